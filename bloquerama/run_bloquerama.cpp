@@ -1,0 +1,8 @@
+#include "bloquerama.h"
+
+#include "graphics.h"
+
+void RunBloquerama()
+{
+    cleardevice();
+}

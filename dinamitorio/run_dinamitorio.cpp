@@ -1,0 +1,8 @@
+#include "dinamitorio.h"
+
+#include "graphics.h"
+
+void RunDinamitorio()
+{
+    cleardevice();
+}

@@ -1,0 +1,8 @@
+#include "mabo.h"
+
+#include "graphics.h"
+
+void RunMabo()
+{
+    cleardevice();
+}

@@ -1,0 +1,5 @@
+#include "datagen.h"
+
+void MakeBloqueramaFiles(const std::string& /*dir*/)
+{
+}

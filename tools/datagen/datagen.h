@@ -1,0 +1,19 @@
+// The data tool: writes every installed file into the game directory,
+// byte-identical on every build.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Writes bytes to dir/name, replacing what was there.
+void WriteGameFile(const std::string& dir, const std::string& name, const Bytes& bytes);
+// The screen's rectangle as an image block (the graphics layer's format).
+Bytes CaptureBlock(int x1, int y1, int x2, int y2);
+
+// Each subsystem's share of the installed set.
+void MakeLauncherFiles(const std::string& dir);
+void MakeBloqueramaFiles(const std::string& dir);
+void MakeMaboFiles(const std::string& dir);

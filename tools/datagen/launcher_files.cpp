@@ -1,0 +1,5 @@
+#include "datagen.h"
+
+void MakeLauncherFiles(const std::string& /*dir*/)
+{
+}

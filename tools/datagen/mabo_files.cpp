@@ -1,0 +1,5 @@
+#include "datagen.h"
+
+void MakeMaboFiles(const std::string& /*dir*/)
+{
+}
