@@ -1,0 +1,47 @@
+// The emulated machine as the hosts and the tests see it: input feeding,
+// emulated time, and a way for unit tests to survive the program's end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace machine {
+
+// ---- Emulated time ----------------------------------------------------------
+// The cost of one keyboard poll, mouse read or time-of-day read.
+constexpr uint64_t PollCostMicros = 65;
+// Emulated microseconds since the machine started.
+uint64_t EmulatedMicros();
+// Sets the emulated date and time of day at the start (local wall-clock fields).
+void SetStartClock(int year, int month, int day, int hour, int minute, int second);
+
+// ---- Input ------------------------------------------------------------------
+// Puts one key into the 15-key buffer (dropped when full). Extended keys: ch 0 and the scan code.
+void PressKey(uint8_t ch, uint8_t scan = 0);
+// Empties the key buffer.
+void FlushKeys();
+// Where the mouse is (640 × 480 screen pixels) and which buttons are held (bit 0 left, bit 1 right).
+void MoveMouse(int x, int y, int buttons);
+// The driver's show/hide counter: −1 at start, +1 per show (never above 0), −1 per hide; seen at 0.
+int PointerCounter();
+bool PointerVisible();
+int PointerX();
+int PointerY();
+
+// ---- Speaker ----------------------------------------------------------------
+// The frequency sounding now, 0 for silence.
+int SpeakerHz();
+
+// ---- Tests ------------------------------------------------------------------
+// Thrown instead of ending the process while halts are caught (unit tests).
+struct ProgramEnded {
+    int code;
+};
+// With on, Halt and runtime errors throw ProgramEnded instead of ending the process.
+void CatchHalts(bool on);
+// With a limit, emulated time passing it throws ProgramEnded{124} (unit tests that would wait forever).
+void SetTimeLimitMicros(uint64_t limit);
+// Puts the whole machine back as at start: screen, settings, keys, mouse, clock, text screen.
+void Reset();
+
+}  // namespace machine
