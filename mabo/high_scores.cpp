@@ -14,16 +14,21 @@ namespace {
 const char* const newTableFileName = "record.new";
 }
 
+void HighScoreEntry::SetName(const std::string& name)
+{
+    nameLength = uint8_t(std::min<std::size_t>(name.size(), NameLength));
+    std::copy_n(name.begin(), nameLength, nameChars.begin());
+}
+
 std::array<uint8_t, TableBytes> EncodeTable()
 {
     std::array<uint8_t, TableBytes> bytes{};
     for (int i = 0; i < TableSize; ++i) {
+        const HighScoreEntry& e = highScores[std::size_t(i)];
         uint8_t* entry = &bytes[std::size_t(i) * EntryBytes];
-        const std::string& name = highScores[i].name;
-        const std::size_t length = std::min<std::size_t>(name.size(), NameLength);
-        entry[0] = uint8_t(length);
-        for (std::size_t k = 0; k < NameLength; ++k) entry[1 + k] = k < length ? uint8_t(name[k]) : uint8_t(' ');
-        const uint32_t s = uint32_t(highScores[i].score);
+        entry[0] = e.nameLength;
+        std::copy(e.nameChars.begin(), e.nameChars.end(), entry + 1);
+        const uint32_t s = uint32_t(e.score);
         for (int k = 0; k < 4; ++k) entry[15 + k] = uint8_t(s >> (8 * k));
     }
     return bytes;
@@ -32,12 +37,14 @@ std::array<uint8_t, TableBytes> EncodeTable()
 void DecodeTable(const uint8_t bytes[TableBytes])
 {
     for (int i = 0; i < TableSize; ++i) {
+        HighScoreEntry& e = highScores[std::size_t(i)];
         const uint8_t* entry = &bytes[std::size_t(i) * EntryBytes];
-        const std::size_t length = std::min<std::size_t>(entry[0], NameLength);
-        highScores[i].name.assign(reinterpret_cast<const char*>(entry + 1), length);
+        // A length beyond the field is taken as the whole field.
+        e.nameLength = std::min<uint8_t>(entry[0], NameLength);
+        std::copy(entry + 1, entry + 1 + NameLength, e.nameChars.begin());
         uint32_t s = 0;
         for (int k = 0; k < 4; ++k) s |= uint32_t(entry[15 + k]) << (8 * k);
-        highScores[i].score = int32_t(s);
+        e.score = int32_t(s);
     }
 }
 
@@ -100,7 +107,9 @@ void EnterName()
     GotoXY(1, 10);
     WriteLn(Cp437("Enhorabuena. Has conseguido una de las mejores puntuaciones de este juego."));
     Write(Cp437("Introduce tu nombre:  "));
-    highScores[place.place - 1] = {FitName(ReadLn()), score};
+    HighScoreEntry& entry = highScores[std::size_t(place.place - 1)];
+    entry.SetName(FitName(ReadLn()));
+    entry.score = score;
     setgraphmode(VGAHi);
 }
 
@@ -112,7 +121,7 @@ void DrawHighScoreList()
     for (int i = 1; i <= TableSize; ++i) {
         const HighScoreEntry& entry = highScores[i - 1];
         setcolor(14 - i);
-        outtextxy(200, (h + 5) * i + 150, entry.name + "_____>" + RightAligned(entry.score, 10));
+        outtextxy(200, (h + 5) * i + 150, entry.Name() + "_____>" + RightAligned(entry.score, 10));
     }
 }
 

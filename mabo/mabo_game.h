@@ -131,8 +131,12 @@ constexpr int TableBytes = TableSize * EntryBytes;  // 190
 extern const char* const highScoreFileName;
 
 struct HighScoreEntry {
-    std::string name;  // code page 437, at most 14 characters
+    uint8_t nameLength = 0;  // 0..14
+    std::array<char, NameLength> nameChars{};  // code page 437; past the length they carry no meaning
     int32_t score = 0;
+
+    std::string Name() const { return std::string(nameChars.data(), nameLength); }
+    void SetName(const std::string& name);
 };
 extern std::array<HighScoreEntry, TableSize> highScores;
 

@@ -1,0 +1,88 @@
+// A machine in graphics with Mabo's images built, and boards written from text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics.h"
+#include "mabo_game.h"
+#include "machine.h"
+#include "start_graphics.h"
+
+class MaboGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        machine::Reset();
+        machine::CatchHalts(true);
+        StartGraphics();
+        mabo::BuildCellImages();
+        mabo::CaptureBlankPatches();
+        mabo::ClearBoard();
+        mabo::score = 0;
+        mabo::gain = 0;
+        mabo::level = 0;
+        mabo::piecesInLevel = 0;
+        mabo::colourCount = 4;
+        mabo::pollCount = 1000;
+        mabo::colourBombAvailable = true;
+    }
+    void TearDown() override
+    {
+        mabo::FreeImages();
+        machine::CatchHalts(false);
+    }
+};
+
+// The playfield from text, one string per row ending with row 21; each string
+// is columns 2..11: '.' empty, '2'..'9' a ball, 'B' the colour bomb. Rows not
+// given are empty. Column heights follow the cells. The cells are drawn too.
+inline void LoadBoard(const std::vector<std::string>& rows)
+{
+    using namespace mabo;
+    ClearBoard();
+    cleardevice();
+    const int firstRow = BottomPlayRow + 1 - int(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (int c = LeftPlayColumn; c <= RightPlayColumn; ++c) {
+            const char ch = rows[i][std::size_t(c - LeftPlayColumn)];
+            const uint8_t value = ch == '.' ? Empty : ch == 'B' ? ColourBomb : uint8_t(ch - '0');
+            const int r = firstRow + int(i);
+            SetCell(c, r, value);
+            if (value != Empty) {
+                ++columnHeight[c];
+                PutImage(ColumnX(c), 16 * r + 13, ballImage[value]);
+            }
+        }
+    }
+}
+
+// The playfield as text in LoadBoard's form, rows from first to 21.
+inline std::vector<std::string> BoardRows(int first)
+{
+    using namespace mabo;
+    std::vector<std::string> rows;
+    for (int r = first; r <= BottomPlayRow; ++r) {
+        std::string row;
+        for (int c = LeftPlayColumn; c <= RightPlayColumn; ++c) {
+            const uint8_t v = Cell(c, r);
+            row += v == Empty ? '.' : v == ColourBomb ? 'B' : v >= MarkOffset ? '*' : char('0' + v);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A full playfield of four colours in which no three equal balls line up.
+inline std::vector<std::string> LineFreeBoard()
+{
+    std::vector<std::string> rows;
+    for (int r = 0; r <= mabo::BottomPlayRow; ++r) {
+        std::string row;
+        for (int c = mabo::LeftPlayColumn; c <= mabo::RightPlayColumn; ++c) row += char('2' + (c + 2 * r) % 4);
+        rows.push_back(row);
+    }
+    return rows;
+}
