@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "graphics.h"
 #include "mabo_game.h"
 #include "machine.h"
+#include "script_run.h"
 #include "start_graphics.h"
 
 class MaboGame : public ::testing::Test {
@@ -75,6 +77,13 @@ inline std::vector<std::string> BoardRows(int first)
     return rows;
 }
 
+// The screen colour at the centre of a ball of the value.
+inline int ballColourOfValue(uint8_t value)
+{
+    constexpr int colours[11] = {0, 0, LightBlue, LightGreen, LightCyan, LightRed, White, Yellow, LightGray, Magenta, 0};
+    return colours[value % mabo::MarkOffset];
+}
+
 // A full playfield of four colours in which no three equal balls line up.
 inline std::vector<std::string> LineFreeBoard()
 {
@@ -85,4 +94,14 @@ inline std::vector<std::string> LineFreeBoard()
         rows.push_back(row);
     }
     return rows;
+}
+
+// Runs the body with the current directory set to a fresh scratch directory.
+template <typename Body>
+void InScratchDir(const std::string& name, Body body)
+{
+    const auto home = std::filesystem::current_path();
+    std::filesystem::current_path(ScratchDir(name));
+    body();
+    std::filesystem::current_path(home);
 }

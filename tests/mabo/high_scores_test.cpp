@@ -24,16 +24,6 @@ std::vector<int32_t> Scores()
     for (const HighScoreEntry& e : highScores) scores.push_back(e.score);
     return scores;
 }
-
-// Runs the body with the current directory set to a fresh scratch directory.
-template <typename Body>
-void InScratchDir(const std::string& name, Body body)
-{
-    const auto home = std::filesystem::current_path();
-    std::filesystem::current_path(ScratchDir(name));
-    body();
-    std::filesystem::current_path(home);
-}
 }  // namespace
 
 TEST(MaboHighScores, PlaceIsBelowEqualScoresAndLowerEntriesMoveDown)

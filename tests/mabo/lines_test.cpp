@@ -18,8 +18,6 @@ Cells MarkedCells()
     return marked;
 }
 
-constexpr int ballColour[11] = {0, 0, LightBlue, LightGreen, LightCyan, LightRed, White, Yellow, LightGray, Magenta, 0};
-
 // Every cell on the screen shows what the board holds, and the heights count the cells.
 void ExpectScreenAndHeightsMatchBoard()
 {
@@ -30,7 +28,7 @@ void ExpectScreenAndHeightsMatchBoard()
             const uint8_t v = Cell(c, r);
             if (v != Empty) ++cells;
             const int x = ColumnX(c) + 8, y = 16 * r + 20;
-            EXPECT_EQ(int(pixels[y * ScreenWidth + x]), ballColour[v % MarkOffset]) << "column " << c << " row " << r;
+            EXPECT_EQ(int(pixels[y * ScreenWidth + x]), ballColourOfValue(v)) << "column " << c << " row " << r;
         }
         EXPECT_EQ(columnHeight[c], cells) << "column " << c;
     }
