@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean
+.PHONY: run test build deps configure clean install
 
 deps:
 	@sh scripts/install-deps.sh
@@ -21,3 +21,8 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Installs under PREFIX (default /usr/local); `triquel` then starts the game.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
