@@ -16,7 +16,16 @@ build: configure
 run: build
 	cd $(BUILD)/game && ../triquel
 
+# The whole suite twice: under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then as players build it.
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+export ASAN_OPTIONS ?= halt_on_error=1:detect_leaks=1:exitcode=99
+export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1:exitcode=99
+
 test: build
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIQUEL_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
