@@ -48,7 +48,8 @@ int StrokeTextWidth(const data::StrokeFont& font, int size, std::string_view tex
     return ToPixels(units, ScaleFor(size));
 }
 
-int StrokeTextHeight(int size) { return ToPixels(kBoxBottom - kBoxTop, ScaleFor(size)); }
+// The pixel rows from the box's top row to its descender row, both included.
+int StrokeTextHeight(int size) { return ToPixels(kBoxBottom - kBoxTop, ScaleFor(size)) + 1; }
 
 void DrawStrokeText(const data::StrokeFont& font, int size, int x, int y, std::string_view text, const Painter& painter)
 {
