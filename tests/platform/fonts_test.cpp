@@ -203,9 +203,8 @@ TEST(TextScreenFont, EveryCharacterHasAGlyphAndBlanksStayBlank)
         const uint8_t* rows = fonts::TextModeGlyph(ch);
         return std::any_of(rows, rows + 16, [](uint8_t r) { return r != 0; });
     };
-    for (int ch = 1; ch <= 0xFE; ++ch) {
-        if (ch != 0x20) EXPECT_TRUE(inked(uint8_t(ch))) << ch;
-    }
+    for (int ch = 1; ch <= 0xFE; ++ch)
+        EXPECT_EQ(inked(uint8_t(ch)), ch != 0x20) << ch;
     EXPECT_FALSE(inked(0x00));
     EXPECT_FALSE(inked(0x20));
     EXPECT_FALSE(inked(0xFF));

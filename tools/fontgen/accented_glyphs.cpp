@@ -69,19 +69,25 @@ std::vector<Stroke> MarkStrokes(Mark mark, int c, Zone z, int weight, const Stro
     int t = z.top, b = z.bottom;
     switch (mark) {
     case Mark::Acute:
-        for (int k = 0; k < weight; ++k) out.push_back({{c - 3, b}, {c + 2 + k, t}});
+        for (int k = 0; k < weight; ++k) out.push_back({{c - 4, b}, {c + 3 + k, t}});
         break;
     case Mark::Grave:
-        for (int k = 0; k < weight; ++k) out.push_back({{c + 3, b}, {c - 2 - k, t}});
+        for (int k = 0; k < weight; ++k) out.push_back({{c + 4, b}, {c - 3 - k, t}});
         break;
     case Mark::Circumflex:
         for (int k = 0; k < weight; ++k) out.push_back({{c - 6 + k, b}, {c, t + k}, {c + 6 - k, b}});
         break;
-    case Mark::Tilde:
-        for (int k = 0; k < weight; ++k)
-            out.push_back({{c - 7, b - 1 - k}, {c - 6, t + 3 + k}, {c - 4, t + 1 + k}, {c - 2, t + 1 + k},
-                           {c + 2, b - 1 - k}, {c + 4, b - 1 - k}, {c + 6, b - 3 - k}, {c + 7, t + 1 + k}});
+    case Mark::Tilde: {
+        // One period of a wave, rising from the lower left.
+        constexpr int kWave[] = {2, 0, -2, -3, -2, 0, 2, 3, 2, 0, -2};  // heights at x = −10, −8, …, 10
+        int m = (t + b) / 2;
+        for (int k = 0; k < weight; ++k) {
+            Stroke wave;
+            for (int i = 0; i < 11; ++i) wave.push_back({c - 10 + 2 * i, m + kWave[i] - weight / 2 + k});
+            out.push_back(wave);
+        }
         break;
+    }
     case Mark::Ring: {
         int m = (t + b) / 2;
         for (int r = 3; r > 3 - weight && r > 0; --r)

@@ -1,6 +1,6 @@
 // font_sheet PREFIX
 // Draws the fonts for looking at them: PREFIX-samples.png (every font at
-// every size the screens use, with Spanish texts, and a part enlarged), mock-ups of the screens'
+// every size the screens use, with Spanish texts, and parts enlarged), mock-ups of the screens'
 // texts where the screens place them on their buttons and frames
 // (PREFIX-launcher, -dinamitorio, -dinamitorio-zoom, -mabo, -bloquerama) and
 // PREFIX-textscreen.png (all 256 characters of the text screen font).
@@ -133,8 +133,9 @@ void Samples(const std::string& path)
         y += fonts::TextHeight(r.font, r.size) + 4;
     }
     WritePng(path, c);
-    std::string zoomPath = path.substr(0, path.size() - 4) + "-zoom.png";
-    WritePng(zoomPath, c, 3, 0, 0, 320, 280);
+    std::string stem = path.substr(0, path.size() - 4);
+    WritePng(stem + "-zoom.png", c, 3, 0, 0, 320, 280);
+    WritePng(stem + "-zoom2.png", c, 3, 0, 280, 320, 280);
 }
 
 void Launcher(const std::string& path)

@@ -34,8 +34,10 @@ bool Essential(unsigned code)
            (code >= 0xA0 && code <= 0xA8) || code == 0xAD;
 }
 
+// Codes the fonts lack are listed in `missing`; an essential one is an error.
 template <std::size_t Rows>
-CodePageFont<Rows> LoadBitmap(const std::filesystem::path& dir, const auto& files, const char* what, bool allCodes)
+CodePageFont<Rows> LoadBitmap(const std::filesystem::path& dir, const auto& files, const char* what,
+                              std::vector<unsigned>& missing)
 {
     std::vector<BitmapFont> sources;
     for (const char* file : files) {
@@ -43,14 +45,18 @@ CodePageFont<Rows> LoadBitmap(const std::filesystem::path& dir, const auto& file
         if (std::filesystem::exists(path)) sources.push_back(ReadPsfFont(path.string()));
     }
     if (sources.empty()) throw std::runtime_error(std::string("no console font found for the ") + what);
-    std::vector<unsigned> missing;
     CodePageFont<Rows> font = BuildCodePageFont<Rows>(sources, missing);
-    for (unsigned code : missing) {
-        if (Essential(code) || (allCodes && code != 0xFF))
-            throw std::runtime_error(std::string("the ") + what + " lacks code " + std::to_string(code));
-        std::fprintf(stderr, "fontgen: the %s has no glyph for code 0x%02X\n", what, code);
-    }
+    for (unsigned code : missing)
+        if (Essential(code)) throw std::runtime_error(std::string("the ") + what + " lacks code " + std::to_string(code));
     return font;
+}
+
+// The 8 × 8 sources lack a few mathematical signs; draw those from the
+// 8 × 16 glyph, each pair of rows merged into one.
+void FillFromTallGlyphs(CodePageFont<8>& font, const std::vector<unsigned>& missing, const CodePageFont<16>& tall)
+{
+    for (unsigned code : missing)
+        for (std::size_t r = 0; r < 8; ++r) font[code][r] = tall[code][2 * r] | tall[code][2 * r + 1];
 }
 
 StrokeFont LoadStroked(const std::filesystem::path& dir, const char* file, int accentWeight)
@@ -71,8 +77,13 @@ int main(int argc, char** argv)
     try {
         std::filesystem::path output = argv[1], consoleDir = argv[2], hersheyDir = argv[3];
         FontSet fonts;
-        fonts.defaultFont = LoadBitmap<8>(consoleDir, kDefaultFontFiles, "8 x 8 font", false);
-        fonts.textScreenFont = LoadBitmap<16>(consoleDir, kTextFontFiles, "text screen font", true);
+        std::vector<unsigned> missingTall, missingSmall;
+        fonts.textScreenFont = LoadBitmap<16>(consoleDir, kTextFontFiles, "text screen font", missingTall);
+        for (unsigned code : missingTall)
+            if (code != 0xFF)  // the no-break space is blank anyway
+                throw std::runtime_error("the text screen font lacks code " + std::to_string(code));
+        fonts.defaultFont = LoadBitmap<8>(consoleDir, kDefaultFontFiles, "8 x 8 font", missingSmall);
+        FillFromTallGlyphs(fonts.defaultFont, missingSmall, fonts.textScreenFont);
         fonts.triplex = LoadStroked(hersheyDir, kTriplexFile, kTriplexAccentWeight);
         fonts.gothic = LoadStroked(hersheyDir, kGothicFile, kGothicAccentWeight);
         fonts.sources = std::string("the console fonts ") + kDefaultFontFiles[0] + ", " + kTextFontFiles[0] +
