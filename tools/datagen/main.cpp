@@ -25,8 +25,8 @@ Bytes CaptureBlock(int x1, int y1, int x2, int y2)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: datagen GAME-DIRECTORY\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: datagen GAME-DIRECTORY [ICON.png]\n");
         return 2;
     }
     std::string dir = argv[1];
@@ -38,11 +38,11 @@ int main(int argc, char** argv)
     MakeLauncherFiles(dir);
     MakeBloqueramaFiles(dir);
     MakeMaboFiles(dir);
+    if (argc == 3) MakeIcon(argv[2]);
     for (int i = 0; i < 6; ++i) {
         std::string path = dir + "/" + std::string(installed::fileNames[i]);
         if (!SetFileDosStamp(path, installed::fileStamps[i])) {
-            std::fprintf(stderr, "datagen: %s is missing from the installed set\n", path.c_str());
-            return 1;
+            std::fprintf(stderr, "datagen: warning: %s is missing from the installed set\n", path.c_str());
         }
     }
     return 0;
