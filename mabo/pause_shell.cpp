@@ -35,7 +35,7 @@ void PauseGame()
 void ShellOut()
 {
     SaveBoardArea();
-    closegraph();
+    EnterTextMode();
     WriteLn(Cp437("Escribe EXIT para volver a Mabo."));
     RunCommandInterpreter();
     StartGraphics();

@@ -23,6 +23,20 @@ bool BlockFits(const uint8_t* block, unsigned bytes)
     return imagesize(0, 0, int(widthLess1), int(heightLess1)) <= bytes;
 }
 
+// A heap block for one read, given back however the read ends.
+class ReadBuffer {
+public:
+    explicit ReadBuffer(unsigned bytes) : data_(static_cast<uint8_t*>(GetMem(bytes))), bytes_(bytes) {}
+    ~ReadBuffer() { FreeMem(data_, bytes_); }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+    uint8_t* data() const { return data_; }
+
+private:
+    uint8_t* data_;
+    unsigned bytes_;
+};
+
 void LeaveVisit()
 {
     FreeImages();
@@ -54,15 +68,14 @@ void DrawScreenFile()
     const int opened = IOResult();
     SetIOChecking(true);
     if (opened != 0) {
-        closegraph();
+        EnterTextMode();
         WriteLn(Cp437("Falta fichero de pantalla!!!"));
         Halt(4);
     }
     for (const ScreenBlock& block : screenBlocks) {
-        auto* buffer = static_cast<uint8_t*>(GetMem(block.bytes));
-        BlockRead(f, buffer, block.bytes);
-        if (BlockFits(buffer, block.bytes)) putimage(block.x, block.y, buffer, CopyPut);
-        FreeMem(buffer, block.bytes);
+        ReadBuffer buffer(block.bytes);
+        BlockRead(f, buffer.data(), block.bytes);
+        if (BlockFits(buffer.data(), block.bytes)) putimage(block.x, block.y, buffer.data(), CopyPut);
     }
     Close(f);
 }
