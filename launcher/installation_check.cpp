@@ -29,6 +29,12 @@ uint16_t Position(int number) { return installed::textPositions[number - 1]; }
 
 void RunInstallationCheck()
 {
+    CheckInstalledFiles();
+    CheckDataFileTexts();
+}
+
+void CheckInstalledFiles()
+{
     for (item = 1; item <= 6; ++item) {
         Assign(f, FileName(item));
         SetIOChecking(false);
@@ -42,7 +48,10 @@ void RunInstallationCheck()
         Close(f);
         if (stamp != installed::fileStamps[item - 1]) WarmRestart();
     }
+}
 
+void CheckDataFileTexts()
+{
     const std::string& line1 = TextLine(1);
     const std::string& line2 = TextLine(2);
     const std::string line2Tail = line2.size() >= 7 ? line2.substr(line2.size() - 7, 6) : std::string();
