@@ -13,7 +13,7 @@ namespace installed {
 // Line 1: its first 22 characters are the centre button's caption (one word a line, the
 // third word under the blue "S" of the menu), its first 6 follow "Por ".
 inline constexpr std::array<std::string_view, 7> textLines = {
-    "Rafael Navarro Segura (C) 1994",
+    "Rafael Navarro Serrano (C) 1994",
     "TRIQUEL V1.1: tres juegos en uno",
     "Bloquerama: bloques que caen",
     "Mabo: tríos de bolas de colores",
@@ -30,7 +30,7 @@ inline constexpr std::array<std::string_view, 6> fileNames = {
 
 // Expected sizes in bytes of files 1 to 6 (the data tool refuses to write other sizes).
 inline constexpr std::array<uint32_t, 6> fileSizes = {
-    1331, 1536, 882, 2016, 153618, 124418,
+    1332, 1536, 882, 2016, 153618, 124418,
 };
 
 // DOS packed date (high word) and time (low word) of files 1 to 6.
@@ -53,6 +53,6 @@ inline constexpr std::array<uint16_t, 17> textPositions = {
 };
 
 // Seed of the scrambled text table; chosen so that no stored character byte is 0.
-inline constexpr uint32_t tableSeed = 0x5EED1994u;
+inline constexpr uint32_t tableSeed = 0x5EED1995u;
 
 }  // namespace installed

@@ -16,7 +16,7 @@ namespace {
 // Code page 437 with CR LF line ends, as players' notes were shipped.
 constexpr const char* notesText =
     "                    TRIQUEL V1.1 - Tres juegos en uno\n"
-    "                 (C) 1994 Rafael Navarro Segura\n"
+    "                 (C) 1994 Rafael Navarro Serrano\n"
     "\n"
     "Gracias por probar TRIQUEL. Este disco trae tres juegos para tu PC con\n"
     "tarjeta VGA, y todos se eligen desde el mismo menú.\n"
