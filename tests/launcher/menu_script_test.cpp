@@ -109,14 +109,19 @@ TEST(MenuScript, SShowsTheInformationBoxUntilAClick)
 TEST(MenuScript, AKeyWhileTheLeftButtonIsHeldTakesThePressedButton)
 {
     std::string dir = LauncherGameDir("menu_held");
-    // Held on Bloquerama, Esc still starts the game (an earlier row than Exit):
-    // the game's cleared screen is drawn over, the fractal starts again.
-    ScriptResult r = RunScript(dir, "wait 3000\nmouse 440 30 1\nwait 50\nkey Esc\nwait 50\nshot held.png\n");
-    ASSERT_EQ(r.exitCode, 124) << r.output;
-    Png png = ReadPng(dir + "/held.png");
-    EXPECT_LT(CountInRect(png, 0, 104, 639, 256, Red), 500);
-    EXPECT_NE(png.ColourAt(172, 307), White);  // no farewell box
-    ExpectBevelledButton(png, 367, 20, 517, 40);
+    // Held on Exit, a key without a meaning still ends the poll and Exit is taken.
+    ScriptResult onExit = RunScript(dir, "wait 500\nmouse 440 90 1\nwait 50\nkey x\nwait 1500\nshot exit.png\n");
+    ASSERT_EQ(onExit.exitCode, 124) << onExit.output;
+    Png exit = ReadPng(dir + "/exit.png");
+    EXPECT_EQ(exit.ColourAt(172, 307), White);
+    EXPECT_GT(CountInRect(exit, 280, 430, 360, 470, White), 10);  // the countdown
+
+    // Held on the centre button, E matches the information row first: the box, no countdown.
+    ScriptResult onCentre = RunScript(dir, "wait 500\nmouse 320 292 1\nwait 50\nkey E\nwait 1500\nshot centre.png\n");
+    ASSERT_EQ(onCentre.exitCode, 124) << onCentre.output;
+    Png centre = ReadPng(dir + "/centre.png");
+    EXPECT_EQ(centre.ColourAt(172, 307), White);
+    EXPECT_EQ(CountInRect(centre, 280, 430, 360, 470, White), 0);
 }
 
 TEST(MenuScript, ExitCountsDownTwentySecondsThenSEndsWithCodeOne)
