@@ -215,17 +215,19 @@ void Bloquerama(const std::string& path)
 
 void TextScreen(const std::string& path)
 {
-    Canvas c(32 * 9, 8 * 17, 1);
+    // Sixteen codes a row, cells touching as on the screen, so that the
+    // box-drawing characters show whether they join.
+    Canvas c(16 * 8, 16 * 16, 1);
     canvas = &c;
     colour = 15;
     for (int code = 0; code < 256; ++code) {
         const uint8_t* g = fonts::TextModeGlyph(uint8_t(code));
-        int x0 = (code % 32) * 9, y0 = (code / 32) * 17;
+        int x0 = (code % 16) * 8, y0 = (code / 16) * 16;
         for (int r = 0; r < 16; ++r)
             for (int b = 0; b < 8; ++b)
                 if (g[r] & (0x80 >> b)) Pixel(x0 + b, y0 + r);
     }
-    WritePng(path, c, 2);
+    WritePng(path, c, 3);
 }
 
 }  // namespace
