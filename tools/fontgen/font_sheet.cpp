@@ -126,6 +126,8 @@ void Samples(const std::string& path)
         {1, 8, "Mabo Año ¡Hola!"},
         {4, 0, "Tabla de Records ¿Otra? Líneas"}, {4, 0, "Configuración Miércoles Año ñ Ñ"},
         {4, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}, {4, 0, "abcdefghijklmnopqrstuvwxyz 0123456789"},
+        {1, 6, "áéíóúüñÑÉÜ¿¡"}, {1, 6, "çÇâäàåêëèïîìÄÅôöòûùÿÖ"}, {4, 6, "áéíóúüñÑÉÜ¿¡"},
+        {4, 6, "çÇâäàåêëèïîìÄÅôöòûùÿÖ"},
     };
     int y = 4;
     for (const Row& r : rows) {
@@ -136,6 +138,7 @@ void Samples(const std::string& path)
     std::string stem = path.substr(0, path.size() - 4);
     WritePng(stem + "-zoom.png", c, 3, 0, 0, 320, 280);
     WritePng(stem + "-zoom2.png", c, 3, 0, 280, 320, 280);
+    WritePng(stem + "-zoom3.png", c, 2, 0, 580, 560, 220);
 }
 
 void Launcher(const std::string& path)
