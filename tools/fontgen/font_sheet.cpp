@@ -126,6 +126,8 @@ void Samples(const std::string& path)
         {1, 8, "Mabo Año ¡Hola!"},
         {4, 0, "Tabla de Records ¿Otra? Líneas"}, {4, 0, "Configuración Miércoles Año ñ Ñ"},
         {4, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}, {4, 0, "abcdefghijklmnopqrstuvwxyz 0123456789"},
+        {1, 6, "áéíóúüñÑÉÜ¿¡"}, {1, 6, "çÇâäàåêëèïîìÄÅôöòûùÿÖ"}, {4, 6, "áéíóúüñÑÉÜ¿¡"},
+        {4, 6, "çÇâäàåêëèïîìÄÅôöòûùÿÖ"},
     };
     int y = 4;
     for (const Row& r : rows) {
@@ -136,6 +138,7 @@ void Samples(const std::string& path)
     std::string stem = path.substr(0, path.size() - 4);
     WritePng(stem + "-zoom.png", c, 3, 0, 0, 320, 280);
     WritePng(stem + "-zoom2.png", c, 3, 0, 280, 320, 280);
+    WritePng(stem + "-zoom3.png", c, 2, 0, 580, 560, 220);
 }
 
 void Launcher(const std::string& path)
@@ -215,17 +218,19 @@ void Bloquerama(const std::string& path)
 
 void TextScreen(const std::string& path)
 {
-    Canvas c(32 * 9, 8 * 17, 1);
+    // Sixteen codes a row, cells touching as on the screen, so that the
+    // box-drawing characters show whether they join.
+    Canvas c(16 * 8, 16 * 16, 1);
     canvas = &c;
     colour = 15;
     for (int code = 0; code < 256; ++code) {
         const uint8_t* g = fonts::TextModeGlyph(uint8_t(code));
-        int x0 = (code % 32) * 9, y0 = (code / 32) * 17;
+        int x0 = (code % 16) * 8, y0 = (code / 16) * 16;
         for (int r = 0; r < 16; ++r)
             for (int b = 0; b < 8; ++b)
                 if (g[r] & (0x80 >> b)) Pixel(x0 + b, y0 + r);
     }
-    WritePng(path, c, 2);
+    WritePng(path, c, 3);
 }
 
 }  // namespace
