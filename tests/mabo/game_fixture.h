@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         machine::Reset();
+        machine::SetStartClock(1994, 6, 11, 10, 0, 0);  // the same trios on every run
         machine::CatchHalts(true);
         StartGraphics();
         mabo::BuildCellImages();

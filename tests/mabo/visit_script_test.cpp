@@ -44,6 +44,7 @@ std::vector<std::string> Lines(const std::string& text)
 
 bool AllBlack(const Png& png, int x1, int y1, int x2, int y2)
 {
+    if (png.height != 480) return false;
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
             if (png.ColourAt(x, y) != 0) return false;
@@ -52,6 +53,7 @@ bool AllBlack(const Png& png, int x1, int y1, int x2, int y2)
 
 bool SameArea(const Png& a, int ax, int ay, const Png& b, int bx, int by, int w, int h)
 {
+    if (a.height != 480 || b.height != 480) return false;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (a.At(ax + x, ay + y) != b.At(bx + x, by + y)) return false;
