@@ -78,12 +78,12 @@ GameOutcome PlayGame()
         do {
             dropRequest = false;
             ++trioRow;
-            for (subStep = 0; subStep <= 3; ++subStep) {
+            for (subStep = 0;; ++subStep) {
                 DrawTrio();
                 if (!WaitSubStep()) return GameOutcome::Quit;
                 EraseTopCell();
+                if (subStep == 3) break;
             }
-            subStep = 3;
         } while (Cell(trioColumn, trioRow + 3) == Empty);
 
         DrawTrio();

@@ -36,12 +36,6 @@ private:
     uint8_t* data_;
     unsigned bytes_;
 };
-
-void LeaveVisit()
-{
-    FreeImages();
-    cleardevice();
-}
 }  // namespace
 
 void ShowIntro()
@@ -136,12 +130,14 @@ void RunMabo()
     ShowIntro();
     for (;;) {
         ShowTitleScreen();
-        if (lastKey == Esc) return LeaveVisit();
+        if (lastKey == Esc) break;
         cleardevice();
         DrawScreenFile();
         PlayGame();
-        if (lastKey == Esc) return LeaveVisit();
+        if (lastKey == Esc) break;
         cleardevice();
         EnterName();
     }
+    FreeImages();
+    cleardevice();
 }
