@@ -64,12 +64,12 @@ void Plate(int x1, int y1, int x2, int y2)
     VLine(x2 + 1, y1 + 1, y2 + 1, Black);
 }
 
-// A black window sunk into its surroundings; the rings lie outside (x1, y1)-(x2, y2).
+// A black window sunk into its surroundings: exactly (x1, y1)-(x2, y2) is black,
+// its two-pixel edge lies outside.
 void Window(int x1, int y1, int x2, int y2)
 {
     Fill(x1, y1, x2, y2, Black);
-    Bevel(x1 - 2, y1 - 2, x2 + 2, y2 + 2, 1, DarkGray, White);
-    Bevel(x1 - 1, y1 - 1, x2 + 1, y2 + 1, 1, Black, LightGray);
+    Bevel(x1 - 2, y1 - 2, x2 + 2, y2 + 2, 2, DarkGray, White);
 }
 
 void Text(int x, int y, const std::string& utf8, int colour, int font = DefaultFont, int size = 1)
