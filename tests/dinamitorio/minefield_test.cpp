@@ -31,7 +31,9 @@ TEST_F(BoardTest, LayBoardPlacesTheMineCountInsideTheBoardOnly)
         EXPECT_EQ(MinesOnGrid(), k.mines) << k.w << "x" << k.h;
         for (int c = 0; c < GridSize; ++c)
             for (int r = 0; r < GridSize; ++r)
-                if (c < 1 || c > k.w || r < 1 || r > k.h) ASSERT_EQ(mineGrid[c][r], 0) << c << "," << r;
+                if (c < 1 || c > k.w || r < 1 || r > k.h) {
+                    ASSERT_EQ(mineGrid[c][r], 0) << c << "," << r;
+                }
         EXPECT_TRUE(firstMove);
         EXPECT_EQ(minesLeft, k.mines);
         EXPECT_EQ(openedCount, 0);

@@ -186,7 +186,9 @@ TEST(DinamitorioScript, CommandPromptAndBackRestoresTheBoard)
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
                 bool inClockBox = x >= 507 && x <= 613 && y >= 197 && y <= 228;
-                if (!inClockBox) ASSERT_EQ(back.ColourAt(x, y), before.ColourAt(x, y)) << name << " " << x << "," << y;
+                if (!inClockBox) {
+                    ASSERT_EQ(back.ColourAt(x, y), before.ColourAt(x, y)) << name << " " << x << "," << y;
+                }
             }
     }
 }
