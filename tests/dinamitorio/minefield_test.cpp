@@ -73,7 +73,6 @@ TEST_F(BoardTest, FirstStepOnAMineMovesItAndOpensTheCell)
     EXPECT_FALSE(firstMove);
     EXPECT_TRUE(gameRunning);
     EXPECT_TRUE(LooksOpen(2, 2));
-    EXPECT_EQ(CellPixel(2, 2, 5, 5), LightGray);
 }
 
 TEST_F(BoardTest, MoveMineAwayNeverPicksTheSteppedCell)

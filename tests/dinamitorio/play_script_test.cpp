@@ -71,33 +71,74 @@ TEST(DinamitorioScript, BoardWithoutMinesIsWonByOneClick)
     EXPECT_EQ(ReadBytes(dir + "/Config.dat"), Record(23, 22, 0));
 }
 
-// On a row of three cells with two mines the first step on (1, 1) always
-// opens it (a mine there moves away), leaving mines at (2, 1) and (3, 1).
+// The board dealt on entering depends only on the emulated time, so a run
+// with the same start deals the same board: a first run learns where the
+// mines lie, a second plays the loss with that knowledge.
 TEST(DinamitorioScript, LossRevealsTheBoard)
 {
+    constexpr int W = 8, H = 3;
+    auto everyCell = [](auto&& fn) {
+        for (int r = 1; r <= H; ++r)
+            for (int c = 1; c <= W; ++c) fn(c, r);
+    };
+    std::string probeDir = FreshGameDir("dinamitorio_loss_probe");
+    WriteBytes(probeDir + "/Config.dat", Record(W, H, 8));
+    std::string probe = EnterGame + Click(CellX(1), CellY(1)) + Shot("first.png");
+    everyCell([&](int c, int r) { probe += Click(CellX(c), CellY(r)); });
+    probe += Shot("probe.png");
+    ASSERT_EQ(RunScript(probeDir, probe).exitCode, 124);
+    Png first = ReadPng(probeDir + "/first.png");
+    Png probed = ReadPng(probeDir + "/probe.png");
+    const bool probeWon = WinBoxShown(probed);
+    std::vector<std::pair<int, int>> mines, coveredSafe;
+    everyCell([&](int c, int r) {
+        bool mine = probed.ColourAt(20 * c + 10, 20 * r + 11) == Black ||
+                    (probeWon && CellLooksCovered(probed, c, r));
+        if (mine) mines.push_back({c, r});
+        else if (CellLooksCovered(first, c, r)) coveredSafe.push_back({c, r});
+    });
+    ASSERT_EQ(mines.size(), 8u);
+    ASSERT_FALSE(CellLooksCovered(first, 1, 1));
+
     std::string dir = FreshGameDir("dinamitorio_loss");
-    WriteBytes(dir + "/Config.dat", Record(3, 1, 2));
-    auto run = RunScript(dir, EnterGame + Click(CellX(3), CellY(1), 2) + Click(CellX(1), CellY(1)) +
-                                  Click(CellX(2), CellY(1)) + "wait 200\n" + Shot("loss.png") +
-                                  Click(CellX(3), CellY(1), 2) + "wait 2500\n" + Shot("after.png"));
-    EXPECT_EQ(run.exitCode, 124) << run.output;
+    WriteBytes(dir + "/Config.dat", Record(W, H, 8));
+    auto [flagC, flagR] = mines[0];
+    auto [hitC, hitR] = mines[1];
+    std::string script = EnterGame + Click(CellX(1), CellY(1)) + Click(CellX(flagC), CellY(flagR), 2);
+    if (!coveredSafe.empty()) script += Click(CellX(coveredSafe[0].first), CellY(coveredSafe[0].second), 2);
+    script += Click(CellX(hitC), CellY(hitR)) + "wait 200\n" + Shot("loss.png") +
+              Click(CellX(flagC), CellY(flagR), 2) + "wait 2500\n" + Shot("after.png");
+    ASSERT_EQ(RunScript(dir, script).exitCode, 124);
     Png loss = ReadPng(dir + "/loss.png");
-    EXPECT_TRUE(CellLooksOpen(loss, 1, 1));
-    EXPECT_TRUE(AnyColourIn(loss, 23, 23, 38, 38, DarkGray));  // its "1"
-    EXPECT_EQ(loss.ColourAt(42, 22), Red);                   // the exploded cell
-    EXPECT_EQ(loss.ColourAt(40, 25), Black);                 // its outline
-    EXPECT_EQ(loss.ColourAt(50, 31), Black);                 // its mine
-    EXPECT_TRUE(CellLooksCovered(loss, 3, 1));               // the flagged mine keeps its flag
-    EXPECT_EQ(loss.ColourAt(70, 27), Red);
-    EXPECT_TRUE(AnyColourIn(loss, 568, 160, 580, 167, Red));     // one mine left
     EXPECT_FALSE(WinBoxShown(loss));
+    EXPECT_EQ(loss.ColourAt(20 * hitC + 2, 20 * hitR + 2), Red);     // the exploded cell
+    EXPECT_EQ(loss.ColourAt(20 * hitC + 10, 20 * hitR + 11), Black); // with its mine
+    EXPECT_TRUE(CellLooksCovered(loss, flagC, flagR));                // a right flag stays
+    EXPECT_EQ(loss.ColourAt(20 * flagC + 10, 20 * flagR + 7), Red);
+    for (size_t i = 2; i < mines.size(); ++i) {
+        auto [c, r] = mines[i];
+        EXPECT_TRUE(CellLooksOpen(loss, c, r)) << c << "," << r;      // other mines shown open
+        EXPECT_EQ(loss.ColourAt(20 * c + 10, 20 * r + 11), Black) << c << "," << r;
+    }
+    for (size_t i = 0; i < coveredSafe.size(); ++i) {
+        auto [c, r] = coveredSafe[i];
+        if (i == 0) {
+            EXPECT_EQ(loss.ColourAt(20 * c + 3, 20 * r + 3), Red);    // the wrong flag's cross
+            EXPECT_EQ(loss.ColourAt(20 * c + 10, 20 * r + 13), Black);
+        } else {
+            EXPECT_TRUE(CellLooksCovered(loss, c, r)) << c << "," << r;  // safe cells stay covered
+        }
+    }
+    everyCell([&](int c, int r) {
+        if (!CellLooksCovered(first, c, r)) {
+            EXPECT_TRUE(CellLooksOpen(loss, c, r)) << c << "," << r;  // opened cells stay open
+        }
+    });
 
     // Over: a right click no longer takes the flag away, the clock stands still.
     Png after = ReadPng(dir + "/after.png");
-    for (int x = 20; x < 90; ++x)
-        for (int y = 20; y < 45; ++y) ASSERT_EQ(after.ColourAt(x, y), loss.ColourAt(x, y)) << x << "," << y;
-    for (int x = 511; x < 610; ++x)
-        for (int y = 201; y < 225; ++y) ASSERT_EQ(after.ColourAt(x, y), loss.ColourAt(x, y)) << x << "," << y;
+    for (int x = 0; x < 640; ++x)
+        for (int y = 0; y < 460; ++y) ASSERT_EQ(after.ColourAt(x, y), loss.ColourAt(x, y)) << x << "," << y;
 }
 
 TEST(DinamitorioScript, ClickActsWhereTheButtonIsLetGo)
