@@ -213,13 +213,14 @@ TEST(DinamitorioScript, DialogCancelWritesNothingAndKeepsTheBoardInPlay)
 TEST(DinamitorioScript, CommandPromptAndBackRestoresTheBoard)
 {
     std::string dir = FreshGameDir("dinamitorio_shell");
-    std::string script = EnterGame + Click(CellX(22), CellY(21), 2) + Click(CellX(2), CellY(2)) + "wait 300\n" +
-                         Shot("before.png") + "key Q\nwait 300\ntext prompt.txt\ntype EXIT\nkey Enter\nwait 500\n" +
+    std::string script = EnterGame + Click(CellX(22), CellY(21), 2) + Click(CellX(2), CellY(2)) +
+                         "key PgDn\nkey x\nwait 300\n" + Shot("before.png") + "key Q\nwait 300\ntext prompt.txt\ntype EXIT\nkey Enter\nwait 500\n" +
                          Shot("back.png") + "key q\nwait 300\ntype exit\nkey Enter\nwait 300\n" + Shot("again.png");
     auto run = RunScript(dir, script);
     EXPECT_EQ(run.exitCode, 124) << run.output;
     EXPECT_NE(ReadText(dir + "/prompt.txt").find("Escribe EXIT para volver a DINAMITORIO"), std::string::npos);
     Png before = ReadPng(dir + "/before.png");
+    ASSERT_EQ(before.height, 480);  // PgDn and other keys leave the game screen alone
     EXPECT_TRUE(CellLooksOpen(before, 2, 2));
     EXPECT_EQ(before.ColourAt(20 * 22 + 10, 20 * 21 + 7), Red);
     for (const char* name : {"back.png", "again.png"}) {
