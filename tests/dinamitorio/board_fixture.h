@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <initializer_list>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "machine.h"
 #include "minefield.h"
 #include "play_screen.h"
+#include "script_run.h"
 #include "start_graphics.h"
 
 class BoardTest : public ::testing::Test {
@@ -58,4 +61,20 @@ protected:
             for (uint8_t cell : column) n += cell;
         return n;
     }
+};
+
+// The same, with the current directory in a scratch folder of its own.
+class ScratchBoardTest : public BoardTest {
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        dir = ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override { std::filesystem::current_path(previous); }
+
+    std::string dir;
+    std::filesystem::path previous;
 };

@@ -2,8 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "board_fixture.h"
 #include "script_run.h"
 #include "settings.h"
@@ -12,20 +10,7 @@ using namespace dinamitorio;
 
 namespace {
 
-class SettingsTest : public BoardTest {
-protected:
-    void SetUp() override
-    {
-        BoardTest::SetUp();
-        dir = ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-    }
-    void TearDown() override { std::filesystem::current_path(previous); }
-
-    std::string dir;
-    std::filesystem::path previous;
-};
+using SettingsTest = ScratchBoardTest;
 
 std::vector<uint8_t> Record(int16_t w, int16_t h, int16_t m)
 {
