@@ -39,13 +39,6 @@ void ClearBoard()
     for (int c = FirstColumn; c <= RightWallColumn; ++c) SetCell(c, FloorRow, Wall);
 }
 
-void EnterTextMode(bool keepGraphicsReady)
-{
-    if (keepGraphicsReady) restorecrtmode();
-    else closegraph();
-    ClrScr();
-}
-
 ImageBlock CaptureImage(int x1, int y1, int x2, int y2)
 {
     ImageBlock image;

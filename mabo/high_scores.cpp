@@ -57,7 +57,7 @@ void LoadHighScores()
     const int opened = IOResult();
     SetIOChecking(true);
     if (opened != 0) {
-        EnterTextMode();
+        closegraph();
         WriteLn(Cp437("Fichero no encontrado!!"));
         Halt(4);
     }
@@ -101,7 +101,7 @@ void EnterName()
     const TablePlace place = FindTablePlace();
     while (KeyPressed()) ReadKey();
     if (!place.qualifies) return;
-    EnterTextMode(true);
+    restorecrtmode();
     TextBackground(Black);
     TextColor(Red);
     GotoXY(1, 10);

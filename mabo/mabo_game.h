@@ -39,10 +39,6 @@ ImageBlock CaptureImage(int x1, int y1, int x2, int y2);
 void ReleaseImage(ImageBlock& image);
 void PutImage(int x, int y, const ImageBlock& image);
 
-// Leaves graphics for a blank text screen with the cursor at the top, as the
-// switch of video mode does (closegraph, or restorecrtmode when keep is set).
-void EnterTextMode(bool keepGraphicsReady = false);
-
 // ---- Board, trios and play (board.cpp, play.cpp, cell_images.cpp) ------------
 // Reads outside the board (columns 1..13, rows -5..22) give an empty cell.
 uint8_t Cell(int column, int row);

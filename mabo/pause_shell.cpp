@@ -35,7 +35,7 @@ void PauseGame()
 void ShellOut()
 {
     SaveBoardArea();
-    EnterTextMode();
+    closegraph();
     WriteLn(Cp437("Escribe EXIT para volver a Mabo."));
     RunCommandInterpreter();
     StartGraphics();

@@ -62,7 +62,7 @@ void DrawScreenFile()
     const int opened = IOResult();
     SetIOChecking(true);
     if (opened != 0) {
-        EnterTextMode();
+        closegraph();
         WriteLn(Cp437("Falta fichero de pantalla!!!"));
         Halt(4);
     }
