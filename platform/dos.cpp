@@ -1,0 +1,79 @@
+#include <dlfcn.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console.h"
+#include "graphics.h"
+#include "host.h"
+#include "keyboard.h"
+#include "machine.h"
+#include "machine_parts.h"
+#include "pacing.h"
+#include "screen_state.h"
+#include "textscreen.h"
+
+namespace {
+bool catchHalts = false;
+
+[[noreturn]] void End(int code)
+{
+    NoSound();
+    std::fflush(stdout);
+    if (catchHalts) throw machine::ProgramEnded{code};
+    if (Host* h = CurrentHost()) h->Shutdown();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGQUIT, SIG_DFL);
+    std::exit(code);
+}
+}  // namespace
+
+void Halt(int code) { End(code); }
+
+void RunError(int code)
+{
+    // The code address: where the failing call was made, as an offset in the program.
+    void* site = __builtin_return_address(0);
+    uintptr_t offset = 0;
+    Dl_info info{};
+    if (dladdr(site, &info) != 0 && info.dli_fbase) offset = uintptr_t(site) - uintptr_t(info.dli_fbase);
+    char text[64];
+    std::snprintf(text, sizeof text, "Runtime error %d at %04X:%04X.", code, unsigned(offset >> 16) & 0xFFFF,
+                  unsigned(offset) & 0xFFFF);
+    if (ingraphmode()) restorecrtmode();
+    WriteLn(text);
+    End(code);
+}
+
+void* GetMem(std::size_t n)
+{
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (!p) RunError(203);
+    return p;
+}
+
+void FreeMem(void* block, std::size_t /*n*/) { std::free(block); }
+
+void SetBreakIgnored(bool on)
+{
+    std::signal(SIGINT, on ? SIG_IGN : SIG_DFL);
+    std::signal(SIGQUIT, on ? SIG_IGN : SIG_DFL);
+}
+
+namespace machine {
+void CatchHalts(bool on) { catchHalts = on; }
+
+void Reset()
+{
+    screen::ResetGraphics();
+    screen::graphicsMode = false;
+    textscreen::Reset();
+    keyboard::Reset();
+    ResetMouse();
+    NoSound();
+    pacing::ResetClock();
+    SetIOChecking(true);
+    IOResult();
+}
+}  // namespace machine

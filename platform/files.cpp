@@ -1,0 +1,183 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "console.h"
+#include "dos_time.h"
+
+// Files with fixed record sizes and the I/O result. With checking on, a
+// failure ends the program with the runtime error report; with checking off
+// it is kept for IOResult, and further file steps do nothing until it is read.
+namespace {
+bool checking = true;
+int ioResult = 0;
+
+int DosError(int err)
+{
+    switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR: case ENAMETOOLONG: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EISDIR: case EROFS: case EEXIST: return 5;
+    default: return 5;
+    }
+}
+
+void Fail(int code)
+{
+    if (checking) RunError(code);
+    ioResult = code;
+}
+
+// False if an earlier unread failure blocks this step.
+bool Ready() { return checking || ioResult == 0; }
+
+bool IsOpen(File& f)
+{
+    if (f.fd >= 0) return true;
+    Fail(103);
+    return false;
+}
+
+void Open(File& f, uint32_t recordSize, bool create)
+{
+    if (!Ready()) return;
+    if (f.fd >= 0) ::close(f.fd);
+    f.fd = -1;
+    f.recordSize = recordSize == 0 ? 1 : recordSize;
+    int fd = create ? ::open(f.name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644) : ::open(f.name.c_str(), O_RDWR);
+    if (fd < 0 && !create && (errno == EACCES || errno == EROFS)) fd = ::open(f.name.c_str(), O_RDONLY);
+    if (fd < 0) {
+        Fail(DosError(errno));
+        return;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        Fail(5);
+        return;
+    }
+    f.fd = fd;
+}
+}  // namespace
+
+void SetIOChecking(bool on) { checking = on; }
+
+int IOResult()
+{
+    int r = ioResult;
+    ioResult = 0;
+    return r;
+}
+
+void Assign(File& f, const std::string& name)
+{
+    f.name = name;
+    f.fd = -1;
+}
+
+void Reset(File& f, uint32_t recordSize) { Open(f, recordSize, false); }
+void Rewrite(File& f, uint32_t recordSize) { Open(f, recordSize, true); }
+
+void BlockRead(File& f, void* buffer, uint32_t count, uint32_t& done)
+{
+    done = 0;
+    if (!Ready() || !IsOpen(f)) return;
+    std::size_t want = std::size_t(count) * f.recordSize, got = 0;
+    auto* p = static_cast<uint8_t*>(buffer);
+    while (got < want) {
+        ssize_t n = ::read(f.fd, p + got, want - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Fail(100);
+            return;
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    done = uint32_t(got / f.recordSize);
+}
+
+void BlockRead(File& f, void* buffer, uint32_t count)
+{
+    uint32_t done = 0;
+    BlockRead(f, buffer, count, done);
+    if (ioResult == 0 && done < count && f.fd >= 0) Fail(100);
+}
+
+void BlockWrite(File& f, const void* buffer, uint32_t count)
+{
+    if (!Ready() || !IsOpen(f)) return;
+    std::size_t want = std::size_t(count) * f.recordSize, put = 0;
+    auto* p = static_cast<const uint8_t*>(buffer);
+    while (put < want) {
+        ssize_t n = ::write(f.fd, p + put, want - put);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Fail(101);
+            return;
+        }
+        put += std::size_t(n);
+    }
+}
+
+void Seek(File& f, int32_t record)
+{
+    if (!Ready() || !IsOpen(f)) return;
+    if (record < 0 || ::lseek(f.fd, off_t(record) * off_t(f.recordSize), SEEK_SET) < 0) Fail(131);
+}
+
+int32_t FileSize(File& f)
+{
+    if (!Ready() || !IsOpen(f)) return 0;
+    struct stat st{};
+    if (::fstat(f.fd, &st) != 0) {
+        Fail(5);
+        return 0;
+    }
+    return int32_t(st.st_size / off_t(f.recordSize));
+}
+
+void Close(File& f)
+{
+    if (!Ready() || !IsOpen(f)) return;
+    // Written files reach the disk before anyone renames them into place.
+    int flags = ::fcntl(f.fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) ::fsync(f.fd);
+    if (::close(f.fd) != 0) {
+        f.fd = -1;
+        Fail(101);
+        return;
+    }
+    f.fd = -1;
+}
+
+void GetFTime(File& f, uint32_t& stamp)
+{
+    if (!Ready() || !IsOpen(f)) return;
+    struct stat st{};
+    if (::fstat(f.fd, &st) != 0) {
+        Fail(5);
+        return;
+    }
+    stamp = DosStampFromUnix(st.st_mtime);
+}
+
+void Rename(File& f, const std::string& newName)
+{
+    if (!Ready()) return;
+    if (::rename(f.name.c_str(), newName.c_str()) != 0) {
+        Fail(DosError(errno));
+        return;
+    }
+    f.name = newName;
+}
+
+void Erase(File& f)
+{
+    if (!Ready()) return;
+    if (::unlink(f.name.c_str()) != 0) Fail(DosError(errno));
+}

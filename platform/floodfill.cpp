@@ -1,0 +1,42 @@
+#include <cstring>
+#include <vector>
+
+#include "graphics.h"
+#include "screen_state.h"
+
+// Scan-line fill over 4-connected pixels, with an explicit stack: diagonal
+// lines close a region, since no step goes corner to corner.
+void floodfill(int x, int y, int border)
+{
+    border &= 15;
+    if (!screen::OnScreen(x, y) || screen::pixels[y][x] == border) return;
+    static uint8_t seen[ScreenHeight][ScreenWidth];
+    std::memset(seen, 0, sizeof seen);
+    const uint8_t fill = uint8_t(screen::settings.fillColour);
+    auto open = [&](int px, int py) { return screen::pixels[py][px] != border && !seen[py][px]; };
+
+    std::vector<std::pair<int, int>> stack;
+    stack.reserve(1024);
+    stack.emplace_back(x, y);
+    while (!stack.empty()) {
+        auto [sx, sy] = stack.back();
+        stack.pop_back();
+        if (!open(sx, sy)) continue;
+        int left = sx, right = sx;
+        while (left > 0 && open(left - 1, sy)) --left;
+        while (right < ScreenWidth - 1 && open(right + 1, sy)) ++right;
+        for (int px = left; px <= right; ++px) {
+            seen[sy][px] = 1;
+            screen::pixels[sy][px] = fill;
+        }
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= ScreenHeight) continue;
+            bool inRun = false;
+            for (int px = left; px <= right; ++px) {
+                bool o = open(px, ny);
+                if (o && !inRun) stack.emplace_back(px, ny);
+                inRun = o;
+            }
+        }
+    }
+}

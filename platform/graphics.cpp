@@ -1,0 +1,189 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "graphics.h"
+#include "screen_state.h"
+#include "textscreen.h"
+
+namespace screen {
+uint8_t pixels[ScreenHeight][ScreenWidth];
+Settings settings;
+bool graphicsMode = false;
+
+void ResetGraphics()
+{
+    std::memset(pixels, 0, sizeof pixels);
+    settings = Settings{};
+}
+}  // namespace screen
+
+using screen::Plot;
+using screen::settings;
+
+namespace {
+int lastResult = grOk;
+bool driverRegistered = false;
+}  // namespace
+
+int registerbgidriver_linked()
+{
+    driverRegistered = true;
+    return 0;
+}
+
+int registerbgifont_linked(int font)
+{
+    if (font != TriplexFont && font != GothicFont) return lastResult = -11;
+    return font;
+}
+
+void initgraph(int& driver, int& mode, const char* /*path*/)
+{
+    if (!driverRegistered || driver != VGA || mode != VGAHi) {
+        lastResult = -2;
+        return;
+    }
+    lastResult = grOk;
+    screen::ResetGraphics();
+    screen::graphicsMode = true;
+}
+
+int graphresult()
+{
+    int r = lastResult;
+    lastResult = grOk;
+    return r;
+}
+
+void closegraph()
+{
+    screen::graphicsMode = false;
+    driverRegistered = false;
+    textscreen::Show();
+}
+
+void restorecrtmode()
+{
+    screen::graphicsMode = false;
+    textscreen::Show();
+}
+
+void setgraphmode(int /*mode*/)
+{
+    screen::ResetGraphics();
+    screen::graphicsMode = true;
+}
+
+bool ingraphmode() { return screen::graphicsMode; }
+
+void cleardevice() { std::memset(screen::pixels, 0, sizeof screen::pixels); }
+void setcolor(int colour) { settings.colour = colour & 15; }
+int getcolor() { return settings.colour; }
+void setbkcolor(int colour) { settings.background = colour & 15; }
+void setfillstyle(int /*pattern*/, int colour) { settings.fillColour = colour & 15; }
+
+void putpixel(int x, int y, int colour) { Plot(x, y, colour); }
+
+int getpixel(int x, int y) { return screen::OnScreen(x, y) ? screen::pixels[y][x] : 0; }
+
+void line(int x1, int y1, int x2, int y2)
+{
+    int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        Plot(x1, y1, settings.colour);
+        if (x1 == x2 && y1 == y2) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x1 += sx; }
+        if (e2 <= dx) { err += dx; y1 += sy; }
+    }
+}
+
+void rectangle(int x1, int y1, int x2, int y2)
+{
+    line(x1, y1, x2, y1);
+    line(x2, y1, x2, y2);
+    line(x2, y2, x1, y2);
+    line(x1, y2, x1, y1);
+}
+
+void bar(int x1, int y1, int x2, int y2)
+{
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, ScreenWidth - 1);
+    y2 = std::min(y2, ScreenHeight - 1);
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) screen::pixels[y][x] = uint8_t(settings.fillColour);
+}
+
+namespace {
+void PlotQuadrants(int cx, int cy, int x, int y)
+{
+    Plot(cx + x, cy + y, settings.colour);
+    Plot(cx - x, cy + y, settings.colour);
+    Plot(cx + x, cy - y, settings.colour);
+    Plot(cx - x, cy - y, settings.colour);
+}
+
+// Midpoint ellipse, all four quadrants.
+void FullEllipse(int cx, int cy, int rx, int ry)
+{
+    if (rx <= 0 || ry <= 0) {
+        line(cx - std::max(rx, 0), cy - std::max(ry, 0), cx + std::max(rx, 0), cy + std::max(ry, 0));
+        return;
+    }
+    long long a2 = 1LL * rx * rx, b2 = 1LL * ry * ry;
+    long long x = 0, y = ry;
+    long long d1 = b2 - a2 * ry + a2 / 4;
+    while (b2 * x < a2 * y) {
+        PlotQuadrants(cx, cy, int(x), int(y));
+        if (d1 < 0) {
+            d1 += b2 * (2 * x + 3);
+        } else {
+            d1 += b2 * (2 * x + 3) + a2 * (-2 * y + 2);
+            --y;
+        }
+        ++x;
+    }
+    long long d2 = b2 * (2 * x + 1) * (2 * x + 1) / 4 + a2 * (y - 1) * (y - 1) - a2 * b2;
+    while (y >= 0) {
+        PlotQuadrants(cx, cy, int(x), int(y));
+        if (d2 > 0) {
+            d2 += a2 * (-2 * y + 3);
+        } else {
+            d2 += b2 * (2 * x + 2) + a2 * (-2 * y + 3);
+            ++x;
+        }
+        --y;
+    }
+}
+}  // namespace
+
+void circle(int x, int y, int radius) { FullEllipse(x, y, radius, radius); }
+
+void ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius)
+{
+    if (endAngle - startAngle >= 360 || (startAngle % 360 == 0 && endAngle % 360 == 0 && endAngle != startAngle)) {
+        FullEllipse(x, y, xRadius, yRadius);
+        return;
+    }
+    if (endAngle < startAngle) endAngle += 360;
+    int steps = std::max(16, 4 * (xRadius + yRadius));
+    int px = 0, py = 0;
+    for (int i = 0; i <= steps; ++i) {
+        double a = (startAngle + (endAngle - startAngle) * double(i) / steps) * M_PI / 180.0;
+        int nx = x + int(std::lround(xRadius * std::cos(a)));
+        int ny = y - int(std::lround(yRadius * std::sin(a)));
+        if (i == 0) Plot(nx, ny, settings.colour);
+        else if (nx != px || ny != py) line(px, py, nx, ny);
+        px = nx;
+        py = ny;
+    }
+}
+
+const uint8_t* ScreenPixels() { return &screen::pixels[0][0]; }

@@ -1,0 +1,19 @@
+// What the machine asks of its host: the window or the headless script driver.
+#pragma once
+
+#include <cstdint>
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Emulated time moved on to now: present, take input, keep pace, run the script.
+    virtual void Advance(uint64_t nowMicros) = 0;
+    // The speaker changed to hz (0 for silence).
+    virtual void SpeakerChanged(uint64_t nowMicros, int hz) = 0;
+    // The program is ending: give back the window, audio and whatever else is held.
+    virtual void Shutdown() = 0;
+};
+
+// The host in charge; none in plain unit tests.
+void SetHost(Host* host);
+Host* CurrentHost();

@@ -1,0 +1,31 @@
+// The script driver's host: runs the program headless in emulated time,
+// feeding keys and the mouse from a script and taking shots on request.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "host.h"
+
+class ScriptHost : public Host {
+public:
+    // Reads commands from script (a file or stdin); writes speaker changes to soundLog if given.
+    ScriptHost(std::FILE* script, std::FILE* soundLog);
+    void Advance(uint64_t nowMicros) override;
+    void SpeakerChanged(uint64_t nowMicros, int hz) override;
+    void Shutdown() override;
+
+private:
+    // Runs commands until a wait sets the next deadline; ends the run at the end of the script.
+    void RunUntilWait();
+    void Execute(const std::string& line);
+
+    std::FILE* script_;
+    std::FILE* soundLog_;
+    uint64_t deadline_ = 0;
+    int lineNumber_ = 0;
+    bool running_ = false;
+};
+
+// The key a script names: a single character or Enter, Esc, F1 … (false if unknown).
+bool ScriptKey(const std::string& name, uint8_t& ch, uint8_t& scan);

@@ -1,0 +1,210 @@
+#include "window_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "cp437_table.h"
+#include "graphics.h"
+#include "machine.h"
+
+namespace {
+constexpr uint64_t FrameMicros = 16667;
+constexpr double Volume = 0.12;
+
+uint64_t RealMicros() { return SDL_GetPerformanceCounter() * 1000000ull / SDL_GetPerformanceFrequency(); }
+
+// Scan codes of the keys that reach the program as two characters.
+int ExtendedScan(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_UP: return 72;
+    case SDLK_DOWN: return 80;
+    case SDLK_LEFT: return 75;
+    case SDLK_RIGHT: return 77;
+    case SDLK_HOME: return 71;
+    case SDLK_END: return 79;
+    case SDLK_PAGEUP: return 73;
+    case SDLK_PAGEDOWN: return 81;
+    case SDLK_INSERT: return 82;
+    case SDLK_DELETE: return 83;
+    case SDLK_F11: return 133;
+    case SDLK_F12: return 134;
+    default:
+        if (key >= SDLK_F1 && key <= SDLK_F10) return 59 + int(key - SDLK_F1);
+        return -1;
+    }
+}
+}  // namespace
+
+bool WindowHost::Open()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    window_ = SDL_CreateWindow("TRIQUEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return false;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return false;
+    SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
+    graphicsTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
+    if (!graphicsTexture_ || !textTexture_) return false;
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_F32SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = &WindowHost::AudioCallback;
+        want.userdata = this;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (audio_ != 0) {
+            sampleRate_ = have.freq;
+            SDL_PauseAudioDevice(audio_, 0);
+        }
+    }
+    realStart_ = RealMicros();
+    Present();
+    return true;
+}
+
+void WindowHost::Advance(uint64_t now)
+{
+    if (now < nextFrame_) return;
+    nextFrame_ = now + FrameMicros;
+    PumpEvents();
+    Present();
+    KeepPace(now);
+}
+
+void WindowHost::KeepPace(uint64_t now)
+{
+    uint64_t emulated = now - emulatedAtStart_;
+    uint64_t real = RealMicros() - realStart_;
+    if (emulated > real) {
+        SDL_Delay(Uint32((emulated - real) / 1000));
+    } else if (real > emulated + 250000) {
+        // Far behind (the window was dragged, the machine was busy): start afresh
+        // rather than race to catch up.
+        realStart_ = RealMicros();
+        emulatedAtStart_ = now;
+    }
+}
+
+void WindowHost::PumpEvents()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            Shutdown();
+            std::_Exit(0);
+        case SDL_KEYDOWN: {
+            SDL_Keycode key = e.key.keysym.sym;
+            Uint16 mod = e.key.keysym.mod;
+            if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
+                if (!e.key.repeat) ToggleFullScreen();
+                break;
+            }
+            if (key == SDLK_PAUSE && (mod & KMOD_CTRL)) {
+                machine::PressKey(3);
+                break;
+            }
+            if ((mod & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
+                machine::PressKey(uint8_t(key - SDLK_a + 1));
+                break;
+            }
+            if (int scan = ExtendedScan(key); scan >= 0) {
+                machine::PressKey(0, uint8_t(scan));
+                break;
+            }
+            switch (key) {
+            case SDLK_RETURN: case SDLK_KP_ENTER: machine::PressKey(13); break;
+            case SDLK_ESCAPE: machine::PressKey(27); break;
+            case SDLK_BACKSPACE: machine::PressKey(8); break;
+            case SDLK_TAB: machine::PressKey(9); break;
+            default: break;
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            std::string_view text = e.text.text;
+            for (std::size_t i = 0; i < text.size();) machine::PressKey(cp437::FromCodePoint(cp437::NextCodePoint(text, i)));
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            machine::MoveMouse(std::clamp(e.motion.x, 0, ScreenWidth - 1), std::clamp(e.motion.y, 0, ScreenHeight - 1),
+                               mouseButtons_);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+            if (e.type == SDL_MOUSEBUTTONDOWN) mouseButtons_ |= bit;
+            else mouseButtons_ &= ~bit;
+            machine::MoveMouse(std::clamp(e.button.x, 0, ScreenWidth - 1), std::clamp(e.button.y, 0, ScreenHeight - 1),
+                               mouseButtons_);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void WindowHost::Present()
+{
+    bool cursorOn = (SDL_GetTicks() / 267) % 2 == 0;
+    frame::Compose(picture_, cursorOn);
+    SDL_Texture* texture = frame::TextMode() ? textTexture_ : graphicsTexture_;
+    SDL_UpdateTexture(texture, nullptr, picture_.rgb.data(), picture_.width * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect all{0, 0, ScreenWidth, ScreenHeight};
+    SDL_RenderCopy(renderer_, texture, nullptr, &all);
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowHost::ToggleFullScreen()
+{
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowHost::SpeakerChanged(uint64_t, int hz) { toneHz_.store(hz); }
+
+// A square wave whose level eases in and out over about two milliseconds,
+// so tones start and stop without clicks.
+void WindowHost::AudioCallback(void* self, Uint8* stream, int len)
+{
+    auto* host = static_cast<WindowHost*>(self);
+    auto* out = reinterpret_cast<float*>(stream);
+    int samples = len / int(sizeof(float));
+    int hz = host->toneHz_.load();
+    double target = hz > 0 && hz < 20000 ? Volume : 0.0;
+    double step = Volume / (0.002 * host->sampleRate_);
+    for (int i = 0; i < samples; ++i) {
+        if (host->level_ < target) host->level_ = std::min(target, host->level_ + step);
+        else if (host->level_ > target) host->level_ = std::max(target, host->level_ - step);
+        if (hz > 0) {
+            host->phase_ += double(hz) / host->sampleRate_;
+            host->phase_ -= std::floor(host->phase_);
+        }
+        out[i] = float(host->phase_ < 0.5 ? host->level_ : -host->level_);
+    }
+}
+
+void WindowHost::Shutdown()
+{
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+}

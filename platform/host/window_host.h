@@ -1,0 +1,42 @@
+// The window host: an SDL window showing the screen scaled with its 4:3 shape,
+// the keyboard and mouse feeding the machine, the speaker through SDL audio,
+// and emulated time kept in step with real time by sleeping.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+
+#include "frame.h"
+#include "host.h"
+
+class WindowHost : public Host {
+public:
+    // Opens the window; false if no window can be had.
+    bool Open();
+    void Advance(uint64_t nowMicros) override;
+    void SpeakerChanged(uint64_t nowMicros, int hz) override;
+    void Shutdown() override;
+
+private:
+    void PumpEvents();
+    void Present();
+    void KeepPace(uint64_t nowMicros);
+    void ToggleFullScreen();
+    static void AudioCallback(void* self, Uint8* stream, int len);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* graphicsTexture_ = nullptr;
+    SDL_Texture* textTexture_ = nullptr;
+    SDL_AudioDeviceID audio_ = 0;
+    int sampleRate_ = 44100;
+    std::atomic<int> toneHz_{0};
+    double phase_ = 0;
+    double level_ = 0;
+    uint64_t nextFrame_ = 0;
+    uint64_t realStart_ = 0;
+    uint64_t emulatedAtStart_ = 0;
+    frame::Picture picture_;
+    int mouseButtons_ = 0;
+};

@@ -1,0 +1,57 @@
+#include "keyboard.h"
+
+#include "console.h"
+#include "machine.h"
+#include "pacing.h"
+
+namespace {
+struct Key {
+    uint8_t ch;
+    uint8_t scan;
+};
+Key buffer[keyboard::Capacity];
+int head = 0, count = 0;
+int pendingScan = -1;  // the second code of an extended key already half read
+}  // namespace
+
+namespace keyboard {
+int Waiting() { return count; }
+void Reset()
+{
+    head = count = 0;
+    pendingScan = -1;
+}
+}  // namespace keyboard
+
+namespace machine {
+void PressKey(uint8_t ch, uint8_t scan)
+{
+    if (count >= keyboard::Capacity) return;
+    buffer[(head + count) % keyboard::Capacity] = {ch, scan};
+    ++count;
+}
+void FlushKeys() { keyboard::Reset(); }
+}  // namespace machine
+
+bool KeyPressed()
+{
+    pacing::Poll();
+    return pendingScan >= 0 || count > 0;
+}
+
+uint8_t ReadKey()
+{
+    if (pendingScan >= 0) {
+        uint8_t scan = uint8_t(pendingScan);
+        pendingScan = -1;
+        return scan;
+    }
+    while (count == 0) pacing::Poll();
+    Key k = buffer[head];
+    head = (head + 1) % keyboard::Capacity;
+    --count;
+    if (k.ch == 0) pendingScan = k.scan;
+    return k.ch;
+}
+
+uint8_t UpCase(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? uint8_t(ch - 32) : ch; }

@@ -1,0 +1,14 @@
+// The key buffer the window fills and the program reads.
+#pragma once
+
+#include <cstdint>
+
+namespace keyboard {
+
+constexpr int Capacity = 15;
+
+// Keys waiting in the buffer, not counting a pending second code.
+int Waiting();
+void Reset();
+
+}  // namespace keyboard

@@ -1,0 +1,6 @@
+// Resets of the machine's parts, for machine::Reset.
+#pragma once
+
+namespace machine {
+void ResetMouse();
+}

@@ -1,0 +1,72 @@
+#include <algorithm>
+
+#include "console.h"
+#include "machine.h"
+#include "machine_parts.h"
+#include "pacing.h"
+
+// A mouse driver as the program expects one: a show/hide counter that starts
+// hidden, a position in screen pixels confined to the ranges set, buttons.
+namespace {
+int counter = -1;
+int x = 320, y = 240, buttons = 0;
+int minX = 0, maxX = 639, minY = 0, maxY = 479;
+
+void Confine()
+{
+    x = std::clamp(x, minX, maxX);
+    y = std::clamp(y, minY, maxY);
+}
+}  // namespace
+
+void MouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx)
+{
+    switch (ax) {
+    case 1:
+        if (counter < 0) ++counter;
+        break;
+    case 2:
+        --counter;
+        break;
+    case 3:
+        pacing::Poll();
+        bx = int16_t(buttons);
+        cx = int16_t(x);
+        dx = int16_t(y);
+        break;
+    case 7:
+        minX = std::min<int>(cx, dx);
+        maxX = std::max<int>(cx, dx);
+        Confine();
+        break;
+    case 8:
+        minY = std::min<int>(cx, dx);
+        maxY = std::max<int>(cx, dx);
+        Confine();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace machine {
+void MoveMouse(int nx, int ny, int b)
+{
+    x = nx;
+    y = ny;
+    buttons = b & 3;
+    Confine();
+}
+int PointerCounter() { return counter; }
+bool PointerVisible() { return counter >= 0; }
+int PointerX() { return x; }
+int PointerY() { return y; }
+void ResetMouse()
+{
+    counter = -1;
+    x = 320;
+    y = 240;
+    buttons = 0;
+    minX = 0, maxX = 639, minY = 0, maxY = 479;
+}
+}  // namespace machine

@@ -1,0 +1,17 @@
+// Emulated time. Every poll of the keyboard, the mouse or the clock costs a
+// fixed emulated time and delays cost their length; the host keeps emulated
+// time in step with real time (the window) or runs it as fast as it can (scripts).
+#pragma once
+
+#include <cstdint>
+
+namespace pacing {
+
+// Moves emulated time on by micros and lets the host act.
+void Charge(uint64_t micros);
+// One poll's worth of emulated time.
+void Poll();
+uint64_t Now();
+void ResetClock();
+
+}  // namespace pacing
