@@ -15,8 +15,13 @@ namespace {
 bool checking = true;
 int ioResult = 0;
 
-int DosError(int err)
+int DosError(int err, const std::string& name = "")
 {
+    if (err == ENOENT) {
+        std::size_t slash = name.rfind('/');
+        struct stat st{};
+        if (slash != std::string::npos && ::stat(name.substr(0, slash).c_str(), &st) != 0) return 3;
+    }
     switch (err) {
     case ENOENT: return 2;
     case ENOTDIR: case ENAMETOOLONG: return 3;
@@ -51,7 +56,7 @@ void Open(File& f, uint32_t recordSize, bool create)
     int fd = create ? ::open(f.name.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644) : ::open(f.name.c_str(), O_RDWR);
     if (fd < 0 && !create && (errno == EACCES || errno == EROFS)) fd = ::open(f.name.c_str(), O_RDONLY);
     if (fd < 0) {
-        Fail(DosError(errno));
+        Fail(DosError(errno, f.name));
         return;
     }
     struct stat st{};

@@ -27,6 +27,31 @@ void DrawPointer(frame::Picture& p)
 
 namespace frame {
 
+bool Changed(bool showCursor)
+{
+    static std::vector<uint8_t> last, now;
+    now.clear();
+    now.push_back(uint8_t(TextMode()));
+    if (!TextMode()) {
+        const uint8_t* px = ScreenPixels();
+        now.insert(now.end(), px, px + ScreenWidth * ScreenHeight);
+        int pointer[3] = {machine::PointerVisible(), machine::PointerX(), machine::PointerY()};
+        now.insert(now.end(), reinterpret_cast<uint8_t*>(pointer), reinterpret_cast<uint8_t*>(pointer + 3));
+    } else {
+        for (int r = 0; r < textscreen::Rows; ++r)
+            for (int c = 0; c < textscreen::Columns; ++c) {
+                now.push_back(textscreen::At(c, r).ch);
+                now.push_back(textscreen::At(c, r).attribute);
+            }
+        now.push_back(uint8_t(showCursor));
+        now.push_back(uint8_t(textscreen::CursorColumn()));
+        now.push_back(uint8_t(textscreen::CursorRow()));
+    }
+    if (now == last) return false;
+    last.swap(now);
+    return true;
+}
+
 bool TextMode() { return !ingraphmode(); }
 
 void Compose(Picture& p, bool showCursor)

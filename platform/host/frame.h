@@ -20,6 +20,8 @@ struct Picture {
 
 // True while the text screen is what the player sees.
 bool TextMode();
+// True if what the player would see differs from the last call's (cheap: no composing).
+bool Changed(bool showCursor);
 // Graphics: 640 × 480 with the pointer while it is shown. Text: 640 × 400 from the 8 × 16 font.
 void Compose(Picture& picture, bool showCursor);
 

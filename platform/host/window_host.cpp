@@ -150,6 +150,9 @@ void WindowHost::PumpEvents()
                                mouseButtons_);
             break;
         }
+        case SDL_WINDOWEVENT:
+            exposed_ = true;
+            break;
         default:
             break;
         }
@@ -159,6 +162,9 @@ void WindowHost::PumpEvents()
 void WindowHost::Present()
 {
     bool cursorOn = (SDL_GetTicks() / 267) % 2 == 0;
+    // Nothing changed since the last frame: leave the window as it is.
+    if (!frame::Changed(cursorOn) && !exposed_) return;
+    exposed_ = false;
     frame::Compose(picture_, cursorOn);
     SDL_Texture* texture = frame::TextMode() ? textTexture_ : graphicsTexture_;
     SDL_UpdateTexture(texture, nullptr, picture_.rgb.data(), picture_.width * 4);

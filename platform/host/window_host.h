@@ -38,5 +38,6 @@ private:
     uint64_t realStart_ = 0;
     uint64_t emulatedAtStart_ = 0;
     frame::Picture picture_;
+    bool exposed_ = true;
     int mouseButtons_ = 0;
 };
