@@ -1,5 +1,6 @@
 // A clean machine for Bloquerama's unit tests: cell image i is a plain
-// 15 × 15 square of colour i, so the screen tells which image went where.
+// 15 × 15 square of colour i, so the screen tells which image went where
+// (except image 8, the empty cell of set B, which is black as installed).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,13 +26,14 @@ protected:
         machine::CatchHalts(true);
         machine::SetTimeLimitMicros(machine::EmulatedMicros() + 600'000'000ull);
         for (int i = 0; i < bloquerama::CellImageCount; ++i) {
-            setfillstyle(SolidFill, i);
+            setfillstyle(SolidFill, i == 8 ? 0 : i);
             bar(0, 0, 14, 14);
             blocks_[i].resize(imagesize(0, 0, 14, 14));
             getimage(0, 0, 14, 14, blocks_[i].data());
             bloquerama::cellImages[i] = blocks_[i].data();
         }
         cleardevice();
+        settextjustify(CenterText, TopText);  // as the game screen leaves it
         bloquerama::colourSet = 0;
         bloquerama::ResetWell();
         bloquerama::currentPlace = bloquerama::Places;
@@ -59,6 +61,13 @@ protected:
     static std::vector<uint8_t> Screen()
     {
         return std::vector<uint8_t>(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
+    }
+
+    static int PixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+        return n;
     }
 
     static void PlacePiece(int column, int row, uint16_t shape, uint8_t kind)

@@ -66,7 +66,7 @@ TEST_F(BloqueramaTest, PieceFitsOnlyInsideTheWellOnEmptyCells)
     PlacePiece(5, 10, 0x019, 1);  // oXo / ..o
     EXPECT_FALSE(PieceFits(0x019, 0));
     EXPECT_TRUE(PieceFits(0x019, -1));
-    EXPECT_FALSE(PieceFits(0x019, +1));  // down-right of column 6 is column 7, free, but centre is 6
+    EXPECT_FALSE(PieceFits(0x019, +1));  // the centre would sit on the block
 }
 
 TEST_F(BloqueramaTest, PieceLandsOnTheFloorAndOnSettledBlocks)
@@ -157,7 +157,7 @@ TEST_F(BloqueramaTest, IncrementalRedrawMatchesAFreshDrawingForEveryShape)
                 EXPECT_EQ(piece.x, CellX(5) + step.dx);
                 EXPECT_EQ(piece.y, CellY(12) + step.dy);
                 std::vector<uint8_t> moved = Screen();
-                EXPECT_EQ(moved, freshDrawing(piece.x, piece.y, shape, 6)) << step.name << " shape " << shape;
+                EXPECT_EQ(PixelsDiffering(moved, freshDrawing(piece.x, piece.y, shape, 6)), 0) << step.name << " shape " << shape;
             }
             PlacePiece(5, 12, shape, 2);
             cleardevice();
@@ -166,7 +166,7 @@ TEST_F(BloqueramaTest, IncrementalRedrawMatchesAFreshDrawingForEveryShape)
             TurnPiece(turned);
             EXPECT_EQ(piece.shape, turned);
             std::vector<uint8_t> afterTurn = Screen();
-            EXPECT_EQ(afterTurn, freshDrawing(piece.x, piece.y, turned, 2)) << "turn shape " << shape;
+            EXPECT_EQ(PixelsDiffering(afterTurn, freshDrawing(piece.x, piece.y, turned, 2)), 0) << "turn shape " << shape;
         }
     }
 }
