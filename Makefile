@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean
+.PHONY: run test build deps configure clean install
 
 deps:
 	@sh scripts/install-deps.sh
@@ -16,8 +16,22 @@ build: configure
 run: build
 	cd $(BUILD)/game && ../triquel
 
+# The whole suite twice: under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then as players build it.
+SANITIZE_BUILD ?= $(BUILD)-sanitize
+export ASAN_OPTIONS ?= halt_on_error=1:detect_leaks=1:exitcode=99
+export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1:exitcode=99
+
 test: build
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIQUEL_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD)
+
+# Installs under PREFIX (default /usr/local); `triquel` then starts the game.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)

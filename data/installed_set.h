@@ -10,25 +10,27 @@
 namespace installed {
 
 // Seven information lines (UTF-8 here, code page 437 in the program), at most 35 characters.
-// Line 1: its first 22 characters are the centre button's caption, its first 6 follow "Por ".
+// Line 1: its first 22 characters are the centre button's caption (one word a line, the
+// third word under the blue "S" of the menu), its first 6 follow "Por ".
 inline constexpr std::array<std::string_view, 7> textLines = {
-    "TRIQUEL Tres juegos en uno V1.1",
-    "(C) 1994 Programas del Sur",
-    "Bloquerama: fichas que caen",
-    "Mabo: trios de bolas de colores",
+    "Rafael Navarro Serrano (C) 1994",
+    "TRIQUEL V1.1: tres juegos en uno",
+    "Bloquerama: bloques que caen",
+    "Mabo: tríos de bolas de colores",
     "Dinamitorio: busca las minas",
-    "Elige un juego con la tecla o raton",
-    "Pulsa una tecla para seguir",
+    "Elige juego con su letra o ratón",
+    "S: información   E o Esc: salir",
 };
 
-// File names 1 to 6 (8.3 form).
+// File names 1 to 6 (8.3 form): the players' notes, the data file with copies of the
+// information texts, the fractal table, Bloquerama's cells and background, Mabo's screen.
 inline constexpr std::array<std::string_view, 6> fileNames = {
     "LEEME.TXT", "TRIQUEL.DAT", "FRACTAL.DAT", "BLOQUES.IMG", "FONDO.IMG", "MABO.PAN",
 };
 
-// Expected sizes in bytes of files 1 to 6.
+// Expected sizes in bytes of files 1 to 6 (the data tool refuses to write other sizes).
 inline constexpr std::array<uint32_t, 6> fileSizes = {
-    0, 0, 882, 2016, 153618, 124418,
+    1332, 1536, 882, 2016, 153618, 124418,
 };
 
 // DOS packed date (high word) and time (low word) of files 1 to 6.
@@ -42,12 +44,15 @@ inline constexpr std::array<uint32_t, 6> fileStamps = {
     DosStamp(1994, 6, 11, 1, 10, 0), DosStamp(1994, 6, 11, 1, 10, 0), DosStamp(1994, 6, 11, 1, 10, 0),
 };
 
-// Seventeen byte positions (from 1) in the data file, see the installation check.
+// Seventeen byte positions (from 1) in the data file, in the order the installation
+// check reads them: 1–8 the first 12 characters of text line 1; 9 text lines 1 and 2
+// in one run; 10 and 17 the six characters before the last of text line 2; 11–13 text
+// line 6; 14–16 text line 7. None of the copies overlaps another.
 inline constexpr std::array<uint16_t, 17> textPositions = {
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    17, 211, 389, 530, 702, 861, 1013, 1290, 95, 260, 430, 580, 760, 905, 1060, 1180, 1400,
 };
 
 // Seed of the scrambled text table; chosen so that no stored character byte is 0.
-inline constexpr uint32_t tableSeed = 0x5EED1994u;
+inline constexpr uint32_t tableSeed = 0x5EED1995u;
 
 }  // namespace installed

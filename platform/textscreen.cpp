@@ -53,7 +53,15 @@ namespace textscreen {
 const Cell& At(int c, int r) { return cells[r][c]; }
 int CursorColumn() { return column; }
 int CursorRow() { return row; }
-void Show() {}
+// A mode switch blanks the text screen, as setting a video mode does.
+void Show()
+{
+    for (auto& r : cells)
+        for (auto& c : r) c = {' ', 0x07};
+    column = row = 0;
+    if (stdoutLineOpen) Echo("\n");
+    stdoutLineOpen = false;
+}
 
 void Reset()
 {

@@ -20,7 +20,7 @@ const Cell& At(int c, int r);
 // Cursor column and row from 0.
 int CursorColumn();
 int CursorRow();
-// The text screen becomes what the window shows (the graphics layer calls this).
+// The text screen becomes what the window shows, blank (the graphics layer calls this).
 void Show();
 // Blank screen, cursor home, grey on black.
 void Reset();

@@ -1,7 +1,9 @@
 #include "window_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "cp437_table.h"
@@ -10,6 +12,26 @@
 
 namespace {
 constexpr uint64_t FrameMicros = 16667;
+
+// When the program was loaded, for the start-up figure of the pace log.
+const auto loadedAt = std::chrono::steady_clock::now();
+
+uint64_t MicrosSinceLoad()
+{
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - loadedAt).count());
+}
+
+long PeakMemoryKiB()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
+}
 constexpr double Volume = 0.12;
 
 uint64_t RealMicros() { return SDL_GetPerformanceCounter() * 1000000ull / SDL_GetPerformanceFrequency(); }
@@ -68,7 +90,7 @@ bool WindowHost::Open()
             SDL_PauseAudioDevice(audio_, 0);
         }
     }
-    realStart_ = RealMicros();
+    realStart_ = openedAt_ = RealMicros();
     Present();
     return true;
 }
@@ -76,6 +98,7 @@ bool WindowHost::Open()
 void WindowHost::Advance(uint64_t now)
 {
     if (now < nextFrame_) return;
+    lastEmulated_ = now;
     nextFrame_ = now + FrameMicros;
     PumpEvents();
     Present();
@@ -166,6 +189,9 @@ void WindowHost::Present()
     if (!frame::Changed(cursorOn) && !exposed_) return;
     exposed_ = false;
     frame::Compose(picture_, cursorOn);
+    if (firstPictureAt_ == 0 && !frame::TextMode() &&
+        std::any_of(picture_.rgb.begin(), picture_.rgb.end(), [](uint32_t c) { return c != 0; }))
+        firstPictureAt_ = MicrosSinceLoad();
     SDL_Texture* texture = frame::TextMode() ? textTexture_ : graphicsTexture_;
     SDL_UpdateTexture(texture, nullptr, picture_.rgb.data(), picture_.width * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -206,6 +232,16 @@ void WindowHost::AudioCallback(void* self, Uint8* stream, int len)
 
 void WindowHost::Shutdown()
 {
+    // For measuring: how far emulated time and real time went since the window opened.
+    if (const char* log = std::getenv("TRIQUEL_PACE_LOG")) {
+        if (std::FILE* out = std::fopen(log, "w")) {
+            std::fprintf(out, "emulated_us %llu\nreal_us %llu\nfirst_picture_us %llu\npeak_kib %ld\n",
+                         static_cast<unsigned long long>(lastEmulated_),
+                         static_cast<unsigned long long>(RealMicros() - openedAt_),
+                         static_cast<unsigned long long>(firstPictureAt_), PeakMemoryKiB());
+            std::fclose(out);
+        }
+    }
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
     if (renderer_) SDL_DestroyRenderer(renderer_);

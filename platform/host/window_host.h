@@ -37,6 +37,9 @@ private:
     uint64_t nextFrame_ = 0;
     uint64_t realStart_ = 0;
     uint64_t emulatedAtStart_ = 0;
+    uint64_t openedAt_ = 0;
+    uint64_t lastEmulated_ = 0;
+    uint64_t firstPictureAt_ = 0;
     frame::Picture picture_;
     bool exposed_ = true;
     int mouseButtons_ = 0;

@@ -1,5 +1,6 @@
 #include "script_run.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 
@@ -56,6 +57,8 @@ ScriptResult RunScript(const std::string& dir, const std::string& script, const 
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     fs::remove(scriptPath);
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", ": runtime error: "})
+        if (result.output.find(report) != std::string::npos) ADD_FAILURE() << "sanitizer report:\n" << result.output;
     return result;
 }
 

@@ -17,3 +17,5 @@ Bytes CaptureBlock(int x1, int y1, int x2, int y2);
 void MakeLauncherFiles(const std::string& dir);
 void MakeBloqueramaFiles(const std::string& dir);
 void MakeMaboFiles(const std::string& dir);
+// The desktop icon, a 64 × 64 PNG.
+void MakeIcon(const std::string& path);

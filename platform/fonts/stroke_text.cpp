@@ -1,0 +1,80 @@
+#include "stroke_text.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace fonts {
+namespace {
+
+// The text box on the design grid. Its top leaves room above the capitals
+// for the accents of É and Ñ, so that text placed by its top sits inside
+// the buttons and frames it is drawn in; its bottom is the descender line.
+constexpr int kBoxTop = -38;
+constexpr int kBoxBottom = 32;
+
+// Pixels per design unit at size 4 (and size 0, the user scale 1): 7/16,
+// which makes a capital about 18 pixels high and an average letter about
+// 17 pixels wide, so that the captions fit their buttons.
+constexpr int kDesignNum = 7, kDesignDen = 16;
+
+struct Scale {
+    int num, den;
+};
+
+Scale ScaleFor(int size)
+{
+    static constexpr Scale kBySize[11] = {{1, 1}, {3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
+                                          {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+    Scale s = kBySize[std::clamp(size, 0, 10)];
+    return {s.num * kDesignNum, s.den * kDesignDen};
+}
+
+// Design units to pixels, rounded to the nearest pixel (halves upwards).
+int ToPixels(int units, Scale s)
+{
+    long long twice = 2LL * units * s.num + s.den;
+    long long den = 2LL * s.den;
+    return int(twice >= 0 ? twice / den : -((-twice + den - 1) / den));
+}
+
+int Advance(const data::StrokeGlyph& g) { return g.right - g.left; }
+
+}  // namespace
+
+int StrokeTextWidth(const data::StrokeFont& font, int size, std::string_view text)
+{
+    int units = 0;
+    for (char c : text) units += Advance(font.glyphs[uint8_t(c)]);
+    return ToPixels(units, ScaleFor(size));
+}
+
+// The pixel rows from the box's top row to its descender row, both included.
+int StrokeTextHeight(int size) { return ToPixels(kBoxBottom - kBoxTop, ScaleFor(size)) + 1; }
+
+void DrawStrokeText(const data::StrokeFont& font, int size, int x, int y, std::string_view text, const Painter& painter)
+{
+    Scale s = ScaleFor(size);
+    int pen = 0;  // design units from the start of the text
+    for (char c : text) {
+        const data::StrokeGlyph& g = font.glyphs[uint8_t(c)];
+        bool down = false;
+        int lastX = 0, lastY = 0;
+        for (int i = 0; i < g.count; ++i) {
+            data::StrokePoint p = font.points[g.first + i];
+            if (p.x == data::kPenUp) {
+                down = false;
+                continue;
+            }
+            int px = x + ToPixels(pen + p.x - g.left, s);
+            int py = y + ToPixels(p.y - kBoxTop, s);
+            bool lone = !down && (i + 1 == g.count || font.points[g.first + i + 1].x == data::kPenUp);
+            if (down || lone) painter.line(down ? lastX : px, down ? lastY : py, px, py);
+            down = true;
+            lastX = px;
+            lastY = py;
+        }
+        pen += Advance(g);
+    }
+}
+
+}  // namespace fonts
