@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean install
+.PHONY: run test build deps configure clean install bench
 
 deps:
 	@sh scripts/install-deps.sh
@@ -35,3 +35,7 @@ clean:
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Measures CPU, pacing, speed, start-up and memory on this machine.
+bench: build
+	@bash scripts/bench.sh $(BUILD)

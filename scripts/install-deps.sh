@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, if any is missing.
 set -e
 PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest \
-hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool"
+hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps netpbm bc"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

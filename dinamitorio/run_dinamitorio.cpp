@@ -1,8 +1,0 @@
-#include "dinamitorio.h"
-
-#include "graphics.h"
-
-void RunDinamitorio()
-{
-    cleardevice();
-}

@@ -1,0 +1,86 @@
+#!/bin/bash
+# Measures TRIQUEL on the machine at hand and prints each figure beside its goal.
+# Usage: scripts/bench.sh BUILD-DIR
+set -u
+BUILD=$(readlink -f "${1:-build}")
+WORK=$(mktemp -d /tmp/triquel-bench.XXXXXX)
+trap 'kill $XVFB_PID 2>/dev/null; kill $PROGRAM_PID 2>/dev/null; rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/game"
+"$BUILD/tools/datagen" "$WORK/game" || exit 1
+
+TICKS=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU used by the program over SECONDS, in percent of one core.
+cpu_over() {
+    local pid=$1 seconds=$2 before after
+    before=$(cpu_ticks "$pid")
+    sleep "$seconds"
+    after=$(cpu_ticks "$pid")
+    echo "scale=2; 100 * ($after - $before) / ($TICKS * $seconds)" | bc
+}
+
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$WORK/display")"
+export SDL_AUDIODRIVER=dummy
+export TRIQUEL_PACE_LOG="$WORK/pace.log"
+
+cd "$WORK/game"
+START=$(date +%s%N)
+"$BUILD/triquel" &
+PROGRAM_PID=$!
+xdotool search --sync --name '^TRIQUEL$' >/dev/null
+sleep 1
+MENU_CPU=$(cpu_over $PROGRAM_PID 10)
+
+# Bloquerama: a name, then play with a key now and then.
+xdotool key b; sleep 0.5
+xdotool type --delay 50 bench; xdotool key Return; sleep 0.5
+before=$(cpu_ticks $PROGRAM_PID)
+for _ in $(seq 10); do xdotool key l; sleep 0.5; xdotool key k; sleep 0.5; done
+after=$(cpu_ticks $PROGRAM_PID)
+GAME_CPU=$(echo "scale=2; 100 * ($after - $before) / ($TICKS * 10)" | bc)
+xdotool key Escape; sleep 0.3; xdotool key s; sleep 1
+
+# The farewell: twenty seconds of countdown, then S ends the program.
+xdotool key e; sleep 22; xdotool key s
+wait $PROGRAM_PID
+END=$(date +%s%N)
+
+EMULATED=$(awk '/^emulated_us/ {print $2}' "$WORK/pace.log")
+REAL=$(awk '/^real_us/ {print $2}' "$WORK/pace.log")
+FIRST=$(awk '/^first_picture_us/ {print $2}' "$WORK/pace.log")
+PEAK=$(awk '/^peak_kib/ {print $2}' "$WORK/pace.log")
+DRIFT=$(echo "scale=3; d = 100 * ($REAL - $EMULATED) / $REAL; if (d < 0) -d else d" | bc)
+
+# The script driver: a whole game of Bloquerama with nobody at the keys.
+cat > "$WORK/game.script" <<'SCRIPT'
+wait 2000
+key b
+wait 500
+type bench
+key Enter
+wait 900000
+key n
+wait 2000
+key e
+wait 22000
+key s
+wait 1000
+SCRIPT
+S0=$(date +%s%N)
+"$BUILD/triquel-script" "$WORK/game.script" >/dev/null
+S1=$(date +%s%N)
+SPEED=$(echo "scale=0; 927500 * 1000000 / ($S1 - $S0)" | bc)
+
+row() { printf '%-44s %12s   %s\n' "$1" "$2" "$3"; }
+echo
+row "figure" "measured" "goal"
+row "CPU at the menu, fractal growing (10 s)" "$MENU_CPU %" "<= 3 % of one core"
+row "CPU in Bloquerama play (10 s)" "$GAME_CPU %" "<= 3 % of one core"
+row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 %"
+row "script driver, emulated s per real s" "$SPEED" ">= 200"
+row "start-up to the first menu frame" "$((FIRST / 1000)) ms" "<= 150 ms"
+row "peak memory" "$((PEAK / 1024)) MB" "<= 40 MB"

@@ -1,0 +1,185 @@
+// The real window program under a virtual X server, driven with xdotool and
+// looked at with xwd: the road a player takes, pixels and all.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "script_run.h"
+
+namespace {
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t At(int x, int y) const
+    {
+        const uint8_t* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+// A binary PPM (P6, maxval 255), as xwdtopnm writes it.
+Image ReadPpm(const std::string& path)
+{
+    Image image;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> image.width >> image.height >> maxval;
+    in.get();
+    if (magic != "P6" || maxval != 255) return Image{};
+    image.rgb.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
+    in.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size()));
+    return image;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Shell("command -v Xvfb xdotool xwd xwdtopnm | wc -l").find('4') == std::string::npos)
+            GTEST_SKIP() << "Xvfb, xdotool, xwd or xwdtopnm missing";
+        dir = FreshGameDir("real-window");
+        // Xvfb tells the display it took on the descriptor we give it.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = fork();
+        if (xvfb == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[32] = {};
+        ssize_t n = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        ASSERT_GT(n, 0) << "Xvfb did not start";
+        display = ":" + std::string(number, std::size_t(n - (number[n - 1] == '\n' ? 1 : 0)));
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    void TearDown() override
+    {
+        if (program > 0) {
+            kill(program, SIGKILL);
+            waitpid(program, nullptr, 0);
+        }
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+
+    void StartProgram()
+    {
+        program = fork();
+        if (program == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            execl(TRIQUEL_WINDOW_PROGRAM, TRIQUEL_WINDOW_PROGRAM, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        window = Shell("xdotool search --sync --name '^TRIQUEL$' | head -1");
+        while (!window.empty() && window.back() == '\n') window.pop_back();
+        ASSERT_FALSE(window.empty());
+        std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + window));
+        std::string line;
+        int width = 0, height = 0;
+        while (std::getline(geometry, line)) {
+            if (line.rfind("X=", 0) == 0) left = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) top = std::stoi(line.substr(2));
+            if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+        }
+        scale = std::min(width / 640.0, height / 480.0);
+        offsetX = (width - 640 * scale) / 2;
+        offsetY = (height - 480 * scale) / 2;
+    }
+
+    // Screen pixel of the game's (x, y), at the middle of its scaled square.
+    int ScreenX(int x) const { return int(offsetX + (x + 0.5) * scale); }
+    int ScreenY(int y) const { return int(offsetY + (y + 0.5) * scale); }
+
+    void Click(int x, int y)
+    {
+        Shell("xdotool mousemove --sync " + std::to_string(left + ScreenX(x)) + " " + std::to_string(top + ScreenY(y)) +
+            " mousedown 1 sleep 0.15 mouseup 1");
+    }
+
+    Image Shot()
+    {
+        std::string path = dir + "/window.ppm";
+        Shell("xwd -silent -id " + window + " | xwdtopnm > " + path + " 2>/dev/null");
+        return ReadPpm(path);
+    }
+
+    uint32_t Pixel(const Image& image, int x, int y) const { return image.At(ScreenX(x), ScreenY(y)); }
+
+    int WaitForExit(std::chrono::seconds limit)
+    {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(program, &status, WNOHANG) == program) {
+                program = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return -2;
+    }
+
+    std::string dir, display, window;
+    pid_t xvfb = -1, program = -1;
+    int left = 0, top = 0;
+    double scale = 1, offsetX = 0, offsetY = 0;
+};
+
+TEST_F(RealWindow, MenuToDinamitorioAndOutThroughTheFarewell)
+{
+    StartProgram();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Image menu = Shot();
+    ASSERT_GT(menu.width, 0);
+    EXPECT_EQ(Pixel(menu, 130, 30), 0xAAAAAAu);  // the Mabo button's face
+
+    Click(195, 90);  // Dinamitorio
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Image board = Shot();
+    ASSERT_GT(board.width, 0);
+    // The covered cells: dark edge, white bevel, grey face; the red SALIDA caption.
+    EXPECT_EQ(Pixel(board, 18, 30), 0x000000u);
+    EXPECT_EQ(Pixel(board, 22, 30), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(board, 30, 30), 0xAAAAAAu);
+    EXPECT_EQ(Pixel(board, 520, 437), 0xAA0000u);
+
+    Click(560, 440);  // SALIDA
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Shell("xdotool key e");
+    std::this_thread::sleep_for(std::chrono::seconds(22));
+    Shell("xdotool key s");
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(10)), 1);
+}
+
+}  // namespace
