@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "game_dir.h"
 
 using namespace bloquerama;
 
@@ -145,7 +146,7 @@ std::vector<std::pair<long, int>> SoundLog(const std::string& path)
 
 TEST_F(BloqueramaTest, FourRowsSoundTheRemovalsAndTheCelebration)
 {
-    const std::string dir = FreshGameDir("bloquerama_four_rows");
+    BLOQUERAMA_GAME_DIR(dir, "bloquerama_four_rows");
     const std::string options = "--clock \"1994-06-11 10:00:00\"";
     std::string script = "wait 200\nkey B\nwait 300\ntype Eva\nkey Enter\nwait 100\n";
     ResetWell();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "game_dir.h"
 #include "script_run.h"
 
 namespace {
@@ -86,7 +87,7 @@ int DifferingPixels(const Png& a, const Png& b)
 
 TEST(BloqueramaScript, WholeGameEndsWithTheTableSavedAndTheMenuBack)
 {
-    std::string dir = FreshGameDir("bloquerama_whole_game");
+    BLOQUERAMA_GAME_DIR(dir, "bloquerama_whole_game");
     std::vector<uint8_t> installed = ReadBytes(dir + "/Records.Blq");
     // No keys during play: the pieces pile up in the middle until one does not fit.
     ScriptResult run = RunScript(dir,
@@ -139,7 +140,7 @@ TEST(BloqueramaScript, WholeGameEndsWithTheTableSavedAndTheMenuBack)
 
 TEST(BloqueramaScript, EscFollowedByAnotherKeyLeavesTheScreenAsItWas)
 {
-    std::string dir = FreshGameDir("bloquerama_esc_no");
+    BLOQUERAMA_GAME_DIR(dir, "bloquerama_esc_no");
     std::vector<uint8_t> installed = ReadBytes(dir + "/Records.Blq");
     ScriptResult run = RunScript(dir,
                                  startGame +
@@ -162,7 +163,7 @@ TEST(BloqueramaScript, EscFollowedByAnotherKeyLeavesTheScreenAsItWas)
 
 TEST(BloqueramaScript, EscWithYesSavesTheUnfinishedGameAtItsPlace)
 {
-    std::string dir = FreshGameDir("bloquerama_esc_yes");
+    BLOQUERAMA_GAME_DIR(dir, "bloquerama_esc_yes");
     WriteBytes(dir + "/Records.Blq", WeakTable());
     ScriptResult run = RunScript(dir, startGame + Drops(30) + "wait 100\nkey Esc\nwait 50\nkey s\nwait 300\n", startClock);
     EXPECT_EQ(run.exitCode, 124) << run.output;
@@ -182,7 +183,7 @@ TEST(BloqueramaScript, EscWithYesSavesTheUnfinishedGameAtItsPlace)
 
 TEST(BloqueramaScript, ShellOutAndExitRebuildTheScreen)
 {
-    std::string dir = FreshGameDir("bloquerama_shell_out");
+    BLOQUERAMA_GAME_DIR(dir, "bloquerama_shell_out");
     // Two pieces settled, the third just started.
     std::string play = startGame + Drops(30) + "wait 100\n" + Drops(30) + "wait 100\n";
     ScriptResult run = RunScript(dir,
