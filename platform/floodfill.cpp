@@ -10,10 +10,16 @@ void floodfill(int x, int y, int border)
 {
     border &= 15;
     if (!screen::OnScreen(x, y) || screen::pixels[y][x] == border) return;
-    static uint8_t seen[ScreenHeight][ScreenWidth];
-    std::memset(seen, 0, sizeof seen);
+    // A pixel is seen when it holds this fill's number: no clearing of the
+    // whole screen's marks for every small fill.
+    static uint16_t seen[ScreenHeight][ScreenWidth];
+    static uint16_t fillNumber = 0;
+    if (++fillNumber == 0) {
+        std::memset(seen, 0, sizeof seen);
+        fillNumber = 1;
+    }
     const uint8_t fill = uint8_t(screen::settings.fillColour);
-    auto open = [&](int px, int py) { return screen::pixels[py][px] != border && !seen[py][px]; };
+    auto open = [&](int px, int py) { return screen::pixels[py][px] != border && seen[py][px] != fillNumber; };
 
     std::vector<std::pair<int, int>> stack;
     stack.reserve(1024);
@@ -26,7 +32,7 @@ void floodfill(int x, int y, int border)
         while (left > 0 && open(left - 1, sy)) --left;
         while (right < ScreenWidth - 1 && open(right + 1, sy)) ++right;
         for (int px = left; px <= right; ++px) {
-            seen[sy][px] = 1;
+            seen[sy][px] = fillNumber;
             screen::pixels[sy][px] = fill;
         }
         for (int ny : {sy - 1, sy + 1}) {
