@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <cctype>
+#include <sstream>
 #include <set>
 
 #include "game_files.h"
@@ -95,6 +96,22 @@ void SpoilFile(const std::string& path, Spoil spoil)
     RewriteKeepingStamp(path, bytes);
 }
 
+// A line "Runtime error N at SSSS:OOOO." with four upper-case hex digits on each side.
+bool HasRuntimeErrorLine(const std::string& output, int code)
+{
+    const std::string head = "Runtime error " + std::to_string(code) + " at ";
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(head, 0) != 0 || line.size() != head.size() + 10) continue;
+        const std::string address = line.substr(head.size());
+        bool ok = address[4] == ':' && address[9] == '.';
+        for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
+            ok = ok && std::isxdigit(uint8_t(address[std::size_t(i)])) && !std::islower(uint8_t(address[std::size_t(i)]));
+        if (ok) return true;
+    }
+    return false;
+}
+
 int NonBlackIn(const Png& png, int y1, int y2)
 {
     int n = 0;
@@ -173,9 +190,7 @@ TEST_P(BadFile, GetsItsResponseAndNoScoreFileIsWrittenUnread)
         break;
     case Response::RuntimeError100:
         EXPECT_EQ(run.exitCode, 100);
-        EXPECT_TRUE(std::regex_search(run.output, std::regex("^Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.$",
-                                                             std::regex::multiline)))
-            << run.output;
+        EXPECT_TRUE(HasRuntimeErrorLine(run.output, 100)) << run.output;
         break;
     case Response::NoRecordTable: {
         EXPECT_EQ(run.exitCode, 4);
