@@ -62,17 +62,12 @@ int ExtendedScan(SDL_Keycode key)
 bool WindowHost::Open()
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's own surface, sent with the window system's shared memory: no GPU or
+    // software 3-D renderer is needed to show 640 × 480 pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow("TRIQUEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return false;
-    SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
-    graphicsTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
-    textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
-    if (!graphicsTexture_ || !textTexture_) return false;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
@@ -101,7 +96,12 @@ void WindowHost::Advance(uint64_t now)
     lastEmulated_ = now;
     nextFrame_ = now + FrameMicros;
     PumpEvents();
-    Present();
+    // While catching up, frames come faster than the eye needs: show about 60 a second.
+    uint64_t real = RealMicros();
+    if (real - lastShown_ >= FrameMicros * 3 / 4) {
+        lastShown_ = real;
+        Present();
+    }
     KeepPace(now);
 }
 
@@ -111,9 +111,10 @@ void WindowHost::KeepPace(uint64_t now)
     uint64_t real = RealMicros() - realStart_;
     if (emulated > real) {
         SDL_Delay(Uint32((emulated - real) / 1000));
-    } else if (real > emulated + 250000) {
-        // Far behind (the window was dragged, the machine was busy): start afresh
-        // rather than race to catch up.
+    } else if (real > emulated + 2000000) {
+        // Far behind (the machine was suspended, the window was held): start
+        // afresh rather than race through seconds of play. Shorter lags are
+        // caught up by running without sleeping.
         realStart_ = RealMicros();
         emulatedAtStart_ = now;
     }
@@ -160,17 +161,20 @@ void WindowHost::PumpEvents()
             for (std::size_t i = 0; i < text.size();) machine::PressKey(cp437::FromCodePoint(cp437::NextCodePoint(text, i)));
             break;
         }
-        case SDL_MOUSEMOTION:
-            machine::MoveMouse(std::clamp(e.motion.x, 0, ScreenWidth - 1), std::clamp(e.motion.y, 0, ScreenHeight - 1),
-                               mouseButtons_);
+        case SDL_MOUSEMOTION: {
+            int x, y;
+            surface_.ToScreen(e.motion.x, e.motion.y, x, y);
+            machine::MoveMouse(x, y, mouseButtons_);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
             if (e.type == SDL_MOUSEBUTTONDOWN) mouseButtons_ |= bit;
             else mouseButtons_ &= ~bit;
-            machine::MoveMouse(std::clamp(e.button.x, 0, ScreenWidth - 1), std::clamp(e.button.y, 0, ScreenHeight - 1),
-                               mouseButtons_);
+            int x, y;
+            surface_.ToScreen(e.button.x, e.button.y, x, y);
+            machine::MoveMouse(x, y, mouseButtons_);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -185,20 +189,13 @@ void WindowHost::PumpEvents()
 void WindowHost::Present()
 {
     bool cursorOn = (SDL_GetTicks() / 267) % 2 == 0;
-    // Nothing changed since the last frame: leave the window as it is.
-    if (!frame::Changed(cursorOn) && !exposed_) return;
+    bool everything = exposed_;
     exposed_ = false;
     frame::Compose(picture_, cursorOn);
     if (firstPictureAt_ == 0 && !frame::TextMode() &&
-        std::any_of(picture_.rgb.begin(), picture_.rgb.end(), [](uint32_t c) { return c != 0; }))
+        std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; }))
         firstPictureAt_ = MicrosSinceLoad();
-    SDL_Texture* texture = frame::TextMode() ? textTexture_ : graphicsTexture_;
-    SDL_UpdateTexture(texture, nullptr, picture_.rgb.data(), picture_.width * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect all{0, 0, ScreenWidth, ScreenHeight};
-    SDL_RenderCopy(renderer_, texture, nullptr, &all);
-    SDL_RenderPresent(renderer_);
+    surface_.Show(window_, picture_, everything);
 }
 
 void WindowHost::ToggleFullScreen()
@@ -244,9 +241,7 @@ void WindowHost::Shutdown()
     }
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
 }

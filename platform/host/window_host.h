@@ -9,6 +9,7 @@
 
 #include "frame.h"
 #include "host.h"
+#include "window_surface.h"
 
 class WindowHost : public Host {
 public:
@@ -26,9 +27,6 @@ private:
     static void AudioCallback(void* self, Uint8* stream, int len);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* graphicsTexture_ = nullptr;
-    SDL_Texture* textTexture_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
     int sampleRate_ = 44100;
     std::atomic<int> toneHz_{0};
@@ -41,6 +39,8 @@ private:
     uint64_t lastEmulated_ = 0;
     uint64_t firstPictureAt_ = 0;
     frame::Picture picture_;
+    WindowSurface surface_;
+    uint64_t lastShown_ = 0;
     bool exposed_ = true;
     int mouseButtons_ = 0;
 };
