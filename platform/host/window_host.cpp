@@ -77,8 +77,7 @@ bool WindowHost::Open()
         want.format = AUDIO_F32SYS;
         want.channels = 1;
         want.samples = 512;
-        want.callback = &WindowHost::AudioCallback;
-        want.userdata = this;
+        want.callback = nullptr;  // samples are queued as emulated time goes by
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ != 0) {
             sampleRate_ = have.freq;
@@ -96,6 +95,7 @@ void WindowHost::Advance(uint64_t now)
     lastEmulated_ = now;
     nextFrame_ = now + FrameMicros;
     PumpEvents();
+    RenderAudio(now);
     // While catching up, frames come faster than the eye needs: show about 60 a second.
     uint64_t real = RealMicros();
     if (real - lastShown_ >= FrameMicros * 3 / 4) {
@@ -204,27 +204,44 @@ void WindowHost::ToggleFullScreen()
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void WindowHost::SpeakerChanged(uint64_t, int hz) { toneHz_.store(hz); }
+void WindowHost::SpeakerChanged(uint64_t now, int hz) { speakerChanges_.push_back({now, hz}); }
 
-// A square wave whose level eases in and out over about two milliseconds,
-// so tones start and stop without clicks.
-void WindowHost::AudioCallback(void* self, Uint8* stream, int len)
+// The speaker as a square wave, rendered for the emulated time since the last
+// frame, with every change at its own moment; the level eases in and out over
+// about two milliseconds, so tones start and stop without clicks.
+void WindowHost::RenderAudio(uint64_t now)
 {
-    auto* host = static_cast<WindowHost*>(self);
-    auto* out = reinterpret_cast<float*>(stream);
-    int samples = len / int(sizeof(float));
-    int hz = host->toneHz_.load();
-    double target = hz > 0 && hz < 20000 ? Volume : 0.0;
-    double step = Volume / (0.002 * host->sampleRate_);
-    for (int i = 0; i < samples; ++i) {
-        if (host->level_ < target) host->level_ = std::min(target, host->level_ + step);
-        else if (host->level_ > target) host->level_ = std::max(target, host->level_ - step);
-        if (hz > 0) {
-            host->phase_ += double(hz) / host->sampleRate_;
-            host->phase_ -= std::floor(host->phase_);
-        }
-        out[i] = float(host->phase_ < 0.5 ? host->level_ : -host->level_);
+    if (audio_ == 0 || now <= audioUpTo_) {
+        speakerChanges_.clear();
+        return;
     }
+    // Far behind or far ahead (a stall, a long delay): drop rather than pile up.
+    if (SDL_GetQueuedAudioSize(audio_) > Uint32(sampleRate_ * sizeof(float))) {
+        audioUpTo_ = now;
+        if (!speakerChanges_.empty()) toneHz_ = speakerChanges_.back().hz;
+        speakerChanges_.clear();
+        return;
+    }
+    uint64_t samples = (now - audioUpTo_) * uint64_t(sampleRate_) / 1000000;
+    audioBuffer_.resize(samples);
+    const double step = Volume / (0.002 * sampleRate_);
+    std::size_t next = 0;
+    for (uint64_t i = 0; i < samples; ++i) {
+        uint64_t t = audioUpTo_ + i * 1000000 / uint64_t(sampleRate_);
+        while (next < speakerChanges_.size() && speakerChanges_[next].at <= t) toneHz_ = speakerChanges_[next++].hz;
+        double target = toneHz_ > 0 && toneHz_ < 20000 ? Volume : 0.0;
+        if (level_ < target) level_ = std::min(target, level_ + step);
+        else if (level_ > target) level_ = std::max(target, level_ - step);
+        if (toneHz_ > 0) {
+            phase_ += double(toneHz_) / sampleRate_;
+            phase_ -= std::floor(phase_);
+        }
+        audioBuffer_[i] = float(phase_ < 0.5 ? level_ : -level_);
+    }
+    while (next < speakerChanges_.size()) toneHz_ = speakerChanges_[next++].hz;
+    speakerChanges_.clear();
+    audioUpTo_ += samples * 1000000 / uint64_t(sampleRate_);
+    SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
 }
 
 void WindowHost::Shutdown()

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include <vector>
 
 #include "frame.h"
 #include "host.h"
@@ -24,12 +24,19 @@ private:
     void Present();
     void KeepPace(uint64_t nowMicros);
     void ToggleFullScreen();
-    static void AudioCallback(void* self, Uint8* stream, int len);
+    void RenderAudio(uint64_t nowMicros);
 
     SDL_Window* window_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
     int sampleRate_ = 44100;
-    std::atomic<int> toneHz_{0};
+    struct SpeakerChange {
+        uint64_t at;
+        int hz;
+    };
+    std::vector<SpeakerChange> speakerChanges_;
+    std::vector<float> audioBuffer_;
+    uint64_t audioUpTo_ = 0;
+    int toneHz_ = 0;
     double phase_ = 0;
     double level_ = 0;
     uint64_t nextFrame_ = 0;

@@ -25,7 +25,7 @@ void WindowSurface::Layout(int ww, int wh, int sw, int sh)
     last_.clear();
 }
 
-void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, bool everything)
+void WindowSurface::Show(SDL_Window* window, frame::Picture& picture, bool everything)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
@@ -43,7 +43,29 @@ void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, bool
     }
     if (last_.size() != picture.pixels.size()) everything = true;
     if (surface->format->BytesPerPixel != 4) return;
-    if (!everything && picture.pixels == last_) return;
+
+    // Which 16 × 16 tiles differ from the last frame, eight bytes at a time.
+    const int tilesAcross = (sourceWidth_ + Tile - 1) / Tile, tilesDown = (sourceHeight_ + Tile - 1) / Tile;
+    dirty_.assign(std::size_t(tilesAcross * tilesDown), everything);
+    bool any = everything;
+    if (!everything) {
+        const std::size_t rowBytes = std::size_t(sourceWidth_);
+        for (int y = 0; y < sourceHeight_; ++y) {
+            const uint8_t* now = &picture.pixels[std::size_t(y) * rowBytes];
+            const uint8_t* was = &last_[std::size_t(y) * rowBytes];
+            char* flags = &dirty_[std::size_t((y / Tile) * tilesAcross)];
+            for (std::size_t x = 0; x + 8 <= rowBytes; x += 8) {
+                uint64_t a, b;
+                std::memcpy(&a, now + x, 8);
+                std::memcpy(&b, was + x, 8);
+                if (a != b) {
+                    flags[x / Tile] = 1;
+                    any = true;
+                }
+            }
+        }
+    }
+    if (!any) return;
 
     SDL_LockSurface(surface);
     std::vector<SDL_Rect> rects;
@@ -51,18 +73,11 @@ void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, bool
         SDL_FillRect(surface, nullptr, SDL_MapRGB(format_, 0, 0, 0));
         rects.push_back({0, 0, windowWidth_, windowHeight_});
     }
-    const int tilesAcross = (sourceWidth_ + Tile - 1) / Tile, tilesDown = (sourceHeight_ + Tile - 1) / Tile;
     for (int ty = 0; ty < tilesDown; ++ty) {
         for (int tx = 0; tx < tilesAcross; ++tx) {
+            if (!dirty_[std::size_t(ty * tilesAcross + tx)]) continue;
             int x0 = tx * Tile, y0 = ty * Tile;
             int x1 = std::min(x0 + Tile, sourceWidth_), y1 = std::min(y0 + Tile, sourceHeight_);
-            bool changed = everything;
-            for (int y = y0; y < y1 && !changed; ++y) {
-                std::size_t row = std::size_t(y) * std::size_t(sourceWidth_);
-                changed = std::memcmp(&picture.pixels[row + std::size_t(x0)], &last_[row + std::size_t(x0)],
-                                      std::size_t(x1 - x0)) != 0;
-            }
-            if (!changed) continue;
             // The window columns and rows whose source falls inside this tile.
             int dx0 = int((int64_t(x0) * width_ + sourceWidth_ - 1) / sourceWidth_);
             int dx1 = int((int64_t(x1) * width_ + sourceWidth_ - 1) / sourceWidth_);
@@ -83,7 +98,8 @@ void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, bool
         }
     }
     SDL_UnlockSurface(surface);
-    last_ = picture.pixels;
+    // The frame just shown is the next one's "last"; its old buffer is refilled by the next compose.
+    last_.swap(picture.pixels);
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
 }
 

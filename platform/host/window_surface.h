@@ -13,7 +13,8 @@
 class WindowSurface {
 public:
     // Draws the picture; everything again after a resize, a mode change or when asked.
-    void Show(SDL_Window* window, const frame::Picture& picture, bool everything);
+    // The picture's pixels are taken over (swapped with the last frame's).
+    void Show(SDL_Window* window, frame::Picture& picture, bool everything);
     // Where a window position falls on the 640 × 480 screen.
     void ToScreen(int windowX, int windowY, int& x, int& y) const;
 
@@ -25,6 +26,7 @@ private:
     int left_ = 0, top_ = 0, width_ = 1, height_ = 1;  // the picture's place in the window
     std::vector<int> sourceColumn_, sourceRow_;         // for each window column and row inside it
     std::vector<uint8_t> last_;
+    std::vector<char> dirty_;
     SDL_PixelFormat* format_ = nullptr;
     uint32_t colours_[16] = {};  // the palette in the surface's pixel format
 };
