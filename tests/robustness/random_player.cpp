@@ -10,15 +10,15 @@ constexpr uint64_t Ms = 1000;
 // Long enough for any screen's own waits (the name prompt's five seconds, the intro).
 constexpr uint64_t LeaveWithinMicros = 10 * 60 * 1000 * Ms;
 
-Move Key(uint8_t ch) { return {Move::Key, ch, "", 0, 0, 0, 0, 0, 0}; }
-Move Extended(uint8_t scan) { return {Move::Extended, scan, "", 0, 0, 0, 0, 0, 0}; }
-Move Mouse(int x, int y, int buttons) { return {Move::Mouse, 0, "", x, y, buttons, 0, 0, 0}; }
-Move Prompt(uint8_t key) { return {Move::CommandPrompt, key, "", 0, 0, 0, 0, 0, 0}; }
+Move Key(uint8_t ch) { return {Move::Key, ch, 0, 0, 0, 0, 0, 0}; }
+Move Extended(uint8_t scan) { return {Move::Extended, scan, 0, 0, 0, 0, 0, 0}; }
+Move Mouse(int x, int y, int buttons) { return {Move::Mouse, 0, x, y, buttons, 0, 0, 0}; }
+Move Prompt(uint8_t key) { return {Move::CommandPrompt, key, 0, 0, 0, 0, 0, 0}; }
 
 // Buttons pressed at (x, y) and let go after holdMs, where the mouse has moved to.
 Move Press(int x, int y, int buttons, int holdMs, int releaseX, int releaseY)
 {
-    return {Move::Mouse, 0, "", x, y, buttons, holdMs, releaseX, releaseY};
+    return {Move::Mouse, 0, x, y, buttons, holdMs, releaseX, releaseY};
 }
 
 template <typename T>
@@ -89,9 +89,6 @@ void RandomPlayer::Make(const Move& move)
     switch (move.kind) {
     case Move::Key: machine::PressKey(move.code); break;
     case Move::Extended: machine::PressKey(0, move.code); break;
-    case Move::Text:
-        for (char c : move.text) machine::PressKey(uint8_t(c));
-        break;
     case Move::Mouse:
         machine::MoveMouse(move.x, move.y, move.buttons);
         if (move.holdMs > 0) {

@@ -14,11 +14,11 @@
 
 namespace robust {
 
-// One thing a player does: a key, a typed text, a mouse move or button change.
+// One thing a player does: a key, a mouse move or button change, or a visit
+// to the command prompt (its key, then EXIT).
 struct Move {
-    enum Kind { Key, Extended, Text, Mouse, CommandPrompt } kind;
-    uint8_t code = 0;      // the character, or the scan code of an extended key
-    std::string text;      // Text
+    enum Kind { Key, Extended, Mouse, CommandPrompt } kind;
+    uint8_t code = 0;               // the character, or the scan code of an extended key
     int x = 0, y = 0, buttons = 0;  // Mouse
     // Mouse with buttons held: let go after this long, at (releaseX, releaseY).
     int holdMs = 0, releaseX = 0, releaseY = 0;
