@@ -1,8 +1,0 @@
-#include "mabo.h"
-
-#include "graphics.h"
-
-void RunMabo()
-{
-    cleardevice();
-}

@@ -1,0 +1,193 @@
+// Four rows at once, played from the menu: the test watches which piece
+// comes (the game replays identically from the same script), plans where it
+// goes with the game's own well, and listens to the speaker.
+#include <cstring>
+#include <fstream>
+
+#include "fixture.h"
+#include "game_dir.h"
+
+using namespace bloquerama;
+
+namespace {
+
+struct Plan {
+    bool found = false;
+    bool fourRows = false;
+    std::string keys;
+    int cost = 0;
+    int turns = 0;
+    int column = 0;
+};
+
+// Key presses in bursts the 15-key buffer can hold.
+std::string Bursts(const std::vector<std::string>& keys)
+{
+    std::string s;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        s += "key " + keys[i] + "\n";
+        if (i % 10 == 9) s += "wait 5\n";
+    }
+    return s + "wait 5\n";
+}
+
+int ColumnHeight(int c)
+{
+    for (int r = TopRow; r >= 1; --r)
+        if (well[c][r] != EmptyCell) return r;
+    return 0;
+}
+
+// Lower is better; −1 for anything in column 10, kept free for a standing straight.
+// Holes cost most, then narrow gaps that only a straight could fill, then height.
+int Cost()
+{
+    if (ColumnHeight(10) > 0) return -1;
+    int holes = 0, total = 0, highest = 0, bumps = 0, gaps = 0;
+    for (int c = 1; c <= 9; ++c) {
+        int height = ColumnHeight(c);
+        for (int r = 1; r < height; ++r) holes += well[c][r] == EmptyCell;
+        total += height;
+        highest = std::max(highest, height);
+        int left = c == 1 ? 99 : ColumnHeight(c - 1);
+        int right = c == 9 ? 99 : ColumnHeight(c + 1);
+        int depth = std::min(left, right) - height;
+        if (depth >= 2) gaps += depth * depth;
+        if (c > 1) bumps += std::abs(height - ColumnHeight(c - 1));
+    }
+    return holes * 1000 + gaps * 30 + highest * 10 + total + bumps * 3;
+}
+
+// Plays one placement the way the keys would: a first drop (so the straight
+// may stand up), the turns, the side steps, then drops until it lands.
+Plan TryPlacement(int kind, int turns, int column)
+{
+    Plan plan;
+    plan.turns = turns;
+    plan.column = column;
+    std::vector<std::string> keys;
+    piece = {SpawnX, SpawnY, SpawnShape(kind), uint8_t(kind)};
+    if (PieceHasLanded()) return plan;
+    MovePieceDown();
+    keys.push_back("Space");
+    for (int i = 0; i < turns; ++i) {
+        uint16_t turned = TurnedShape(piece.shape);
+        if (!PieceFits(turned, 0)) return plan;
+        TurnPiece(turned);
+        keys.push_back("K");
+    }
+    while (PieceColumn() != column) {
+        int step = column > PieceColumn() ? +1 : -1;
+        if (!PieceFits(piece.shape, step)) return plan;
+        if (step > 0) MovePieceRight(); else MovePieceLeft();
+        keys.push_back(step > 0 ? "L" : "J");
+    }
+    while (!PieceHasLanded()) {
+        MovePieceDown();
+        keys.push_back("Space");
+    }
+    keys.push_back("Space");  // the press that finds it landed
+    uint8_t saved[WellColumns][WellRows];
+    std::memcpy(saved, well, sizeof well);
+    int rows = 0, points = 0;
+    LockAndClearRows(rows, points);
+    plan.fourRows = rows == 4;
+    plan.cost = Cost();
+    std::memcpy(well, saved, sizeof well);
+    plan.found = plan.fourRows || (rows == 0 && plan.cost >= 0);
+    plan.keys = Bursts(keys);
+    return plan;
+}
+
+Plan BestPlacement(int kind, int nextKind);
+
+// Places the piece on the simulated well for real.
+void Apply(const Plan& plan, int kind)
+{
+    TryPlacement(kind, plan.turns, plan.column);
+    int rows, points;
+    LockAndClearRows(rows, points);
+}
+
+// The best place for this piece, judged by where the next one could go after it.
+Plan BestPlacement(int kind, int nextKind)
+{
+    Plan best;
+    for (int turns = 0; turns < 4; ++turns)
+        for (int column = 1; column <= 10; ++column) {
+            Plan plan = TryPlacement(kind, turns, column);
+            if (!plan.found) continue;
+            if (plan.fourRows) return plan;
+            if (nextKind > 0) {
+                uint8_t saved[WellColumns][WellRows];
+                std::memcpy(saved, well, sizeof well);
+                Apply(plan, kind);
+                Plan after = BestPlacement(nextKind, 0);
+                std::memcpy(well, saved, sizeof well);
+                plan.cost = after.found ? (after.fourRows ? 0 : after.cost) : plan.cost + 100000;
+            }
+            if (!best.found || plan.cost < best.cost) best = plan;
+        }
+    return best;
+}
+
+// The speaker's changes as the sound log gives them: (ms, Hz).
+std::vector<std::pair<long, int>> SoundLog(const std::string& path)
+{
+    std::vector<std::pair<long, int>> log;
+    std::ifstream in(path);
+    long ms;
+    int hz;
+    while (in >> ms >> hz) log.push_back({ms, hz});
+    return log;
+}
+
+}  // namespace
+
+TEST_F(BloqueramaTest, FourRowsSoundTheRemovalsAndTheCelebration)
+{
+    BLOQUERAMA_GAME_DIR(dir, "bloquerama_four_rows");
+    const std::string options = "--clock \"1994-06-11 10:00:00\"";
+    std::string script = "wait 200\nkey B\nwait 300\ntype Eva\nkey Enter\nwait 100\n";
+    ResetWell();
+    bool fourRows = false;
+    for (int n = 0; n < 80 && !fourRows; ++n) {
+        ScriptResult run = RunScript(dir, script + "shot spawn.png\n", options);
+        ASSERT_EQ(run.exitCode, 124) << run.output;
+        // The centre cell of the piece that has just come in shows its colour.
+        Png shot = ReadPng(dir + "/spawn.png");
+        int kind = shot.ColourAt(SpawnX + 7, SpawnY + 7);
+        int nextKind = shot.ColourAt(PreviewX + 7, PreviewY + 7);
+        ASSERT_GE(kind, 1) << "piece " << n;
+        ASSERT_LE(kind, 7) << "piece " << n;
+        Plan plan = BestPlacement(kind, nextKind);
+        ASSERT_TRUE(plan.found) << "no place for piece " << n;
+        Apply(plan, kind);  // keeps the simulated well in step with the game's
+        script += plan.keys;
+        fourRows = plan.fourRows;
+        script += fourRows ? "wait 1500\n" : "wait 100\n";
+    }
+    ASSERT_TRUE(fourRows) << "no four rows in 80 pieces";
+
+    ScriptResult run = RunScript(dir, script + "shot after.png\n", options + " --sound-log sound.txt");
+    ASSERT_EQ(run.exitCode, 124) << run.output;
+    std::vector<std::pair<long, int>> log = SoundLog(dir + "/sound.txt");
+    std::vector<int> tones;
+    for (auto [ms, hz] : log) tones.push_back(hz);
+    std::vector<int> expected;
+    for (int i = 0; i < 4; ++i) expected.insert(expected.end(), {1400, 800, 0});
+    for (int i = 0; i < 4; ++i) expected.insert(expected.end(), {500, 0, 500, 0, 500, 0, 1000, 0, 800, 0});
+    EXPECT_EQ(tones, expected);
+    // 1400 Hz for 25 ms, 800 Hz for 30 ms; every celebration tone 25 ms.
+    ASSERT_EQ(log.size(), expected.size());
+    for (std::size_t i = 0; i + 1 < log.size(); ++i) {
+        if (log[i].second == 0) continue;
+        long length = log[i + 1].first - log[i].first;
+        EXPECT_EQ(length, log[i].second == 800 && i < 12 ? 30 : 25) << "tone " << i << " of " << log[i].second;
+    }
+    // The four rows are gone: the bottom row holds only what lay above them.
+    Png after = ReadPng(dir + "/after.png");
+    int filled = 0;
+    for (int c = 1; c <= 10; ++c) filled += after.ColourAt(CellX(c) + 7, CellY(1) + 7) != 0;
+    EXPECT_LT(filled, 10);
+}
