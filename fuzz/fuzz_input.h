@@ -19,16 +19,24 @@ void StartInput();
 void EndInput();
 
 // Runs one input's steps. A halt, a runtime error or a wait past the time
-// limit ends them, as it would end the program.
-template <class Steps>
-void RunProgram(Steps steps)
+// limit ends them, as it would end the program; then giveBack returns what
+// the program holds in its own state, which only the system would reclaim.
+template <class Steps, class GiveBack>
+void RunProgram(Steps steps, GiveBack giveBack)
 {
     StartInput();
     try {
         steps();
     } catch (const machine::ProgramEnded&) {
     }
+    giveBack();
     EndInput();
+}
+
+template <class Steps>
+void RunProgram(Steps steps)
+{
+    RunProgram(steps, [] {});
 }
 
 }  // namespace fuzz
