@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "console.h"
@@ -62,6 +63,10 @@ void SetUpOnce()
     if (done) return;
     done = true;
     EnterScratchDir();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratchDir, ignored);
+    });
     SilenceStandardOutput();
     RebuildTextTable();
     machine::CatchHalts(true);
