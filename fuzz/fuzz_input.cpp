@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "console.h"
 #include "start_graphics.h"
 #include "text_table.h"
 
@@ -27,12 +26,7 @@ std::string scratchDir;
 // directory of its own, in memory where the system offers it.
 void EnterScratchDir()
 {
-    const char* base = std::getenv("TRIQUEL_FUZZ_TMP");
-    std::vector<std::string> bases;
-    if (base) bases.emplace_back(base);
-    bases.emplace_back("/dev/shm");
-    bases.emplace_back("/tmp");
-    for (const std::string& b : bases) {
+    for (const std::string b : {"/dev/shm", "/tmp"}) {
         std::string pattern = b + "/triquel-fuzz-XXXXXX";
         if (char* made = ::mkdtemp(pattern.data())) {
             scratchDir = made;
