@@ -21,6 +21,7 @@ run: build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 export ASAN_OPTIONS ?= halt_on_error=1:detect_leaks=1:exitcode=99
 export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1:exitcode=99
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
 test: build
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIQUEL_SANITIZE=ON >/dev/null

@@ -53,7 +53,7 @@ EMULATED=$(awk '/^emulated_us/ {print $2}' "$WORK/pace.log")
 REAL=$(awk '/^real_us/ {print $2}' "$WORK/pace.log")
 FIRST=$(awk '/^first_picture_us/ {print $2}' "$WORK/pace.log")
 PEAK=$(awk '/^peak_kib/ {print $2}' "$WORK/pace.log")
-DRIFT=$(echo "scale=3; d = 100 * ($REAL - $EMULATED) / $REAL; if (d < 0) -d else d" | bc)
+DRIFT=$(echo "scale=3; d = 100 * ($REAL - $EMULATED) / $REAL; if (d < 0) d = -d; d" | bc)
 
 # The script driver: a whole game of Bloquerama with nobody at the keys.
 cat > "$WORK/game.script" <<'SCRIPT'
@@ -80,7 +80,7 @@ echo
 row "figure" "measured" "goal"
 row "CPU at the menu, fractal growing (10 s)" "$MENU_CPU %" "<= 3 % of one core"
 row "CPU in Bloquerama play (10 s)" "$GAME_CPU %" "<= 3 % of one core"
-row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 %"
+row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 % (emulated ${EMULATED} us, real ${REAL} us)"
 row "script driver, emulated s per real s" "$SPEED" ">= 200"
 row "start-up to the first menu frame" "$((FIRST / 1000)) ms" "<= 150 ms"
 row "peak memory" "$((PEAK / 1024)) MB" "<= 40 MB"

@@ -62,17 +62,12 @@ int ExtendedScan(SDL_Keycode key)
 bool WindowHost::Open()
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's own surface, sent with the window system's shared memory: no GPU or
+    // software 3-D renderer is needed to show 640 × 480 pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow("TRIQUEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return false;
-    SDL_RenderSetLogicalSize(renderer_, ScreenWidth, ScreenHeight);
-    graphicsTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
-    textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 640, 400);
-    if (!graphicsTexture_ || !textTexture_) return false;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
@@ -82,8 +77,7 @@ bool WindowHost::Open()
         want.format = AUDIO_F32SYS;
         want.channels = 1;
         want.samples = 512;
-        want.callback = &WindowHost::AudioCallback;
-        want.userdata = this;
+        want.callback = nullptr;  // samples are queued as emulated time goes by
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ != 0) {
             sampleRate_ = have.freq;
@@ -101,7 +95,13 @@ void WindowHost::Advance(uint64_t now)
     lastEmulated_ = now;
     nextFrame_ = now + FrameMicros;
     PumpEvents();
-    Present();
+    RenderAudio(now);
+    // While catching up, frames come faster than the eye needs: show about 60 a second.
+    uint64_t real = RealMicros();
+    if (real - lastShown_ >= FrameMicros * 3 / 4) {
+        lastShown_ = real;
+        Present();
+    }
     KeepPace(now);
 }
 
@@ -111,9 +111,10 @@ void WindowHost::KeepPace(uint64_t now)
     uint64_t real = RealMicros() - realStart_;
     if (emulated > real) {
         SDL_Delay(Uint32((emulated - real) / 1000));
-    } else if (real > emulated + 250000) {
-        // Far behind (the window was dragged, the machine was busy): start afresh
-        // rather than race to catch up.
+    } else if (real > emulated + 2000000) {
+        // Far behind (the machine was suspended, the window was held): start
+        // afresh rather than race through seconds of play. Shorter lags are
+        // caught up by running without sleeping.
         realStart_ = RealMicros();
         emulatedAtStart_ = now;
     }
@@ -160,17 +161,20 @@ void WindowHost::PumpEvents()
             for (std::size_t i = 0; i < text.size();) machine::PressKey(cp437::FromCodePoint(cp437::NextCodePoint(text, i)));
             break;
         }
-        case SDL_MOUSEMOTION:
-            machine::MoveMouse(std::clamp(e.motion.x, 0, ScreenWidth - 1), std::clamp(e.motion.y, 0, ScreenHeight - 1),
-                               mouseButtons_);
+        case SDL_MOUSEMOTION: {
+            int x, y;
+            surface_.ToScreen(e.motion.x, e.motion.y, x, y);
+            machine::MoveMouse(x, y, mouseButtons_);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
             if (e.type == SDL_MOUSEBUTTONDOWN) mouseButtons_ |= bit;
             else mouseButtons_ &= ~bit;
-            machine::MoveMouse(std::clamp(e.button.x, 0, ScreenWidth - 1), std::clamp(e.button.y, 0, ScreenHeight - 1),
-                               mouseButtons_);
+            int x, y;
+            surface_.ToScreen(e.button.x, e.button.y, x, y);
+            machine::MoveMouse(x, y, mouseButtons_);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -185,20 +189,13 @@ void WindowHost::PumpEvents()
 void WindowHost::Present()
 {
     bool cursorOn = (SDL_GetTicks() / 267) % 2 == 0;
-    // Nothing changed since the last frame: leave the window as it is.
-    if (!frame::Changed(cursorOn) && !exposed_) return;
+    bool everything = exposed_;
     exposed_ = false;
     frame::Compose(picture_, cursorOn);
     if (firstPictureAt_ == 0 && !frame::TextMode() &&
-        std::any_of(picture_.rgb.begin(), picture_.rgb.end(), [](uint32_t c) { return c != 0; }))
+        std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; }))
         firstPictureAt_ = MicrosSinceLoad();
-    SDL_Texture* texture = frame::TextMode() ? textTexture_ : graphicsTexture_;
-    SDL_UpdateTexture(texture, nullptr, picture_.rgb.data(), picture_.width * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect all{0, 0, ScreenWidth, ScreenHeight};
-    SDL_RenderCopy(renderer_, texture, nullptr, &all);
-    SDL_RenderPresent(renderer_);
+    surface_.Show(window_, picture_, everything);
 }
 
 void WindowHost::ToggleFullScreen()
@@ -207,27 +204,44 @@ void WindowHost::ToggleFullScreen()
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void WindowHost::SpeakerChanged(uint64_t, int hz) { toneHz_.store(hz); }
+void WindowHost::SpeakerChanged(uint64_t now, int hz) { speakerChanges_.push_back({now, hz}); }
 
-// A square wave whose level eases in and out over about two milliseconds,
-// so tones start and stop without clicks.
-void WindowHost::AudioCallback(void* self, Uint8* stream, int len)
+// The speaker as a square wave, rendered for the emulated time since the last
+// frame, with every change at its own moment; the level eases in and out over
+// about two milliseconds, so tones start and stop without clicks.
+void WindowHost::RenderAudio(uint64_t now)
 {
-    auto* host = static_cast<WindowHost*>(self);
-    auto* out = reinterpret_cast<float*>(stream);
-    int samples = len / int(sizeof(float));
-    int hz = host->toneHz_.load();
-    double target = hz > 0 && hz < 20000 ? Volume : 0.0;
-    double step = Volume / (0.002 * host->sampleRate_);
-    for (int i = 0; i < samples; ++i) {
-        if (host->level_ < target) host->level_ = std::min(target, host->level_ + step);
-        else if (host->level_ > target) host->level_ = std::max(target, host->level_ - step);
-        if (hz > 0) {
-            host->phase_ += double(hz) / host->sampleRate_;
-            host->phase_ -= std::floor(host->phase_);
-        }
-        out[i] = float(host->phase_ < 0.5 ? host->level_ : -host->level_);
+    if (audio_ == 0 || now <= audioUpTo_) {
+        speakerChanges_.clear();
+        return;
     }
+    // Far behind or far ahead (a stall, a long delay): drop rather than pile up.
+    if (SDL_GetQueuedAudioSize(audio_) > Uint32(sampleRate_ * sizeof(float))) {
+        audioUpTo_ = now;
+        if (!speakerChanges_.empty()) toneHz_ = speakerChanges_.back().hz;
+        speakerChanges_.clear();
+        return;
+    }
+    uint64_t samples = (now - audioUpTo_) * uint64_t(sampleRate_) / 1000000;
+    audioBuffer_.resize(samples);
+    const double step = Volume / (0.002 * sampleRate_);
+    std::size_t next = 0;
+    for (uint64_t i = 0; i < samples; ++i) {
+        uint64_t t = audioUpTo_ + i * 1000000 / uint64_t(sampleRate_);
+        while (next < speakerChanges_.size() && speakerChanges_[next].at <= t) toneHz_ = speakerChanges_[next++].hz;
+        double target = toneHz_ > 0 && toneHz_ < 20000 ? Volume : 0.0;
+        if (level_ < target) level_ = std::min(target, level_ + step);
+        else if (level_ > target) level_ = std::max(target, level_ - step);
+        if (toneHz_ > 0) {
+            phase_ += double(toneHz_) / sampleRate_;
+            phase_ -= std::floor(phase_);
+        }
+        audioBuffer_[i] = float(phase_ < 0.5 ? level_ : -level_);
+    }
+    while (next < speakerChanges_.size()) toneHz_ = speakerChanges_[next++].hz;
+    speakerChanges_.clear();
+    audioUpTo_ += samples * 1000000 / uint64_t(sampleRate_);
+    SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
 }
 
 void WindowHost::Shutdown()
@@ -244,9 +258,7 @@ void WindowHost::Shutdown()
     }
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
 }

@@ -5,10 +5,11 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include <vector>
 
 #include "frame.h"
 #include "host.h"
+#include "window_surface.h"
 
 class WindowHost : public Host {
 public:
@@ -23,15 +24,19 @@ private:
     void Present();
     void KeepPace(uint64_t nowMicros);
     void ToggleFullScreen();
-    static void AudioCallback(void* self, Uint8* stream, int len);
+    void RenderAudio(uint64_t nowMicros);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* graphicsTexture_ = nullptr;
-    SDL_Texture* textTexture_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
     int sampleRate_ = 44100;
-    std::atomic<int> toneHz_{0};
+    struct SpeakerChange {
+        uint64_t at;
+        int hz;
+    };
+    std::vector<SpeakerChange> speakerChanges_;
+    std::vector<float> audioBuffer_;
+    uint64_t audioUpTo_ = 0;
+    int toneHz_ = 0;
     double phase_ = 0;
     double level_ = 0;
     uint64_t nextFrame_ = 0;
@@ -41,6 +46,8 @@ private:
     uint64_t lastEmulated_ = 0;
     uint64_t firstPictureAt_ = 0;
     frame::Picture picture_;
+    WindowSurface surface_;
+    uint64_t lastShown_ = 0;
     bool exposed_ = true;
     int mouseButtons_ = 0;
 };

@@ -56,8 +56,8 @@ class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (Shell("command -v Xvfb xdotool xwd xwdtopnm | wc -l").find('4') == std::string::npos)
-            GTEST_SKIP() << "Xvfb, xdotool, xwd or xwdtopnm missing";
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "xwdtopnm"})
+            ASSERT_FALSE(Shell(std::string("command -v ") + tool).empty()) << tool << " is missing";
         dir = FreshGameDir("real-window");
         // Xvfb tells the display it took on the descriptor we give it.
         int fds[2];
@@ -127,14 +127,15 @@ protected:
             " mousedown 1 sleep 0.15 mouseup 1");
     }
 
+    // The whole screen: the window's own depth may carry an alpha channel the converter misreads.
     Image Shot()
     {
         std::string path = dir + "/window.ppm";
-        Shell("xwd -silent -id " + window + " | xwdtopnm > " + path + " 2>/dev/null");
+        Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 > " + path + " 2>/dev/null");
         return ReadPpm(path);
     }
 
-    uint32_t Pixel(const Image& image, int x, int y) const { return image.At(ScreenX(x), ScreenY(y)); }
+    uint32_t Pixel(const Image& image, int x, int y) const { return image.At(left + ScreenX(x), top + ScreenY(y)); }
 
     int WaitForExit(std::chrono::seconds limit)
     {
@@ -177,7 +178,16 @@ TEST_F(RealWindow, MenuToDinamitorioAndOutThroughTheFarewell)
     Click(560, 440);  // SALIDA
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     Shell("xdotool key e");
-    std::this_thread::sleep_for(std::chrono::seconds(22));
+    // The countdown runs on the clock: wait for the question, however long the machine takes.
+    int white = 0;
+    for (int tries = 0; tries < 120 && white <= 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Image question = Shot();
+        white = 0;
+        for (int y = 430; y < 465; ++y)
+            for (int x = 150; x < 490; ++x) white += Pixel(question, x, y) == 0xFFFFFFu;
+    }
+    EXPECT_GT(white, 200) << "the question is not up";
     Shell("xdotool key s");
     EXPECT_EQ(WaitForExit(std::chrono::seconds(10)), 1);
 }

@@ -6,47 +6,16 @@
 #include <string>
 
 #include "console.h"
+#include "art_kit.h"
 #include "datagen.h"
 #include "graphics.h"
 #include "installed_set.h"
 
 namespace {
 
+using namespace art;
+
 // ---- Drawing kit --------------------------------------------------------------
-
-constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
-// Ordered dither between two colours: level 0 all a, 16 all b.
-int Dither(int x, int y, int level, int a, int b) { return bayer[y & 3][x & 3] < level ? b : a; }
-
-void Fill(int x1, int y1, int x2, int y2, int colour)
-{
-    setfillstyle(SolidFill, colour);
-    bar(x1, y1, x2, y2);
-}
-
-void HLine(int x1, int x2, int y, int colour)
-{
-    setcolor(colour);
-    line(x1, y, x2, y);
-}
-
-void VLine(int x, int y1, int y2, int colour)
-{
-    setcolor(colour);
-    line(x, y1, x, y2);
-}
-
-// A frame edge of the given width: light on the top and left, dark on the bottom and right.
-void Bevel(int x1, int y1, int x2, int y2, int width, int light, int dark)
-{
-    for (int i = 0; i < width; ++i) {
-        HLine(x1 + i, x2 - i, y1 + i, light);
-        VLine(x1 + i, y1 + i, y2 - i, light);
-        HLine(x1 + i, x2 - i, y2 - i, dark);
-        VLine(x2 - i, y1 + i, y2 - i, dark);
-    }
-}
 
 // A raised light-grey plate with a black outline.
 void Plate(int x1, int y1, int x2, int y2)

@@ -5,16 +5,16 @@
 #include <string>
 
 #include "console.h"
+#include "art_kit.h"
 #include "datagen.h"
 #include "graphics.h"
 #include "installed_set.h"
 
 namespace {
 
-// ---- Drawing kit ----------------------------------------------------------------
+using namespace art;
 
-// 4 × 4 ordered dither thresholds, 0..15.
-constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+// ---- Drawing kit ----------------------------------------------------------------
 
 // A vertical blend from colour top to colour bottom, dithered.
 void DitherGradient(int x1, int y1, int x2, int y2, int top, int bottom)
@@ -23,35 +23,6 @@ void DitherGradient(int x1, int y1, int x2, int y2, int top, int bottom)
     for (int y = y1; y <= y2; ++y) {
         const int level = (y - y1) * 16 / span;  // 0..16: share of the bottom colour
         for (int x = x1; x <= x2; ++x) putpixel(x, y, bayer[y & 3][x & 3] < level ? bottom : top);
-    }
-}
-
-void Fill(int x1, int y1, int x2, int y2, int colour)
-{
-    setfillstyle(SolidFill, colour);
-    bar(x1, y1, x2, y2);
-}
-
-void HLine(int x1, int x2, int y, int colour)
-{
-    setcolor(colour);
-    line(x1, y, x2, y);
-}
-
-void VLine(int x, int y1, int y2, int colour)
-{
-    setcolor(colour);
-    line(x, y1, x, y2);
-}
-
-// Light top and left edges, dark bottom and right ones, width rings inwards.
-void Bevel(int x1, int y1, int x2, int y2, int width, int light, int dark)
-{
-    for (int i = 0; i < width; ++i) {
-        HLine(x1 + i, x2 - i, y1 + i, light);
-        VLine(x1 + i, y1 + i, y2 - i, light);
-        HLine(x1 + i, x2 - i, y2 - i, dark);
-        VLine(x2 - i, y1 + i, y2 - i, dark);
     }
 }
 
