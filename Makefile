@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean install bench
+.PHONY: run test build deps configure clean install bench fuzz
 
 deps:
 	@sh scripts/install-deps.sh
@@ -40,3 +40,13 @@ install: build
 # Measures CPU, pacing, speed, start-up and memory on this machine.
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+# The fuzz targets of every file reader, built with clang in a build of
+# their own, each run FUZZ_SECONDS seconds on seeds from the data tool.
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@sh scripts/install-deps.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIQUEL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_all -j $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

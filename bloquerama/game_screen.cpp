@@ -14,11 +14,34 @@ uint8_t colourSet = 0;
 namespace {
 constexpr int CellImageFile = 4;
 constexpr int BackgroundFile = 5;
+const unsigned CellImageBytes = imagesize(1, 1, 15, 15);
+const unsigned StripBytes = imagesize(0, 0, 639, 159);
+
+// A block read from a file whose own width and height ask for more bytes
+// than it holds is not drawn: putting it would read past its end.
+bool BlockFits(const void* block, unsigned bytes)
+{
+    const auto* b = static_cast<const uint8_t*>(block);
+    return imagesize(0, 0, b[0] | b[1] << 8, b[2] | b[3] << 8) <= bytes;
+}
+
+// The background's strip buffer, given back however the read ends.
+class StripBuffer {
+public:
+    StripBuffer() : data_(GetMem(StripBytes)) {}
+    ~StripBuffer() { FreeMem(data_, StripBytes); }
+    StripBuffer(const StripBuffer&) = delete;
+    StripBuffer& operator=(const StripBuffer&) = delete;
+    void* data() const { return data_; }
+
+private:
+    void* data_;
+};
 }  // namespace
 
 void PutCellImage(int x, int y, int image)
 {
-    putimage(x, y, cellImages[image], CopyPut);
+    if (BlockFits(cellImages[image], CellImageBytes)) putimage(x, y, cellImages[image], CopyPut);
 }
 
 // The file holds each colour's set A image followed by its set B image.
@@ -58,13 +81,13 @@ void DrawGameScreen()
     File f;
     Assign(f, FileName(BackgroundFile));
     Reset(f, 1);
-    unsigned size = imagesize(0, 0, 639, 159);
-    void* strip = GetMem(size);
-    for (int i = 0; i < 3; ++i) {
-        BlockRead(f, strip, size);
-        putimage(0, 160 * i, strip, CopyPut);
+    {
+        StripBuffer strip;
+        for (int i = 0; i < 3; ++i) {
+            BlockRead(f, strip.data(), StripBytes);
+            if (BlockFits(strip.data(), StripBytes)) putimage(0, 160 * i, strip.data(), CopyPut);
+        }
     }
-    FreeMem(strip, size);
     Close(f);
     DrawSideTable();
 }

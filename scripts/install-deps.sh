@@ -1,8 +1,11 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, if any is missing.
+# With "fuzz", also the compiler and runtime the fuzz targets are built with.
 set -e
 PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest \
 hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps netpbm bc"
+FUZZ_PACKAGES="clang libclang-rt-14-dev"
+[ "${1:-}" = "fuzz" ] && PACKAGES="$PACKAGES $FUZZ_PACKAGES"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
