@@ -19,4 +19,4 @@ inline bool InstalledSetComplete(const std::string& dir)
 
 #define BLOQUERAMA_GAME_DIR(var, name)        \
     const std::string var = FreshGameDir(name); \
-    if (!InstalledSetComplete(var)) GTEST_SKIP() << "the installed set is not complete yet"
+    if (!InstalledSetComplete(var)) FAIL() << "the data tool left the installed set incomplete"

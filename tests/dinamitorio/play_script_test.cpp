@@ -61,7 +61,7 @@ bool InstalledSetComplete(const std::string& dir)
 
 #define GAME_DIR(var, name)                                                              \
     const std::string var = FreshGameDir(name);                                          \
-    if (!InstalledSetComplete(var)) GTEST_SKIP() << "the installed set is not complete yet"
+    if (!InstalledSetComplete(var)) FAIL() << "the data tool left the installed set incomplete"
 
 TEST(DinamitorioScript, BoardWithoutMinesIsWonByOneClick)
 {

@@ -85,7 +85,7 @@ std::string NameOf(const std::vector<uint8_t>& table, int entry)
 
 #define GAME_DIR(var, name)                     \
     const std::string var = FreshGameDir(name); \
-    if (!InstalledSetComplete(var)) GTEST_SKIP() << "the installed set is not complete yet"
+    if (!InstalledSetComplete(var)) FAIL() << "the data tool left the installed set incomplete"
 
 TEST(MaboVisit, FromTheMenuThroughQuestionIntroAndTitleBackToTheMenu)
 {

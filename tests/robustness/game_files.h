@@ -64,4 +64,4 @@ inline int32_t Le32(const std::vector<uint8_t>& b, std::size_t at)
 
 #define ROBUST_GAME_DIR(var, name)                     \
     const std::string var = FreshGameDir(name);        \
-    if (!robust::InstalledSetComplete(var)) GTEST_SKIP() << "the installed set is not complete yet"
+    if (!robust::InstalledSetComplete(var)) FAIL() << "the data tool left the installed set incomplete"
