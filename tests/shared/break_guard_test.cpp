@@ -38,7 +38,7 @@ TEST(BreakGuard, InstallsAndRemovesOnce)
 TEST(BreakGuard, NeitherCtrlBreakNorInterruptsEndTheProgram)
 {
     std::string dir = FreshGameDir("break-guard");
-    std::string script = "wait 500\nkey CtrlBreak\nwait 500\nkey S\nwait 300\nshot box.png\nkey x\n";
+    std::string script = "wait 100\nshot started.png\nwait 400\nkey CtrlBreak\nwait 500\nkey S\nwait 300\nshot box.png\nkey x\n";
     for (int i = 0; i < 200; ++i) script += "wait 10000\n";
     std::string path = dir + "/s.script";
     WriteBytes(path, std::vector<uint8_t>(script.begin(), script.end()));
@@ -49,8 +49,9 @@ TEST(BreakGuard, NeitherCtrlBreakNorInterruptsEndTheProgram)
         execl(TRIQUEL_SCRIPT_DRIVER, TRIQUEL_SCRIPT_DRIVER, path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Once the program is surely past its start-up, where the guard goes in.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once the program is past its start-up, where the guard goes in.
+    for (int i = 0; i < 1000 && access((dir + "/started.png").c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (int i = 0; i < 5; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         kill(child, SIGINT);
