@@ -38,7 +38,8 @@ void AccountForPiece(int rowsRemoved, int rowPoints, uint8_t drops)
     Record& game = records[currentPlace];
     DrawPanelFigures(LightGray);
     if (currentPlace <= ShownPlaces) DrawSideTableRow(currentPlace, Cyan);
-    game.score += 347 * rowPoints + 61 * drops + 93;
+    // 32 bits signed, wrapping as the machine's arithmetic does.
+    game.score = int32_t(uint32_t(game.score) + uint32_t(347 * rowPoints + 61 * drops + 93));
     // One byte in the record: it stays at 255 rather than wrap back to 0.
     int lines = game.lines + rowsRemoved;
     game.lines = uint8_t(lines > 255 ? 255 : lines);

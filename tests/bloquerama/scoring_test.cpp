@@ -25,6 +25,11 @@ TEST_F(BloqueramaTest, PointsForOnePiece)
         EXPECT_EQ(Game().pieces, 1);
         EXPECT_EQ(Game().lines, c.rows);
     }
+    // The score is 32 bits signed and wraps past its top.
+    Game() = Record{};
+    Game().score = INT32_MAX;
+    AccountForPiece(0, 0, 0);
+    EXPECT_EQ(Game().score, INT32_MIN + 92);
 }
 
 TEST_F(BloqueramaTest, LevelAndFallDelayFollowTheLines)
