@@ -8,8 +8,9 @@
 namespace {
 
 constexpr int SilentSteps = 100;
-// π as the nearest 6-byte real.
-constexpr double Pi = 3.14159265358830;
+// π as the nearest 6-byte real (3.14159265358830…): exponent 82h, fraction
+// 313798599201 / 2^39, exact in a double.
+constexpr double Pi = 2.0 * (1.0 + 313798599201.0 / 549755813888.0);
 
 std::array<FractalMap, FractalRows> fractalTable{};
 double pointX = 0.0;

@@ -106,6 +106,26 @@ TEST(MenuScript, SShowsTheInformationBoxUntilAClick)
     EXPECT_EQ(CountInRect(closed, 172, 330, 468, 423, LightGray), 0);
 }
 
+TEST(MenuScript, AnExtendedKeyClosesTheBoxAndItsSecondCodeIsTheNextMenuKey)
+{
+    std::string dir = LauncherGameDir("menu_extended_key");
+    // Del gives 0, then 83 ("S"): the 0 closes the box, the "S" opens it again.
+    ScriptResult r = RunScript(dir, "wait 1000\nkey s\nwait 300\nkey Del\nwait 300\nshot again.png\n"
+                                    "key x\nwait 300\nshot closed.png\n",
+                               "--sound-log sound.txt");
+    ASSERT_EQ(r.exitCode, 124) << r.output;
+    std::istringstream sound(ReadText(dir + "/sound.txt"));
+    double ms;
+    int hz, beeps = 0;
+    while (sound >> ms >> hz) beeps += hz == 1000;
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(ReadPng(dir + "/again.png").ColourAt(177, 415), LightGray);
+    // A key of one character closes it for good.
+    Png closed = ReadPng(dir + "/closed.png");
+    EXPECT_EQ(CountInRect(closed, 172, 330, 468, 423, LightGray), 0);
+    ExpectBevelledButton(closed, 278, 260, 362, 325);
+}
+
 TEST(MenuScript, AKeyWhileTheLeftButtonIsHeldTakesThePressedButton)
 {
     std::string dir = LauncherGameDir("menu_held");
