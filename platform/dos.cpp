@@ -23,8 +23,7 @@ bool catchHalts = false;
     std::fflush(stdout);
     if (catchHalts) throw machine::ProgramEnded{code};
     if (Host* h = CurrentHost()) h->Shutdown();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGQUIT, SIG_DFL);
+    SetBreakIgnored(false);  // the break handling the program found, back in place
     std::exit(code);
 }
 }  // namespace
@@ -55,10 +54,23 @@ void* GetMem(std::size_t n)
 
 void FreeMem(void* block, std::size_t /*n*/) { std::free(block); }
 
+// Ignoring saves the handling in place; ending the ignoring puts that back.
 void SetBreakIgnored(bool on)
 {
-    std::signal(SIGINT, on ? SIG_IGN : SIG_DFL);
-    std::signal(SIGQUIT, on ? SIG_IGN : SIG_DFL);
+    static struct sigaction savedInterrupt, savedQuit;
+    static bool saved = false;
+    if (on && !saved) {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &savedInterrupt);
+        sigaction(SIGQUIT, &ignore, &savedQuit);
+        saved = true;
+    } else if (!on && saved) {
+        sigaction(SIGINT, &savedInterrupt, nullptr);
+        sigaction(SIGQUIT, &savedQuit, nullptr);
+        saved = false;
+    }
 }
 
 namespace machine {
