@@ -55,26 +55,25 @@ std::array<std::string, 7> textLines;
 std::array<std::string, 6> fileNames;
 std::array<uint32_t, 6> expectedSizes;
 
-template <std::size_t N>
-std::string Unscramble(const std::array<uint8_t, N>& slot, std::size_t limit)
+}  // namespace
+
+std::string UnscrambleEntry(const uint8_t* slot, std::size_t slotSize, std::size_t limit)
 {
     std::string s;
     std::size_t k = 0;
     do {
         s += char(slot[k] ^ Random(255));
         ++k;
-    } while (k < limit && k < N && slot[k] != 0);
+    } while (k < limit && k < slotSize && slot[k] != 0);
     return s;
 }
-
-}  // namespace
 
 void RebuildTextTable()
 {
     expectedSizes = stored.sizes;
     RandSeed = installed::tableSeed;
-    for (int i = 0; i < 7; ++i) textLines[i] = Unscramble(stored.texts[i], 255);
-    for (int i = 0; i < 6; ++i) fileNames[i] = Unscramble(stored.names[i], NameSlot);
+    for (int i = 0; i < 7; ++i) textLines[i] = UnscrambleEntry(stored.texts[i].data(), TextSlot, 255);
+    for (int i = 0; i < 6; ++i) fileNames[i] = UnscrambleEntry(stored.names[i].data(), NameSlot, NameSlot);
     for (int i = 0; i < 6; ++i) expectedSizes[i] ^= uint32_t(Random(65535));
 }
 
