@@ -1,4 +1,5 @@
 #include "console.h"
+#include "file_block.h"
 #include "graphics.h"
 #include "mabo.h"
 #include "mabo_game.h"
@@ -14,28 +15,6 @@ struct ScreenBlock {
 };
 // The left panel, the right panel and the bottom strip, in file order.
 constexpr ScreenBlock screenBlocks[] = {{44286, 0, 0}, {44286, 401, 0}, {35846, 0, 368}};
-
-// A block whose own width and height ask for more bytes than it holds is not drawn.
-bool BlockFits(const uint8_t* block, unsigned bytes)
-{
-    const unsigned widthLess1 = block[0] | block[1] << 8;
-    const unsigned heightLess1 = block[2] | block[3] << 8;
-    return imagesize(0, 0, int(widthLess1), int(heightLess1)) <= bytes;
-}
-
-// A heap block for one read, given back however the read ends.
-class ReadBuffer {
-public:
-    explicit ReadBuffer(unsigned bytes) : data_(static_cast<uint8_t*>(GetMem(bytes))), bytes_(bytes) {}
-    ~ReadBuffer() { FreeMem(data_, bytes_); }
-    ReadBuffer(const ReadBuffer&) = delete;
-    ReadBuffer& operator=(const ReadBuffer&) = delete;
-    uint8_t* data() const { return data_; }
-
-private:
-    uint8_t* data_;
-    unsigned bytes_;
-};
 }  // namespace
 
 void ShowIntro()
@@ -67,9 +46,9 @@ void DrawScreenFile()
         Halt(4);
     }
     for (const ScreenBlock& block : screenBlocks) {
-        ReadBuffer buffer(block.bytes);
+        HeapBlock buffer(block.bytes);
         BlockRead(f, buffer.data(), block.bytes);
-        if (BlockFits(buffer.data(), block.bytes)) putimage(block.x, block.y, buffer.data(), CopyPut);
+        if (BlockFitsItsBuffer(buffer.data(), block.bytes)) putimage(block.x, block.y, buffer.data(), CopyPut);
     }
     Close(f);
 }

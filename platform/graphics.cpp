@@ -168,7 +168,7 @@ void circle(int x, int y, int radius) { FullEllipse(x, y, radius, radius); }
 
 void ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius)
 {
-    if (endAngle - startAngle >= 360 || (startAngle % 360 == 0 && endAngle % 360 == 0 && endAngle != startAngle)) {
+    if (endAngle - startAngle >= 360) {
         FullEllipse(x, y, xRadius, yRadius);
         return;
     }

@@ -11,6 +11,12 @@ enum : int {
     DarkGray, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
 };
 
+// The default palette, never changed: colour number to 0xRRGGBB.
+constexpr uint32_t DefaultPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 constexpr int DefaultFont = 0;
 constexpr int TriplexFont = 1;
 constexpr int GothicFont = 4;

@@ -21,5 +21,5 @@ target_include_directories(triquel_fonts PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # `cmake --build build --target font_sheet && build/tools/font_sheet sheet.png`.
 add_executable(font_sheet EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/../../tools/fontgen/font_sheet.cpp)
 set_target_properties(font_sheet PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-target_include_directories(font_sheet PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../shared)
+target_include_directories(font_sheet PRIVATE ${CMAKE_SOURCE_DIR}/shared)
 target_link_libraries(font_sheet PRIVATE triquel_fonts PNG::PNG)

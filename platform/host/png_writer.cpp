@@ -6,7 +6,7 @@ bool WritePng(const std::string& path, const frame::Picture& p)
 {
     std::vector<uint8_t> bytes(p.pixels.size() * 3);
     for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-        uint32_t rgb = frame::Palette[p.pixels[i] & 15];
+        uint32_t rgb = DefaultPalette[p.pixels[i] & 15];
         bytes[3 * i] = uint8_t(rgb >> 16);
         bytes[3 * i + 1] = uint8_t(rgb >> 8);
         bytes[3 * i + 2] = uint8_t(rgb);

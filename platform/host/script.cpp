@@ -54,13 +54,11 @@ ScriptHost::ScriptHost(std::FILE* script, std::FILE* soundLog) : script_(script)
 
 void ScriptHost::Advance(uint64_t now)
 {
-    if (running_) return;  // a shot or a key takes no time
     while (now >= deadline_) RunUntilWait();
 }
 
 void ScriptHost::RunUntilWait()
 {
-    running_ = true;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, script_)) {
         ++lineNumber_;
@@ -74,7 +72,6 @@ void ScriptHost::RunUntilWait()
             long ms = std::strtol(line.c_str() + 4, &end, 10);
             if (ms < 0 || end == line.c_str() + 4) ScriptError(lineNumber_, "wait needs milliseconds");
             deadline_ += uint64_t(ms) * 1000;
-            running_ = false;
             return;
         }
         Execute(line);

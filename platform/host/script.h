@@ -16,7 +16,8 @@ public:
     void Shutdown() override;
 
 private:
-    // Runs commands until a wait sets the next deadline; ends the run at the end of the script.
+    // Runs commands (none of which takes emulated time) until a wait sets the next
+    // deadline; ends the run at the end of the script.
     void RunUntilWait();
     void Execute(const std::string& line);
 
@@ -24,7 +25,6 @@ private:
     std::FILE* soundLog_;
     uint64_t deadline_ = 0;
     int lineNumber_ = 0;
-    bool running_ = false;
 };
 
 // The key a script names: a single character or Enter, Esc, F1 … (false if unknown).

@@ -32,8 +32,8 @@ void WindowSurface::Show(SDL_Window* window, frame::Picture& picture, bool every
     if (surface->format != format_) {
         format_ = surface->format;
         for (int i = 0; i < 16; ++i)
-            colours_[i] = SDL_MapRGB(format_, Uint8(frame::Palette[i] >> 16), Uint8(frame::Palette[i] >> 8),
-                                     Uint8(frame::Palette[i]));
+            colours_[i] = SDL_MapRGB(format_, Uint8(DefaultPalette[i] >> 16), Uint8(DefaultPalette[i] >> 8),
+                                     Uint8(DefaultPalette[i]));
         everything = true;
     }
     if (surface->w != windowWidth_ || surface->h != windowHeight_ || picture.width != sourceWidth_ ||

@@ -5,7 +5,8 @@
 #include <fstream>
 
 #include "fixture.h"
-#include "game_dir.h"
+#include "installed_set.h"
+#include "script_run.h"
 
 using namespace bloquerama;
 
@@ -146,7 +147,7 @@ std::vector<std::pair<long, int>> SoundLog(const std::string& path)
 
 TEST_F(BloqueramaTest, FourRowsSoundTheRemovalsAndTheCelebration)
 {
-    BLOQUERAMA_GAME_DIR(dir, "bloquerama_four_rows");
+    const std::string dir = FreshGameDir("bloquerama_four_rows");
     const std::string options = "--clock \"1994-06-11 10:00:00\"";
     std::string script = "wait 200\nkey B\nwait 300\ntype Eva\nkey Enter\nwait 100\n";
     ResetWell();

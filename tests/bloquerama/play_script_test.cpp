@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "game_dir.h"
+#include "installed_set.h"
+#include "script_run.h"
 #include "script_run.h"
 
 namespace {
@@ -87,7 +88,7 @@ int DifferingPixels(const Png& a, const Png& b)
 
 TEST(BloqueramaScript, WholeGameEndsWithTheTableSavedAndTheMenuBack)
 {
-    BLOQUERAMA_GAME_DIR(dir, "bloquerama_whole_game");
+    const std::string dir = FreshGameDir("bloquerama_whole_game");
     std::vector<uint8_t> installed = ReadBytes(dir + "/Records.Blq");
     // No keys during play: the pieces pile up in the middle until one does not fit.
     ScriptResult run = RunScript(dir,
@@ -140,7 +141,7 @@ TEST(BloqueramaScript, WholeGameEndsWithTheTableSavedAndTheMenuBack)
 
 TEST(BloqueramaScript, EscFollowedByAnotherKeyLeavesTheScreenAsItWas)
 {
-    BLOQUERAMA_GAME_DIR(dir, "bloquerama_esc_no");
+    const std::string dir = FreshGameDir("bloquerama_esc_no");
     std::vector<uint8_t> installed = ReadBytes(dir + "/Records.Blq");
     ScriptResult run = RunScript(dir,
                                  startGame +
@@ -163,7 +164,7 @@ TEST(BloqueramaScript, EscFollowedByAnotherKeyLeavesTheScreenAsItWas)
 
 TEST(BloqueramaScript, EscWithYesSavesTheUnfinishedGameAtItsPlace)
 {
-    BLOQUERAMA_GAME_DIR(dir, "bloquerama_esc_yes");
+    const std::string dir = FreshGameDir("bloquerama_esc_yes");
     WriteBytes(dir + "/Records.Blq", WeakTable());
     ScriptResult run = RunScript(dir, startGame + Drops(30) + "wait 100\nkey Esc\nwait 50\nkey s\nwait 300\n", startClock);
     EXPECT_EQ(run.exitCode, 124) << run.output;
@@ -183,7 +184,7 @@ TEST(BloqueramaScript, EscWithYesSavesTheUnfinishedGameAtItsPlace)
 
 TEST(BloqueramaScript, ShellOutAndExitRebuildTheScreen)
 {
-    BLOQUERAMA_GAME_DIR(dir, "bloquerama_shell_out");
+    const std::string dir = FreshGameDir("bloquerama_shell_out");
     // Two pieces settled, the third just started.
     std::string play = startGame + Drops(30) + "wait 100\n" + Drops(30) + "wait 100\n";
     ScriptResult run = RunScript(dir,

@@ -85,7 +85,7 @@ TEST(FractalSteps, TheFirstHundredStepsAfterARestartPlotNothing)
 
 TEST(FractalTable, TheInstalledTableHasTwentyOneMapsThatSumToOne)
 {
-    std::string dir = LauncherGameDir("fractal_table");
+    std::string dir = FreshGameDir("fractal_table");
     std::vector<uint8_t> bytes = ReadBytes(InstalledPath(dir, 3));
     ASSERT_EQ(bytes.size(), 882u);
     double sum = 0;
@@ -99,7 +99,7 @@ TEST(FractalTable, TheInstalledTableHasTwentyOneMapsThatSumToOne)
 
 TEST(FractalTable, LoadsAndGrowsInBothColours)
 {
-    std::string dir = LauncherGameDir("fractal_grows");
+    std::string dir = FreshGameDir("fractal_grows");
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     machine::Reset();
@@ -121,7 +121,7 @@ TEST(FractalTable, LoadsAndGrowsInBothColours)
 
 TEST(FractalTable, AShortTableFileIsARuntimeError)
 {
-    std::string dir = LauncherGameDir("fractal_short");
+    std::string dir = FreshGameDir("fractal_short");
     std::vector<uint8_t> bytes = ReadBytes(InstalledPath(dir, 3));
     bytes.resize(881);
     WriteBytes(InstalledPath(dir, 3), bytes);

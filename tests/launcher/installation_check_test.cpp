@@ -96,7 +96,7 @@ TEST(InstallationCheck, StopsAtTheFirstFindingInItsOrder)
 {
     int n = 0;
     for (const Finding& f : findings) {
-        std::string dir = LauncherGameDir("check_" + std::to_string(n++));
+        std::string dir = FreshGameDir("check_" + std::to_string(n++));
         f.change(dir);
         EXPECT_EQ(RunInDir(dir, RunInstallationCheck), f.code) << f.what;
     }
@@ -106,7 +106,7 @@ TEST(InstallationCheck, AShortDataFileIsARuntimeError)
 {
     // Only a data file of the expected size gets this far, so the text
     // comparison is run on its own.
-    std::string dir = LauncherGameDir("check_short");
+    std::string dir = FreshGameDir("check_short");
     auto bytes = ReadBytes(InstalledPath(dir, 2));
     bytes.resize(installed::textPositions[16] + 2);
     WriteBytes(InstalledPath(dir, 2), bytes);

@@ -54,7 +54,7 @@ void ExpectBevelledButton(const Png& png, int x1, int y1, int x2, int y2)
 
 TEST(MenuScript, DrawsFiveBevelledButtonsWithTheirCaptionsAndTheFractal)
 {
-    std::string dir = LauncherGameDir("menu_picture");
+    std::string dir = FreshGameDir("menu_picture");
     ScriptResult r = RunScript(dir, "wait 3000\nshot menu.png\n");
     ASSERT_EQ(r.exitCode, 124) << r.output;
     Png png = ReadPng(dir + "/menu.png");
@@ -81,7 +81,7 @@ TEST(MenuScript, DrawsFiveBevelledButtonsWithTheirCaptionsAndTheFractal)
 
 TEST(MenuScript, SShowsTheInformationBoxUntilAClick)
 {
-    std::string dir = LauncherGameDir("menu_information");
+    std::string dir = FreshGameDir("menu_information");
     ScriptResult r = RunScript(dir,
                                "wait 1000\nkey s\nwait 300\nshot box.png\n"
                                "mouse 50 450 1\nwait 100\nmouse 50 450 0\nwait 300\nshot closed.png\n",
@@ -108,7 +108,7 @@ TEST(MenuScript, SShowsTheInformationBoxUntilAClick)
 
 TEST(MenuScript, AnExtendedKeyClosesTheBoxAndItsSecondCodeIsTheNextMenuKey)
 {
-    std::string dir = LauncherGameDir("menu_extended_key");
+    std::string dir = FreshGameDir("menu_extended_key");
     // Del gives 0, then 83 ("S"): the 0 closes the box, the "S" opens it again.
     ScriptResult r = RunScript(dir, "wait 1000\nkey s\nwait 300\nkey Del\nwait 300\nshot again.png\n"
                                     "key x\nwait 300\nshot closed.png\n",
@@ -128,7 +128,7 @@ TEST(MenuScript, AnExtendedKeyClosesTheBoxAndItsSecondCodeIsTheNextMenuKey)
 
 TEST(MenuScript, AKeyWhileTheLeftButtonIsHeldTakesThePressedButton)
 {
-    std::string dir = LauncherGameDir("menu_held");
+    std::string dir = FreshGameDir("menu_held");
     // Held on Exit, a key without a meaning still ends the poll and Exit is taken.
     ScriptResult onExit = RunScript(dir, "wait 500\nmouse 440 90 1\nwait 50\nkey x\nwait 1500\nshot exit.png\n");
     ASSERT_EQ(onExit.exitCode, 124) << onExit.output;
@@ -146,7 +146,7 @@ TEST(MenuScript, AKeyWhileTheLeftButtonIsHeldTakesThePressedButton)
 
 TEST(MenuScript, ExitCountsDownTwentySecondsThenSEndsWithCodeOne)
 {
-    std::string dir = LauncherGameDir("menu_farewell");
+    std::string dir = FreshGameDir("menu_farewell");
     // S typed during the countdown waits for the question.
     const std::string start = "wait 1000\nkey E\nwait 3000\nshot count.png\nkey S\n";
     ScriptResult early = RunScript(dir, start + "wait 16000\n", "--clock \"1994-06-11 12:00:00\"");
@@ -166,7 +166,7 @@ TEST(MenuScript, ExitCountsDownTwentySecondsThenSEndsWithCodeOne)
 
 TEST(MenuScript, AMissingInstalledFileGetsTheMessageToneAndCodeFour)
 {
-    std::string dir = LauncherGameDir("menu_missing");
+    std::string dir = FreshGameDir("menu_missing");
     fs::remove(InstalledPath(dir, 3));
     ScriptResult r = RunScript(dir, "wait 3000\ntext screen.txt\nwait 4000\n", "--sound-log sound.txt");
     EXPECT_EQ(r.exitCode, 4) << r.output;
@@ -191,7 +191,7 @@ TEST(MenuScript, AMissingInstalledFileGetsTheMessageToneAndCodeFour)
 
 TEST(MenuScript, AChangedInstalledFileEndsAtOnceWithoutAMessage)
 {
-    std::string dir = LauncherGameDir("menu_changed");
+    std::string dir = FreshGameDir("menu_changed");
     auto bytes = ReadBytes(InstalledPath(dir, 1));
     bytes.push_back('\r');
     RewriteKeepingStamp(InstalledPath(dir, 1), bytes);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "installed_set.h"
+#include "score_files.h"
 #include "script_run.h"
 
 namespace {
@@ -20,27 +21,6 @@ std::string IntoGame(char answer)
 
 // From the menu to the program's normal end through the farewell screen.
 const std::string leaveFromMenu = "wait 300\nkey E\nwait 21000\nkey S\nwait 1000\n";
-
-// The launcher's installation check lets the program start only with every installed file in place.
-bool InstalledSetComplete(const std::string& dir)
-{
-    for (std::string_view name : installed::fileNames)
-        if (!std::filesystem::exists(dir + "/" + std::string(name))) return false;
-    return true;
-}
-
-std::vector<uint8_t> Table(const std::string& name, int32_t score)
-{
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < 10; ++i) {
-        std::string padded = name;
-        padded.resize(14, ' ');
-        bytes.push_back(14);
-        bytes.insert(bytes.end(), padded.begin(), padded.end());
-        for (int k = 0; k < 4; ++k) bytes.push_back(uint8_t(uint32_t(score) >> (8 * k)));
-    }
-    return bytes;
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -83,13 +63,10 @@ std::string NameOf(const std::vector<uint8_t>& table, int entry)
 }
 }  // namespace
 
-#define GAME_DIR(var, name)                     \
-    const std::string var = FreshGameDir(name); \
-    if (!InstalledSetComplete(var)) FAIL() << "the data tool left the installed set incomplete"
 
 TEST(MaboVisit, FromTheMenuThroughQuestionIntroAndTitleBackToTheMenu)
 {
-    GAME_DIR(dir, "mabo_visit");
+    const std::string dir = FreshGameDir("mabo_visit");
     const std::vector<uint8_t> table = ReadBytes(dir + "/record.mab");
     const ScriptResult run = RunScript(dir,
                                        "wait 300\nkey M\nwait 100\ntext question.txt\n"
@@ -127,8 +104,8 @@ TEST(MaboVisit, FromTheMenuThroughQuestionIntroAndTitleBackToTheMenu)
 
 TEST(MaboVisit, GameOverThenTheNameIsEnteredInTextModeAndSavedOnEsc)
 {
-    GAME_DIR(dir, "mabo_game_over");
-    WriteBytes(dir + "/record.mab", Table("Nadie", 0));
+    const std::string dir = FreshGameDir("mabo_game_over");
+    WriteBytes(dir + "/record.mab", HighScoreFile("Nadie", 0));
     const ScriptResult run = RunScript(dir,
                                        IntoGame('2') +
                                            "wait 90000\ntext name.txt\nshot name.png\n"
@@ -153,18 +130,18 @@ TEST(MaboVisit, GameOverThenTheNameIsEnteredInTextModeAndSavedOnEsc)
 
 TEST(MaboVisit, EscDuringPlayLeavesForTheMenuWithoutTheNameEntry)
 {
-    GAME_DIR(dir, "mabo_esc_in_play");
-    WriteBytes(dir + "/record.mab", Table("Nadie", 0));
+    const std::string dir = FreshGameDir("mabo_esc_in_play");
+    WriteBytes(dir + "/record.mab", HighScoreFile("Nadie", 0));
     const ScriptResult run =
         RunScript(dir, IntoGame('2') + "wait 12000\nkey Esc\nwait 300\ntext after.txt\n" + leaveFromMenu, fixedClock);
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_EQ(ReadText(dir + "/after.txt").find("Introduce"), std::string::npos);
-    EXPECT_EQ(ReadBytes(dir + "/record.mab"), Table("Nadie", 0));
+    EXPECT_EQ(ReadBytes(dir + "/record.mab"), HighScoreFile("Nadie", 0));
 }
 
 TEST(MaboVisit, PauseHidesOnlyThePlayfieldAndItsEndingKeyActsNext)
 {
-    GAME_DIR(dir, "mabo_pause");
+    const std::string dir = FreshGameDir("mabo_pause");
     // H and K together: the K waiting when the pause begins is thrown away; L ends the pause and moves.
     const ScriptResult run = RunScript(dir,
                                        IntoGame('4') +
@@ -183,7 +160,7 @@ TEST(MaboVisit, PauseHidesOnlyThePlayfieldAndItsEndingKeyActsNext)
 
 TEST(MaboVisit, ShellOutRebuildsThePlayScreenWithoutTheTitleWord)
 {
-    GAME_DIR(dir, "mabo_shell_out");
+    const std::string dir = FreshGameDir("mabo_shell_out");
     std::string drop;  // one row per press: the first trio lands, the title word is drawn
     for (int i = 0; i < 20; ++i) drop += "key Space\nwait 1\n";
     const ScriptResult run = RunScript(dir, IntoGame('4') + drop +
@@ -219,7 +196,7 @@ TEST(MaboVisit, MissingFilesStopTheProgramWithTheirMessage)
          "Falta fichero de pantalla!!!"},
     };
     for (const Case& test : cases) {
-        GAME_DIR(dir, "mabo_missing_file");
+        const std::string dir = FreshGameDir("mabo_missing_file");
         if (test.removeTable) std::filesystem::remove(dir + "/record.mab");
         const ScriptResult run = RunScript(dir, test.script);
         EXPECT_EQ(run.exitCode, 4) << test.name << "\n" << run.output;

@@ -166,7 +166,7 @@ class BadFile : public testing::TestWithParam<Case> {};
 TEST_P(BadFile, GetsItsResponseAndNoScoreFileIsWrittenUnread)
 {
     const Case& c = GetParam();
-    ROBUST_GAME_DIR(dir, "bad_file_" + c.file + "_" + Name(c.spoil));
+    const std::string dir = FreshGameDir("bad_file_" + c.file + "_" + Name(c.spoil));
     WriteBytes(dir + "/" + ConfigDat, PlayersSettings);
     SpoilFile(dir + "/" + c.file, c.spoil);
     const auto recordsBefore = BytesIfAny(dir + "/" + RecordsBlq);

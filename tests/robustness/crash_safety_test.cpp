@@ -14,6 +14,7 @@
 #include <set>
 
 #include "game_files.h"
+#include "score_files.h"
 
 namespace fs = std::filesystem;
 using namespace robust;
@@ -33,20 +34,6 @@ std::string Click(int x, int y)
 {
     const std::string at = std::to_string(x) + " " + std::to_string(y);
     return "mouse " + at + " 1\nwait 60\nmouse " + at + " 0\nwait 60\n";
-}
-
-// Ten entries of one name and score, as Mabo writes them.
-std::vector<uint8_t> HighScores(const std::string& name, int32_t score)
-{
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < 10; ++i) {
-        std::string padded = name;
-        padded.resize(14, ' ');
-        bytes.push_back(14);
-        bytes.insert(bytes.end(), padded.begin(), padded.end());
-        for (int k = 0; k < 4; ++k) bytes.push_back(uint8_t(uint32_t(score) >> (8 * k)));
-    }
-    return bytes;
 }
 
 // A run of the script driver in dir, watched for files made or changed there.
@@ -133,7 +120,7 @@ std::set<std::string> Names(const std::string& dir)
 
 void KillDuringSaves(const SaveCase& c, const std::string& testName, uint32_t seed)
 {
-    ROBUST_GAME_DIR(dir, testName);
+    const std::string dir = FreshGameDir(testName);
     const std::string scriptPath = ScratchDir(testName + "_script") + "/save.script";
     WriteBytes(scriptPath, std::vector<uint8_t>(c.script.begin(), c.script.end()));
     const std::string path = dir + "/" + c.file;
@@ -203,7 +190,7 @@ TEST(CrashSafety, RecordTableSavedOnAConfirmedEsc)
 TEST(CrashSafety, HighScoresSavedOnEscAfterANameWasEntered)
 {
     // Any score beats a table of zeros: the game ends by itself and asks for a name.
-    KillDuringSaves({RecordMab, HighScores("Nadie", 0),
+    KillDuringSaves({RecordMab, HighScoreFile("Nadie", 0),
                      "wait 300\nkey M\nwait 100\nkey 2\nwait 300\nkey Space\nwait 300\nkey J\n"
                      "wait 90000\ntype Ana\nkey Enter\nwait 500\nkey Esc\nwait 50\n"},
                     "crash_high_scores", 2);

@@ -36,13 +36,6 @@ inline void RewriteKeepingStamp(const std::string& path, const std::vector<uint8
     std::filesystem::last_write_time(path, stamp);
 }
 
-inline bool InstalledSetComplete(const std::string& dir)
-{
-    for (std::string_view name : installed::fileNames)
-        if (!std::filesystem::exists(dir + "/" + std::string(name))) return false;
-    return std::filesystem::exists(dir + "/" + RecordsBlq) && std::filesystem::exists(dir + "/" + RecordMab);
-}
-
 // Dinamitorio's settings record: width, height, mines, 16-bit little-endian.
 inline std::vector<uint8_t> SettingsRecord(int16_t w, int16_t h, int16_t m)
 {
@@ -62,6 +55,3 @@ inline int32_t Le32(const std::vector<uint8_t>& b, std::size_t at)
 
 }  // namespace robust
 
-#define ROBUST_GAME_DIR(var, name)                     \
-    const std::string var = FreshGameDir(name);        \
-    if (!robust::InstalledSetComplete(var)) FAIL() << "the data tool left the installed set incomplete"

@@ -169,7 +169,7 @@ class ScriptSoak : public testing::TestWithParam<ScriptSoakCase> {};
 TEST_P(ScriptSoak, AnHourOfRandomPlayThenBackToTheMenuAndTheFarewell)
 {
     const ScriptSoakCase& c = GetParam();
-    ROBUST_GAME_DIR(dir, "script_soak_" + c.name);
+    const std::string dir = FreshGameDir("script_soak_" + c.name);
     // The command prompt runs real commands: leave it nothing to find.
     setenv("PATH", "/nonexistent", 1);
     const std::string script = c.enter + RandomScript(c.seed, *c.moves) + c.leave +

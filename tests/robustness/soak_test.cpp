@@ -10,6 +10,7 @@
 #include "bloquerama.h"
 #include "dinamitorio.h"
 #include "game_files.h"
+#include "score_files.h"
 #include "graphics.h"
 #include "host.h"
 #include "mabo.h"
@@ -77,24 +78,12 @@ bool ScreenCleared()
     return true;
 }
 
-// Mabo's table with ten empty names and no points: any finished game earns a place.
-std::vector<uint8_t> EmptyHighScores()
-{
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < 10; ++i) {
-        bytes.push_back(14);
-        bytes.insert(bytes.end(), 14, ' ');
-        bytes.insert(bytes.end(), 4, 0);
-    }
-    return bytes;
-}
-
 // Visits the game again and again for an emulated hour, each visit a few
 // minutes of random play before the player makes for the way out.
 void Soak(const std::string& name, void (*entry)(), PlayStyle style, uint32_t seed)
 {
-    ROBUST_GAME_DIR(dir, "soak_" + name);
-    WriteBytes(dir + "/" + RecordMab, EmptyHighScores());
+    const std::string dir = FreshGameDir("soak_" + name);
+    WriteBytes(dir + "/" + RecordMab, HighScoreFile("", 0));
     const std::vector<uint8_t> recordsInstalled = ReadBytes(dir + "/" + RecordsBlq);
     const auto workingDir = std::filesystem::current_path();
     std::filesystem::current_path(dir);

@@ -10,14 +10,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "graphics.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-constexpr uint32_t palette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 std::string Quote(const std::string& s)
 {
     std::string q = "'";
@@ -66,7 +63,7 @@ int Png::ColourAt(int x, int y) const
 {
     uint32_t c = At(x, y);
     for (int i = 0; i < 16; ++i)
-        if (palette[i] == c) return i;
+        if (DefaultPalette[i] == c) return i;
     return -1;
 }
 

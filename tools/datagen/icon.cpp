@@ -7,11 +7,6 @@
 #include "graphics.h"
 
 namespace {
-constexpr uint32_t palette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 void Block(int x, int y, int light, int face, int dark)
 {
     setfillstyle(SolidFill, face);
@@ -65,7 +60,7 @@ void MakeIcon(const std::string& path)
     std::vector<uint8_t> rgb(64 * 64 * 3);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
-            uint32_t c = palette[getpixel(x, y)];
+            uint32_t c = DefaultPalette[getpixel(x, y)];
             uint8_t* p = &rgb[std::size_t(y * 64 + x) * 3];
             p[0] = uint8_t(c >> 16);
             p[1] = uint8_t(c >> 8);

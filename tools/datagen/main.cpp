@@ -42,7 +42,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 6; ++i) {
         std::string path = dir + "/" + std::string(installed::fileNames[i]);
         if (!SetFileDosStamp(path, installed::fileStamps[i])) {
-            std::fprintf(stderr, "datagen: warning: %s is missing from the installed set\n", path.c_str());
+            std::fprintf(stderr, "datagen: %s is missing from the installed set\n", path.c_str());
+            return 1;
         }
     }
     return 0;

@@ -13,12 +13,10 @@
 #include <vector>
 
 #include "cp437_table.h"
+#include "graphics.h"
 #include "fonts.h"
 
 namespace {
-
-constexpr uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 struct Canvas {
     int w, h;
@@ -95,7 +93,7 @@ bool WritePng(const std::string& path, const Canvas& c, int zoom = 1, int x0 = 0
     std::vector<uint8_t> rgb(std::size_t(w) * h * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uint32_t v = kPalette[c.px[std::size_t(y0 + y / zoom) * c.w + x0 + x / zoom] & 15];
+            uint32_t v = DefaultPalette[c.px[std::size_t(y0 + y / zoom) * c.w + x0 + x / zoom] & 15];
             uint8_t* out = &rgb[(std::size_t(y) * w + x) * 3];
             out[0] = uint8_t(v >> 16), out[1] = uint8_t(v >> 8), out[2] = uint8_t(v);
         }

@@ -15,7 +15,7 @@ add_executable(fontgen
     ${FONTGEN_DIR}/emit_source.cpp
 )
 set_target_properties(fontgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-target_include_directories(fontgen PRIVATE ${FONTGEN_DIR} ${FONTGEN_DIR}/../../shared)
+target_include_directories(fontgen PRIVATE ${FONTGEN_DIR} ${CMAKE_SOURCE_DIR}/shared)
 target_link_libraries(fontgen PRIVATE ZLIB::ZLIB)
 
 set(FONTGEN_INPUTS
