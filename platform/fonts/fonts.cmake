@@ -1,5 +1,5 @@
 # The fonts the program carries, generated from the font sources at build time.
-include(${CMAKE_CURRENT_LIST_DIR}/../../tools/fontgen/fontgen.cmake)
+include(${CMAKE_SOURCE_DIR}/tools/fontgen/fontgen.cmake)
 
 set(FONT_DATA_SOURCE ${CMAKE_BINARY_DIR}/generated/fonts/font_data.cpp)
 add_custom_command(
@@ -19,7 +19,7 @@ target_include_directories(triquel_fonts PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # A sheet of every font at every size the screens use, for looking at them:
 # `cmake --build build --target font_sheet && build/tools/font_sheet sheet.png`.
-add_executable(font_sheet EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/../../tools/fontgen/font_sheet.cpp)
+add_executable(font_sheet EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/fontgen/font_sheet.cpp)
 set_target_properties(font_sheet PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 target_include_directories(font_sheet PRIVATE ${CMAKE_SOURCE_DIR}/shared)
 target_link_libraries(font_sheet PRIVATE triquel_fonts PNG::PNG)
