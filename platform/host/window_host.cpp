@@ -57,6 +57,8 @@ int ExtendedScan(SDL_Keycode key)
         return -1;
     }
 }
+// The mouse driver's button bits: 1 left, 2 right.
+int MouseBit(Uint8 button) { return button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2 : 0; }
 }  // namespace
 
 bool WindowHost::Open()
@@ -122,8 +124,14 @@ void WindowHost::KeepPace(uint64_t now)
 
 void WindowHost::PumpEvents()
 {
+    // A press and its release in one frame would never be seen by a program that
+    // reads the buttons' state: the release waits for the next frame.
+    int pressedNow = 0;
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == SDL_MOUSEBUTTONUP && (pressedNow & MouseBit(e.button.button))) break;
+        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         switch (e.type) {
         case SDL_QUIT:
             Shutdown();
@@ -169,9 +177,13 @@ void WindowHost::PumpEvents()
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-            if (e.type == SDL_MOUSEBUTTONDOWN) mouseButtons_ |= bit;
-            else mouseButtons_ &= ~bit;
+            int bit = MouseBit(e.button.button);
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                mouseButtons_ |= bit;
+                pressedNow |= bit;
+            } else {
+                mouseButtons_ &= ~bit;
+            }
             int x, y;
             surface_.ToScreen(e.button.x, e.button.y, x, y);
             machine::MoveMouse(x, y, mouseButtons_);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "game_files.h"
 #include "score_files.h"
@@ -80,8 +81,7 @@ public:
 
     void KillAt(Clock::time_point when)
     {
-        while (Clock::now() < when) {
-        }
+        std::this_thread::sleep_until(when);
         kill(pid_, SIGKILL);
     }
 

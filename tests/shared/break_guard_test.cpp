@@ -50,7 +50,7 @@ TEST(BreakGuard, NeitherCtrlBreakNorInterruptsEndTheProgram)
         _exit(127);
     }
     // Once the program is past its start-up, where the guard goes in.
-    for (int i = 0; i < 1000 && access((dir + "/started.png").c_str(), F_OK) != 0; ++i)
+    for (int i = 0; i < 12000 && access((dir + "/started.png").c_str(), F_OK) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (int i = 0; i < 5; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(60));

@@ -71,11 +71,14 @@ protected:
             _exit(127);
         }
         close(fds[1]);
-        char number[32] = {};
-        ssize_t n = read(fds[0], number, sizeof number - 1);
+        // It writes the number and the newline separately: read to the newline, or the
+        // pipe's end, so that its second write never finds the pipe closed.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        ASSERT_GT(n, 0) << "Xvfb did not start";
-        display = ":" + std::string(number, std::size_t(n - (number[n - 1] == '\n' ? 1 : 0)));
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number;
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
@@ -100,7 +103,7 @@ protected:
             execl(TRIQUEL_WINDOW_PROGRAM, TRIQUEL_WINDOW_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
         }
-        window = Shell("xdotool search --sync --name '^TRIQUEL$' | head -1");
+        window = Shell("timeout 120 xdotool search --sync --name '^TRIQUEL$' | head -1");
         while (!window.empty() && window.back() == '\n') window.pop_back();
         ASSERT_FALSE(window.empty());
         std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + window));
@@ -124,7 +127,7 @@ protected:
     void Click(int x, int y)
     {
         Shell("xdotool mousemove --sync " + std::to_string(left + ScreenX(x)) + " " + std::to_string(top + ScreenY(y)) +
-            " mousedown 1 sleep 0.15 mouseup 1");
+            " mousedown 1 mouseup 1");
     }
 
     // The whole screen: the window's own depth may carry an alpha channel the converter misreads.
@@ -136,6 +139,24 @@ protected:
     }
 
     uint32_t Pixel(const Image& image, int x, int y) const { return image.At(left + ScreenX(x), top + ScreenY(y)); }
+
+    // Looks at the screen until the picture meets the condition; false after the limit.
+    template <typename Condition>
+    bool WaitForPicture(Condition condition, std::chrono::seconds limit = std::chrono::seconds(90))
+    {
+        auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            Image image = Shot();
+            if (image.width > 0 && condition(image)) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+
+    bool MenuShown(const Image& image) const
+    {
+        return Pixel(image, 130, 30) == 0xAAAAAAu && Pixel(image, 600, 300) == 0x000000u;
+    }
 
     int WaitForExit(std::chrono::seconds limit)
     {
@@ -160,36 +181,29 @@ protected:
 TEST_F(RealWindow, MenuToDinamitorioAndOutThroughTheFarewell)
 {
     StartProgram();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Image menu = Shot();
-    ASSERT_GT(menu.width, 0);
-    EXPECT_EQ(Pixel(menu, 130, 30), 0xAAAAAAu);  // the Mabo button's face
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
 
     Click(195, 90);  // Dinamitorio
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    Image board = Shot();
-    ASSERT_GT(board.width, 0);
     // The covered cells: dark edge, white bevel, grey face; the red SALIDA caption.
-    EXPECT_EQ(Pixel(board, 18, 30), 0x000000u);
-    EXPECT_EQ(Pixel(board, 22, 30), 0xFFFFFFu);
-    EXPECT_EQ(Pixel(board, 30, 30), 0xAAAAAAu);
-    EXPECT_EQ(Pixel(board, 520, 437), 0xAA0000u);
+    auto boardShown = [&](const Image& board) {
+        return Pixel(board, 18, 30) == 0x000000u && Pixel(board, 22, 30) == 0xFFFFFFu &&
+               Pixel(board, 30, 30) == 0xAAAAAAu && Pixel(board, 520, 437) == 0xAA0000u;
+    };
+    ASSERT_TRUE(WaitForPicture(boardShown)) << "the board is not up";
 
     Click(560, 440);  // SALIDA
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not back";
     Shell("xdotool key e");
     // The countdown runs on the clock: wait for the question, however long the machine takes.
-    int white = 0;
-    for (int tries = 0; tries < 120 && white <= 200; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        Image question = Shot();
-        white = 0;
+    auto questionShown = [&](const Image& question) {
+        int white = 0;
         for (int y = 430; y < 465; ++y)
             for (int x = 150; x < 490; ++x) white += Pixel(question, x, y) == 0xFFFFFFu;
-    }
-    EXPECT_GT(white, 200) << "the question is not up";
+        return white > 200;
+    };
+    ASSERT_TRUE(WaitForPicture(questionShown, std::chrono::seconds(120))) << "the question is not up";
     Shell("xdotool key s");
-    EXPECT_EQ(WaitForExit(std::chrono::seconds(10)), 1);
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 1);
 }
 
 }  // namespace
