@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <sstream>
 
 #include "console.h"
 #include "cp437_table.h"
 #include "frame.h"
+#include "key_input.h"
 #include "machine.h"
 #include "png_writer.h"
 #include "textscreen.h"
@@ -19,28 +19,11 @@ namespace {
     std::fflush(stdout);
     std::_Exit(2);
 }
-
-void TypeText(const std::string& utf8)
-{
-    for (std::size_t i = 0; i < utf8.size();) machine::PressKey(cp437::FromCodePoint(cp437::NextCodePoint(utf8, i)));
-}
 }  // namespace
 
 bool ScriptKey(const std::string& name, uint8_t& ch, uint8_t& scan)
 {
-    static const std::map<std::string, std::pair<uint8_t, uint8_t>> named = {
-        {"Enter", {13, 0}}, {"Esc", {27, 0}}, {"Backspace", {8, 0}}, {"Tab", {9, 0}}, {"Space", {32, 0}},
-        {"Up", {0, 72}}, {"Down", {0, 80}}, {"Left", {0, 75}}, {"Right", {0, 77}}, {"Home", {0, 71}},
-        {"End", {0, 79}}, {"PgUp", {0, 73}}, {"PgDn", {0, 81}}, {"Ins", {0, 82}}, {"Del", {0, 83}},
-        {"F1", {0, 59}}, {"F2", {0, 60}}, {"F3", {0, 61}}, {"F4", {0, 62}}, {"F5", {0, 63}}, {"F6", {0, 64}},
-        {"F7", {0, 65}}, {"F8", {0, 66}}, {"F9", {0, 67}}, {"F10", {0, 68}}, {"F11", {0, 133}}, {"F12", {0, 134}},
-        {"CtrlBreak", {3, 0}},
-    };
-    if (auto it = named.find(name); it != named.end()) {
-        ch = it->second.first;
-        scan = it->second.second;
-        return true;
-    }
+    if (keys::ScriptName(name, ch, scan)) return true;
     std::size_t i = 0;
     if (name.empty()) return false;
     char32_t cp = cp437::NextCodePoint(name, i);
@@ -92,7 +75,7 @@ void ScriptHost::Execute(const std::string& line)
         if (!ScriptKey(rest, ch, scan)) ScriptError(lineNumber_, "unknown key " + rest);
         machine::PressKey(ch, scan);
     } else if (command == "type") {
-        TypeText(rest);
+        keys::PressText(rest);
     } else if (command == "mouse") {
         std::istringstream in(rest);
         int x, y, b;

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
-#include "cp437_table.h"
 #include "graphics.h"
+#include "key_input.h"
 #include "machine.h"
 
 namespace {
@@ -32,31 +33,36 @@ long PeakMemoryKiB()
     std::fclose(status);
     return kib;
 }
-constexpr double Volume = 0.12;
 
 uint64_t RealMicros() { return SDL_GetPerformanceCounter() * 1000000ull / SDL_GetPerformanceFrequency(); }
 
-// Scan codes of the keys that reach the program as two characters.
-int ExtendedScan(SDL_Keycode key)
+// The keys that type nothing, as the shared keyboard names them.
+std::optional<keys::Named> NamedKey(SDL_Keycode key)
 {
     switch (key) {
-    case SDLK_UP: return 72;
-    case SDLK_DOWN: return 80;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    case SDLK_F11: return 133;
-    case SDLK_F12: return 134;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return keys::Named::Enter;
+    case SDLK_ESCAPE: return keys::Named::Escape;
+    case SDLK_BACKSPACE: return keys::Named::Backspace;
+    case SDLK_TAB: return keys::Named::Tab;
+    case SDLK_UP: return keys::Named::Up;
+    case SDLK_DOWN: return keys::Named::Down;
+    case SDLK_LEFT: return keys::Named::Left;
+    case SDLK_RIGHT: return keys::Named::Right;
+    case SDLK_HOME: return keys::Named::Home;
+    case SDLK_END: return keys::Named::End;
+    case SDLK_PAGEUP: return keys::Named::PageUp;
+    case SDLK_PAGEDOWN: return keys::Named::PageDown;
+    case SDLK_INSERT: return keys::Named::Insert;
+    case SDLK_DELETE: return keys::Named::Delete;
+    case SDLK_PAUSE: return keys::Named::Pause;
+    case SDLK_F11: return keys::Named::F11;
+    case SDLK_F12: return keys::Named::F12;
     default:
-        if (key >= SDLK_F1 && key <= SDLK_F10) return 59 + int(key - SDLK_F1);
-        return -1;
+        if (key >= SDLK_F1 && key <= SDLK_F10) return keys::Named(int(keys::Named::F1) + int(key - SDLK_F1));
+        return std::nullopt;
     }
 }
+
 // The mouse driver's button bits: 1 left, 2 right.
 int MouseBit(Uint8 button) { return button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2 : 0; }
 }  // namespace
@@ -82,7 +88,7 @@ bool WindowHost::Open()
         want.callback = nullptr;  // samples are queued as emulated time goes by
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ != 0) {
-            sampleRate_ = have.freq;
+            wave_.SetSampleRate(have.freq);
             SDL_PauseAudioDevice(audio_, 0);
         }
     }
@@ -139,36 +145,18 @@ void WindowHost::PumpEvents()
         case SDL_KEYDOWN: {
             SDL_Keycode key = e.key.keysym.sym;
             Uint16 mod = e.key.keysym.mod;
-            if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
-                if (!e.key.repeat) ToggleFullScreen();
-                break;
-            }
-            if (key == SDLK_PAUSE && (mod & KMOD_CTRL)) {
-                machine::PressKey(3);
-                break;
-            }
-            if ((mod & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
-                machine::PressKey(uint8_t(key - SDLK_a + 1));
-                break;
-            }
-            if (int scan = ExtendedScan(key); scan >= 0) {
-                machine::PressKey(0, uint8_t(scan));
-                break;
-            }
-            switch (key) {
-            case SDLK_RETURN: case SDLK_KP_ENTER: machine::PressKey(13); break;
-            case SDLK_ESCAPE: machine::PressKey(27); break;
-            case SDLK_BACKSPACE: machine::PressKey(8); break;
-            case SDLK_TAB: machine::PressKey(9); break;
-            default: break;
+            bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+            if (auto named = NamedKey(key)) {
+                if (keys::PressNamed(*named, ctrl, alt) == keys::Effect::ToggleFullScreen && !e.key.repeat)
+                    ToggleFullScreen();
+            } else if (ctrl && key >= SDLK_a && key <= SDLK_z) {
+                keys::PressControlLetter(char(key));
             }
             break;
         }
-        case SDL_TEXTINPUT: {
-            std::string_view text = e.text.text;
-            for (std::size_t i = 0; i < text.size();) machine::PressKey(cp437::FromCodePoint(cp437::NextCodePoint(text, i)));
+        case SDL_TEXTINPUT:
+            keys::PressText(e.text.text);
             break;
-        }
         case SDL_MOUSEMOTION: {
             int x, y;
             surface_.ToScreen(e.motion.x, e.motion.y, x, y);
@@ -216,44 +204,22 @@ void WindowHost::ToggleFullScreen()
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void WindowHost::SpeakerChanged(uint64_t now, int hz) { speakerChanges_.push_back({now, hz}); }
+void WindowHost::SpeakerChanged(uint64_t now, int hz)
+{
+    if (audio_) wave_.Change(now, hz);
+}
 
-// The speaker as a square wave, rendered for the emulated time since the last
-// frame, with every change at its own moment; the level eases in and out over
-// about two milliseconds, so tones start and stop without clicks.
 void WindowHost::RenderAudio(uint64_t now)
 {
-    if (audio_ == 0 || now <= audioUpTo_) {
-        speakerChanges_.clear();
-        return;
-    }
+    if (audio_ == 0) return;
     // Far behind or far ahead (a stall, a long delay): drop rather than pile up.
-    if (SDL_GetQueuedAudioSize(audio_) > Uint32(sampleRate_ * sizeof(float))) {
-        audioUpTo_ = now;
-        if (!speakerChanges_.empty()) toneHz_ = speakerChanges_.back().hz;
-        speakerChanges_.clear();
+    if (SDL_GetQueuedAudioSize(audio_) > Uint32(wave_.SampleRate() * sizeof(float))) {
+        wave_.Skip(now);
         return;
     }
-    uint64_t samples = (now - audioUpTo_) * uint64_t(sampleRate_) / 1000000;
-    audioBuffer_.resize(samples);
-    const double step = Volume / (0.002 * sampleRate_);
-    std::size_t next = 0;
-    for (uint64_t i = 0; i < samples; ++i) {
-        uint64_t t = audioUpTo_ + i * 1000000 / uint64_t(sampleRate_);
-        while (next < speakerChanges_.size() && speakerChanges_[next].at <= t) toneHz_ = speakerChanges_[next++].hz;
-        double target = toneHz_ > 0 && toneHz_ < 20000 ? Volume : 0.0;
-        if (level_ < target) level_ = std::min(target, level_ + step);
-        else if (level_ > target) level_ = std::max(target, level_ - step);
-        if (toneHz_ > 0) {
-            phase_ += double(toneHz_) / sampleRate_;
-            phase_ -= std::floor(phase_);
-        }
-        audioBuffer_[i] = float(phase_ < 0.5 ? level_ : -level_);
-    }
-    while (next < speakerChanges_.size()) toneHz_ = speakerChanges_[next++].hz;
-    speakerChanges_.clear();
-    audioUpTo_ += samples * 1000000 / uint64_t(sampleRate_);
-    SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
+    wave_.Render(now, audioBuffer_);
+    if (!audioBuffer_.empty())
+        SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
 }
 
 void WindowHost::Shutdown()

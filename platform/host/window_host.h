@@ -9,6 +9,7 @@
 
 #include "frame.h"
 #include "host.h"
+#include "speaker_wave.h"
 #include "window_surface.h"
 
 class WindowHost : public Host {
@@ -28,17 +29,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
-    int sampleRate_ = 44100;
-    struct SpeakerChange {
-        uint64_t at;
-        int hz;
-    };
-    std::vector<SpeakerChange> speakerChanges_;
+    SpeakerWave wave_;
     std::vector<float> audioBuffer_;
-    uint64_t audioUpTo_ = 0;
-    int toneHz_ = 0;
-    double phase_ = 0;
-    double level_ = 0;
     uint64_t nextFrame_ = 0;
     uint64_t realStart_ = 0;
     uint64_t emulatedAtStart_ = 0;

@@ -1,0 +1,38 @@
+// What a host's keyboard gives the program: the same codes from the window,
+// the page and the script driver. Typed characters arrive as text (code page
+// 437), keys that type nothing as 0 and their scan code.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace keys {
+
+enum class Named {
+    Enter, Escape, Backspace, Tab, Space,
+    Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Pause,
+};
+
+// What a key press asks of the host besides the keyboard buffer.
+enum class Effect { None, ToggleFullScreen };
+
+// The codes a named key puts in the buffer: ch, or 0 and scan for an extended key.
+// False for a key that puts nothing there by itself (Space and Pause type through text or Ctrl).
+bool Codes(Named key, uint8_t& ch, uint8_t& scan);
+
+// A named key pressed with the modifiers held: Alt+Enter asks for full screen,
+// Ctrl+Pause is Ctrl-Break (character 3); anything else goes to the buffer as Codes gives it.
+Effect PressNamed(Named key, bool ctrl, bool alt);
+
+// Ctrl held with a letter a–z: the control character 1–26.
+void PressControlLetter(char letter);
+
+// Text typed, in UTF-8: one code page 437 character per code point.
+void PressText(std::string_view utf8);
+
+// The named key called name in scripts ("Enter", "Esc", "F1", "CtrlBreak" …); false if none.
+bool ScriptName(std::string_view name, uint8_t& ch, uint8_t& scan);
+
+}  // namespace keys
