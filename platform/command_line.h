@@ -1,0 +1,7 @@
+// One line typed at the command prompt, carried out by the machine at hand.
+#pragma once
+
+#include <string>
+
+// Runs line (code page 437) and writes its output on the text screen as it comes.
+void RunCommandLine(const std::string& line);
