@@ -22,7 +22,10 @@ bool catchHalts = false;
     NoSound();
     std::fflush(stdout);
     if (catchHalts) throw machine::ProgramEnded{code};
-    if (Host* h = CurrentHost()) h->Shutdown();
+    if (Host* h = CurrentHost()) {
+        h->ProgramEnded(code);
+        h->Shutdown();
+    }
     SetBreakIgnored(false);  // the break handling the program found, back in place
     std::exit(code);
 }

@@ -10,6 +10,9 @@ public:
     virtual void Advance(uint64_t nowMicros) = 0;
     // The speaker changed to hz (0 for silence).
     virtual void SpeakerChanged(uint64_t nowMicros, int hz) = 0;
+    // The program ended with the exit code: a host may keep its last screen up
+    // until the player has seen it. Shutdown follows.
+    virtual void ProgramEnded(int /*exitCode*/) {}
     // The program is ending: give back the window, audio and whatever else is held.
     virtual void Shutdown() = 0;
 };
