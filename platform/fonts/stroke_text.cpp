@@ -37,15 +37,19 @@ int ToPixels(int units, Scale s)
     return int(twice >= 0 ? twice / den : -((-twice + den - 1) / den));
 }
 
-int Advance(const data::StrokeGlyph& g) { return g.right - g.left; }
+// A character's advance in whole pixels. The pen moves by these, so a
+// character lands on the same pixels wherever a text puts it, and a text
+// drawn from its second character on lies exactly over the rest of itself.
+int AdvancePixels(const data::StrokeGlyph& g, Scale s) { return ToPixels(g.right - g.left, s); }
 
 }  // namespace
 
 int StrokeTextWidth(const data::StrokeFont& font, int size, std::string_view text)
 {
-    int units = 0;
-    for (char c : text) units += Advance(font.glyphs[uint8_t(c)]);
-    return ToPixels(units, ScaleFor(size));
+    Scale s = ScaleFor(size);
+    int width = 0;
+    for (char c : text) width += AdvancePixels(font.glyphs[uint8_t(c)], s);
+    return width;
 }
 
 // The pixel rows from the box's top row to its descender row, both included.
@@ -54,7 +58,7 @@ int StrokeTextHeight(int size) { return ToPixels(kBoxBottom - kBoxTop, ScaleFor(
 void DrawStrokeText(const data::StrokeFont& font, int size, int x, int y, std::string_view text, const Painter& painter)
 {
     Scale s = ScaleFor(size);
-    int pen = 0;  // design units from the start of the text
+    int pen = x;
     for (char c : text) {
         const data::StrokeGlyph& g = font.glyphs[uint8_t(c)];
         bool down = false;
@@ -65,7 +69,7 @@ void DrawStrokeText(const data::StrokeFont& font, int size, int x, int y, std::s
                 down = false;
                 continue;
             }
-            int px = x + ToPixels(pen + p.x - g.left, s);
+            int px = pen + ToPixels(p.x - g.left, s);
             int py = y + ToPixels(p.y - kBoxTop, s);
             bool lone = !down && (i + 1 == g.count || font.points[g.first + i + 1].x == data::kPenUp);
             if (down || lone) painter.line(down ? lastX : px, down ? lastY : py, px, py);
@@ -73,7 +77,7 @@ void DrawStrokeText(const data::StrokeFont& font, int size, int x, int y, std::s
             lastX = px;
             lastY = py;
         }
-        pen += Advance(g);
+        pen += AdvancePixels(g, s);
     }
 }
 
