@@ -54,7 +54,8 @@ protected:
         MaboGame::SetUp();
         RebuildTextTable();
         home_ = std::filesystem::current_path();
-        std::filesystem::current_path(FreshGameDir("mabo_pace"));
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::current_path(FreshGameDir("mabo_pace_" + test));
         setenv("PATH", "/nonexistent", 1);  // the command prompt is only ever told EXIT
     }
     void TearDown() override
