@@ -7,6 +7,7 @@
 #include "graphics.h"
 #include "machine.h"
 #include "menu.h"
+#include "text_table.h"
 
 namespace {
 
@@ -96,6 +97,27 @@ TEST(LabelledButton, LongCaptionsGetOneWordALineTwentyPixelsApart)
             EXPECT_EQ(MagentaInBand(101, 399, top + 1, top + 12), c.lines[n]) << c.caption << ", line " << n;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The blue S that marks the centre button's key lies exactly over the S of
+// the caption's third line: no magenta shows beside it.
+TEST(LabelledButton, TheCentreButtonsKeyLetterCoversTheCaptionsS)
+{
+    RebuildTextTable();
+    OpenScreen();
+    DrawMainMenu();
+    int blue = 0, magenta = 0;
+    for (int y = 300; y < 320; ++y)
+        for (int x = 279; x < 297; ++x) {
+            blue += getpixel(x, y) == Blue;
+            magenta += getpixel(x, y) == Magenta;
+        }
+    EXPECT_GT(blue, 20);
+    EXPECT_EQ(magenta, 0);
 }
 
 }  // namespace
