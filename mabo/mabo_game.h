@@ -109,6 +109,11 @@ void CaptureBlankPatches();
 void AskProcessorClass();
 // The speed base for an answer to the processor question, 0 for any other key.
 int32_t SpeedBaseFor(uint8_t key);
+// For the rest of the visit the machine polls at the pace of the processor
+// named: a faster one takes more polls for the same fall, and its polls
+// are quicker by as much. RestoreMenuPace puts the machine's own pace back.
+void UseNamedProcessorPace();
+void RestoreMenuPace();
 void ScoreLanding();
 void DrawLevelPanel();
 void DrawScorePanel();

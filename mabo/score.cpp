@@ -1,6 +1,7 @@
 #include "console.h"
 #include "graphics.h"
 #include "mabo_game.h"
+#include "pacing.h"
 
 namespace mabo {
 
@@ -58,6 +59,20 @@ void AskProcessorClass()
     while (base == 0) base = SpeedBaseFor(ReadKey());
     speedBase = base;
 }
+
+namespace {
+// The machine's own poll is an 80386's, whose answer is 3000 polls a sub-step.
+constexpr uint64_t OwnProcessorSpeedBase = 3000;
+uint64_t menuPollCost = 0;
+}  // namespace
+
+void UseNamedProcessorPace()
+{
+    menuPollCost = pacing::PollCostNanos();
+    pacing::SetPollCostNanos(menuPollCost * OwnProcessorSpeedBase / uint64_t(speedBase));
+}
+
+void RestoreMenuPace() { pacing::SetPollCostNanos(menuPollCost); }
 
 void ScoreLanding()
 {

@@ -104,6 +104,7 @@ void RunMabo()
 {
     using namespace mabo;
     AskProcessorClass();
+    UseNamedProcessorPace();
     StartGraphics();
     BuildCellImages();
     ShowIntro();
@@ -119,4 +120,5 @@ void RunMabo()
     }
     FreeImages();
     cleardevice();
+    RestoreMenuPace();
 }

@@ -8,7 +8,8 @@
 namespace machine {
 
 // ---- Emulated time ----------------------------------------------------------
-// The cost of one keyboard poll, mouse read or time-of-day read.
+// The machine's own cost of one keyboard poll, mouse read or time-of-day read
+// (Mabo changes it for its visit: pacing::SetPollCostNanos).
 constexpr uint64_t PollCostMicros = 65;
 // Emulated microseconds since the machine started.
 uint64_t EmulatedMicros();

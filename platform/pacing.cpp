@@ -6,6 +6,8 @@
 namespace {
 uint64_t now = 0;
 uint64_t limit = 0;
+uint64_t pollCostNanos = machine::PollCostMicros * 1000;
+uint64_t pollNanosOwed = 0;  // polls' time below a whole microsecond, charged once it adds up
 Host* host = nullptr;
 }  // namespace
 
@@ -21,9 +23,24 @@ void Charge(uint64_t micros)
     if (host) host->Advance(now);
 }
 
-void Poll() { Charge(machine::PollCostMicros); }
+void Poll()
+{
+    pollNanosOwed += pollCostNanos;
+    const uint64_t micros = pollNanosOwed / 1000;
+    pollNanosOwed %= 1000;
+    Charge(micros);
+}
+
+uint64_t PollCostNanos() { return pollCostNanos; }
+void SetPollCostNanos(uint64_t nanos) { pollCostNanos = nanos; }
 uint64_t Now() { return now; }
-void ResetClock() { now = 0; }
+
+void ResetClock()
+{
+    now = 0;
+    pollCostNanos = machine::PollCostMicros * 1000;
+    pollNanosOwed = 0;
+}
 
 }  // namespace pacing
 

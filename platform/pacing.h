@@ -11,7 +11,13 @@ namespace pacing {
 void Charge(uint64_t micros);
 // One poll's worth of emulated time.
 void Poll();
+// What one poll costs, in emulated nanoseconds: machine::PollCostMicros until
+// set otherwise. A game that paces itself by counted polls for a processor of
+// its own choosing sets it while it runs and puts it back afterwards.
+uint64_t PollCostNanos();
+void SetPollCostNanos(uint64_t nanos);
 uint64_t Now();
+// Back to time 0 with the machine's own poll cost.
 void ResetClock();
 
 }  // namespace pacing

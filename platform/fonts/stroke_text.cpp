@@ -37,15 +37,35 @@ int ToPixels(int units, Scale s)
     return int(twice >= 0 ? twice / den : -((-twice + den - 1) / den));
 }
 
-int Advance(const data::StrokeGlyph& g) { return g.right - g.left; }
+// Places each inked character of a text, left to right, and gives the text's
+// width. A character advances the pen by its own width in whole pixels, so it
+// lands on the same pixels wherever a text puts it, and a text drawn from its
+// second character on lies exactly over the rest of itself. A run of blanks
+// draws nothing and advances by its whole width rounded once: seven spaces are
+// as wide as the design makes them, not seven roundings of one.
+template <typename Place>
+int Layout(const data::StrokeFont& font, Scale s, std::string_view text, Place place)
+{
+    int pen = 0, blankUnits = 0;
+    for (char c : text) {
+        const data::StrokeGlyph& g = font.glyphs[uint8_t(c)];
+        if (g.count == 0) {
+            blankUnits += g.right - g.left;
+            continue;
+        }
+        pen += ToPixels(blankUnits, s);
+        blankUnits = 0;
+        place(g, pen);
+        pen += ToPixels(g.right - g.left, s);
+    }
+    return pen + ToPixels(blankUnits, s);
+}
 
 }  // namespace
 
 int StrokeTextWidth(const data::StrokeFont& font, int size, std::string_view text)
 {
-    int units = 0;
-    for (char c : text) units += Advance(font.glyphs[uint8_t(c)]);
-    return ToPixels(units, ScaleFor(size));
+    return Layout(font, ScaleFor(size), text, [](const data::StrokeGlyph&, int) {});
 }
 
 // The pixel rows from the box's top row to its descender row, both included.
@@ -54,9 +74,7 @@ int StrokeTextHeight(int size) { return ToPixels(kBoxBottom - kBoxTop, ScaleFor(
 void DrawStrokeText(const data::StrokeFont& font, int size, int x, int y, std::string_view text, const Painter& painter)
 {
     Scale s = ScaleFor(size);
-    int pen = 0;  // design units from the start of the text
-    for (char c : text) {
-        const data::StrokeGlyph& g = font.glyphs[uint8_t(c)];
+    Layout(font, s, text, [&](const data::StrokeGlyph& g, int pen) {
         bool down = false;
         int lastX = 0, lastY = 0;
         for (int i = 0; i < g.count; ++i) {
@@ -65,7 +83,7 @@ void DrawStrokeText(const data::StrokeFont& font, int size, int x, int y, std::s
                 down = false;
                 continue;
             }
-            int px = x + ToPixels(pen + p.x - g.left, s);
+            int px = x + pen + ToPixels(p.x - g.left, s);
             int py = y + ToPixels(p.y - kBoxTop, s);
             bool lone = !down && (i + 1 == g.count || font.points[g.first + i + 1].x == data::kPenUp);
             if (down || lone) painter.line(down ? lastX : px, down ? lastY : py, px, py);
@@ -73,8 +91,7 @@ void DrawStrokeText(const data::StrokeFont& font, int size, int x, int y, std::s
             lastX = px;
             lastY = py;
         }
-        pen += Advance(g);
-    }
+    });
 }
 
 }  // namespace fonts

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "graphics.h"
 #include "machine.h"
 #include "menu.h"
+#include "text_table.h"
 
 namespace {
 
@@ -14,6 +17,63 @@ bool MagentaInBand(int x1, int x2, int top, int bottom)
         for (int x = x1; x <= x2; ++x)
             if (getpixel(x, y) == Magenta) return true;
     return false;
+}
+
+using Pixels = std::set<std::pair<int, int>>;
+
+Pixels BlueInside(int x1, int y1, int x2, int y2)
+{
+    Pixels blue;
+    for (int y = y1 + 1; y < y2; ++y)
+        for (int x = x1 + 1; x < x2; ++x)
+            if (getpixel(x, y) == Blue) blue.insert({x, y});
+    return blue;
+}
+
+void OpenScreen()
+{
+    machine::Reset();
+    int driver = VGA, mode = VGAHi;
+    initgraph(driver, mode, "");
+}
+
+// The red pass covers every letter but the first, so no blue fringe shows
+// along the red letters: every blue pixel belongs to the first letter, drawn
+// alone where the centred caption starts.
+TEST(LabelledButton, OneLineCaptionsShowOnlyTheirFirstLetterInBlue)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {367, 20, 517, 40, "Bloquerama"},
+        {120, 20, 270, 40, "Mabo"},
+        {120, 80, 270, 100, "Dinamitorio"},
+        {367, 80, 517, 100, "Exit"},
+    };
+    for (const Case& c : cases) {
+        const std::string caption = c.caption;
+        OpenScreen();
+        DrawLabelledButton(int16_t(c.x1), int16_t(c.y1), int16_t(c.x2), int16_t(c.y2), caption);
+        const Pixels blue = BlueInside(c.x1, c.y1, c.x2, c.y2);
+        const int left = (c.x1 + c.x2) / 2 - textwidth(caption) / 2;
+
+        OpenScreen();
+        setcolor(Blue);
+        settextstyle(TriplexFont, HorizDir, 1);
+        settextjustify(LeftText, TopText);
+        outtextxy(left, c.y1 - 2, caption.substr(0, 1));
+        const Pixels firstLetter = BlueInside(c.x1, c.y1, c.x2, c.y2);
+
+        int fringe = 0;
+        for (const auto& [x, y] : blue) {
+            if (firstLetter.count({x, y})) continue;
+            if (++fringe <= 3) ADD_FAILURE() << caption << ": blue at (" << x << ", " << y << ")";
+        }
+        EXPECT_EQ(fringe, 0) << caption;
+        EXPECT_GT(blue.size(), 20u) << caption << ": the first letter stays blue";
+    }
 }
 
 TEST(LabelledButton, LongCaptionsGetOneWordALineTwentyPixelsApart)
@@ -28,9 +88,7 @@ TEST(LabelledButton, LongCaptionsGetOneWordALineTwentyPixelsApart)
         {"Rafael Navarro Serra ", {true, true, true, false}},
     };
     for (const Case& c : cases) {
-        machine::Reset();
-        int driver = VGA, mode = VGAHi;
-        initgraph(driver, mode, "");
+        OpenScreen();
         settextstyle(TriplexFont, HorizDir, 1);
         settextjustify(CenterText, TopText);
         DrawLabelledButton(100, 100, 400, 300, c.caption);
@@ -39,6 +97,27 @@ TEST(LabelledButton, LongCaptionsGetOneWordALineTwentyPixelsApart)
             EXPECT_EQ(MagentaInBand(101, 399, top + 1, top + 12), c.lines[n]) << c.caption << ", line " << n;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The blue S that marks the centre button's key lies exactly over the S of
+// the caption's third line: no magenta shows beside it.
+TEST(LabelledButton, TheCentreButtonsKeyLetterCoversTheCaptionsS)
+{
+    RebuildTextTable();
+    OpenScreen();
+    DrawMainMenu();
+    int blue = 0, magenta = 0;
+    for (int y = 300; y < 320; ++y)
+        for (int x = 279; x < 297; ++x) {
+            blue += getpixel(x, y) == Blue;
+            magenta += getpixel(x, y) == Magenta;
+        }
+    EXPECT_GT(blue, 20);
+    EXPECT_EQ(magenta, 0);
 }
 
 }  // namespace

@@ -83,15 +83,21 @@ TEST(StrokedFonts, WidthAndHeightFollowTheSizeTable)
         EXPECT_EQ(fonts::TextHeight(font, 0), height4) << font;
         for (int size = 1; size <= 10; ++size) {
             auto [num, den] = ratio[size];
-            EXPECT_NEAR(fonts::TextWidth(font, size, text), double(width4) * num / den, 1.0 + double(num) / den)
-                << font << " size " << size;
+            // Each character's advance is rounded to whole pixels on its own.
+            for (char c : text) {
+                std::string one(1, c);
+                EXPECT_NEAR(fonts::TextWidth(font, size, one), double(fonts::TextWidth(font, 4, one)) * num / den,
+                            0.5 + 0.5 * num / den + 1e-9)
+                    << font << " size " << size << " '" << c << "'";
+            }
             EXPECT_NEAR(fonts::TextHeight(font, size), double(height4) * num / den, 1.0 + double(num) / den)
                 << font << " size " << size;
+            // A text is exactly as wide as its characters together.
+            int sum = 0;
+            for (char c : text) sum += fonts::TextWidth(font, size, std::string(1, c));
+            EXPECT_EQ(fonts::TextWidth(font, size, text), sum) << font << " size " << size;
         }
-        // Widths add up character by character, within rounding.
-        int sum = 0;
-        for (char c : text) sum += fonts::TextWidth(font, 4, std::string(1, c));
-        EXPECT_NEAR(width4, sum, int(text.size()) / 2 + 1);
+        EXPECT_GT(width4, 0);
         EXPECT_EQ(fonts::TextWidth(font, 4, ""), 0);
     }
 }
