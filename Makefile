@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean install bench fuzz
+.PHONY: run test build deps configure clean install bench fuzz deb
 
 deps:
 	@sh scripts/install-deps.sh
@@ -13,8 +13,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Plays in the player's game directory, as the installed starter does:
+# build/game/ belongs to the build and the tests.
 run: build
-	cd $(BUILD)/game && ../triquel
+	$(BUILD)/run/triquel
 
 # The whole suite twice: under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then as players build it.
@@ -36,6 +38,10 @@ clean:
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, build/triquel_VERSION_ARCH.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 # Measures CPU, pacing, speed, start-up and memory on this machine.
 bench: build

@@ -4,6 +4,8 @@
 set -e
 PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest \
 hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps netpbm bc"
+# The Debian package and its checks.
+PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils man-db"
 FUZZ_PACKAGES="clang libclang-rt-14-dev"
 [ "${1:-}" = "fuzz" ] && PACKAGES="$PACKAGES $FUZZ_PACKAGES"
 missing=""

@@ -12,7 +12,7 @@ printf 'played' > "$WORK/data/triquel/Records.Blq"
 
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME="$WORK/data" \
-    "$WORK/prefix/bin/triquel" >/dev/null 2>&1 || status=$?
+    "$WORK/prefix/games/triquel" >/dev/null 2>&1 || status=$?
 [ "$status" -ne 0 ] || { echo "the program should not start without a display"; exit 1; }
 
 GAME=$WORK/data/triquel
@@ -20,7 +20,7 @@ fail() { echo "$1"; exit 1; }
 [ "$(cat "$GAME/Records.Blq")" = played ] || fail "the player's Records.Blq was replaced"
 [ -s "$GAME/record.mab" ] || fail "record.mab was not copied"
 for f in LEEME.TXT TRIQUEL.DAT FRACTAL.DAT BLOQUES.IMG FONDO.IMG MABO.PAN; do
-    cmp -s "$GAME/$f" "$WORK/prefix/share/triquel/game/$f" || fail "$f differs from the installed one"
+    cmp -s "$GAME/$f" "$WORK/prefix/share/games/triquel/$f" || fail "$f differs from the installed one"
     [ "$(date -u -r "$GAME/$f" +%Y-%m-%d)" = 1994-06-11 ] || fail "$f lost its time stamp"
 done
 [ -f "$WORK/prefix/share/applications/triquel.desktop" ] || fail "no desktop entry"

@@ -1,6 +1,11 @@
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <vector>
 
 #include "datagen.h"
@@ -29,10 +34,9 @@ void Ball(int x, int y, int colour, int shine)
     putpixel(x - 2, y - 3, shine);
     putpixel(x - 3, y - 2, shine);
 }
-}  // namespace
 
-// A 64 × 64 picture for the desktop: blocks, balls and a mine on a dark tile.
-void MakeIcon(const std::string& path)
+// The picture: blocks, balls and a mine on a dark tile, drawn on the screen at 64 × 64.
+void DrawIcon()
 {
     cleardevice();
     setfillstyle(SolidFill, DarkGray);
@@ -44,7 +48,7 @@ void MakeIcon(const std::string& path)
     Block(8, 38, LightRed, Red, Brown);
     Block(19, 38, LightRed, Red, Brown);
     Block(19, 27, LightRed, Red, Brown);
-    Block(8, 49 - 0, LightCyan, Cyan, Blue);
+    Block(8, 49, LightCyan, Cyan, Blue);
     Block(19, 49, LightCyan, Cyan, Blue);
     Block(30, 49, LightCyan, Cyan, Blue);
     Ball(44, 16, LightGreen, White);
@@ -56,22 +60,86 @@ void MakeIcon(const std::string& path)
     floodfill(48, 50, White);
     line(48, 42, 48, 58);
     line(40, 50, 56, 50);
+}
 
-    std::vector<uint8_t> rgb(64 * 64 * 3);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            uint32_t c = DefaultPalette[getpixel(x, y)];
-            uint8_t* p = &rgb[std::size_t(y * 64 + x) * 3];
-            p[0] = uint8_t(c >> 16);
-            p[1] = uint8_t(c >> 8);
-            p[2] = uint8_t(c);
+constexpr int Art = 64;
+
+// The picture at size × size: each pixel the average of the art it covers, so
+// whole multiples keep the art's pixels sharp and smaller sizes blend them.
+std::vector<uint8_t> Resampled(int size)
+{
+    std::vector<uint8_t> rgb(std::size_t(size) * std::size_t(size) * 3);
+    const double step = double(Art) / size;
+    for (int oy = 0; oy < size; ++oy)
+        for (int ox = 0; ox < size; ++ox) {
+            double sum[3] = {0, 0, 0};
+            const double y0 = oy * step, y1 = y0 + step, x0 = ox * step, x1 = x0 + step;
+            for (int y = int(y0); y < y1 && y < Art; ++y)
+                for (int x = int(x0); x < x1 && x < Art; ++x) {
+                    const double weight = (std::min(y1, y + 1.0) - std::max(y0, double(y))) *
+                                          (std::min(x1, x + 1.0) - std::max(x0, double(x)));
+                    const uint32_t c = DefaultPalette[getpixel(x, y)];
+                    for (int k = 0; k < 3; ++k) sum[k] += weight * ((c >> (16 - 8 * k)) & 0xFF);
+                }
+            uint8_t* p = &rgb[(std::size_t(oy) * std::size_t(size) + std::size_t(ox)) * 3];
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t(sum[k] / (step * step) + 0.5);
         }
+    return rgb;
+}
+
+bool WritePng(const std::string& path, int size)
+{
+    std::vector<uint8_t> rgb = Resampled(size);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = 64;
-    image.height = 64;
+    image.width = png_uint_32(size);
+    image.height = png_uint_32(size);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr))
-        std::fprintf(stderr, "datagen: cannot write %s\n", path.c_str());
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+}
+
+// The same pixels as a scalable picture: one path a colour, one rectangle a run of a row.
+bool WriteSvg(const std::string& path)
+{
+    std::map<int, std::string> runs;
+    for (int y = 0; y < Art; ++y)
+        for (int x = 0; x < Art;) {
+            const int colour = getpixel(x, y);
+            int end = x + 1;
+            while (end < Art && getpixel(end, y) == colour) ++end;
+            runs[colour] += "M" + std::to_string(x) + " " + std::to_string(y) + "h" + std::to_string(end - x) +
+                            "v1h-" + std::to_string(end - x) + "z";
+            x = end;
+        }
+    std::ofstream out(path, std::ios::trunc);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\""
+           " shape-rendering=\"crispEdges\">\n";
+    for (const auto& [colour, d] : runs) {
+        char fill[8];
+        std::snprintf(fill, sizeof fill, "#%06X", unsigned(DefaultPalette[colour]));
+        out << "<path fill=\"" << fill << "\" d=\"" << d << "\"/>\n";
+    }
+    out << "</svg>\n";
+    return bool(out);
+}
+}  // namespace
+
+// The desktop icon in the sizes of the icon theme, under dir/hicolor/.
+void MakeIcons(const std::string& dir)
+{
+    DrawIcon();
+    bool written = true;
+    for (int size : IconSizes) {
+        const std::string apps = dir + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::filesystem::create_directories(apps);
+        written = WritePng(apps + "/triquel.png", size) && written;
+    }
+    std::filesystem::create_directories(dir + "/hicolor/scalable/apps");
+    written = WriteSvg(dir + "/hicolor/scalable/apps/triquel.svg") && written;
+    if (!written) {
+        std::fprintf(stderr, "datagen: cannot write the icons in %s\n", dir.c_str());
+        std::exit(1);
+    }
     cleardevice();
 }
+

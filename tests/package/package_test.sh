@@ -1,0 +1,172 @@
+#!/bin/bash
+# Builds the Debian package from this build tree and checks it without
+# installing it: its files and their time stamps, its computed dependencies,
+# lintian, AppStream, the desktop entry and the manual pages; then unpacks it
+# into a scratch root and plays its starter under a virtual X server, which
+# must make the player's game directory and show the menu.
+# Usage: package_test.sh BUILD-DIR SOURCE-DIR VERSION
+set -eu
+BUILD=$(cd "$1" && pwd)
+SOURCE=$(cd "$2" && pwd)
+VERSION=$3
+WORK=$BUILD/test-tmp/package
+ROOT=$WORK/root
+rm -rf "$WORK"
+mkdir -p "$WORK" "$ROOT"
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+pids=""
+cleanup() {
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    for pid in $pids; do wait "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+# --- The package, as `make deb` builds it.
+(cd "$BUILD" && cpack -G DEB -B "$WORK/out") >"$WORK/cpack.log" 2>&1 || { cat "$WORK/cpack.log"; fail "cpack failed"; }
+DEB=$WORK/out/triquel_${VERSION}_$(dpkg --print-architecture).deb
+[ -f "$DEB" ] || fail "no $(basename "$DEB"); cpack wrote: $(ls "$WORK/out")"
+[ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || fail "the package's version is not $VERSION"
+dpkg-deb -x "$DEB" "$ROOT"
+dpkg-deb --fsys-tarfile "$DEB" | tar -tv --full-time --utc >"$WORK/listing"
+
+# --- Its files.
+INSTALLED_SET="LEEME.TXT TRIQUEL.DAT FRACTAL.DAT BLOQUES.IMG FONDO.IMG MABO.PAN"
+expected="usr/games/triquel usr/lib/games/triquel/triquel usr/share/applications/triquel.desktop
+usr/share/man/man6/triquel.6.gz usr/share/man/es/man6/triquel.6.gz
+usr/share/doc/triquel/copyright usr/share/doc/triquel/changelog.gz
+usr/share/icons/hicolor/scalable/apps/triquel.svg"
+for f in $INSTALLED_SET Records.Blq record.mab; do expected="$expected usr/share/games/triquel/$f"; done
+for size in 32 48 64 128 256; do expected="$expected usr/share/icons/hicolor/${size}x$size/apps/triquel.png"; done
+for f in $expected; do [ -f "$ROOT/$f" ] || fail "the package has no /$f"; done
+METAINFO=$(ls "$ROOT"/usr/share/metainfo/*.metainfo.xml 2>/dev/null | head -1)
+[ -n "$METAINFO" ] || fail "the package has no metainfo"
+awk '{ print $6 }' "$WORK/listing" | grep -v -e '^\./usr/' -e '^\./$' && fail "files outside /usr"
+grep -q ' \./usr/local' "$WORK/listing" && fail "files under /usr/local"
+for f in usr/games/triquel usr/lib/games/triquel/triquel; do
+    grep -q "^-rwxr-xr-x root/root .* \./$f$" "$WORK/listing" || fail "/$f is not an executable owned by root"
+done
+for size in 32 48 64 128 256; do
+    file "$ROOT/usr/share/icons/hicolor/${size}x$size/apps/triquel.png" | grep -q "PNG image data, $size x $size," ||
+        fail "the ${size}x$size icon is not $size pixels square"
+done
+# The installation check wants the installed set's own time stamps.
+for f in $INSTALLED_SET; do
+    grep -q " 1994-06-11 01:10:00 \./usr/share/games/triquel/$f$" "$WORK/listing" ||
+        fail "/usr/share/games/triquel/$f lost its time stamp: $(grep "/$f$" "$WORK/listing")"
+done
+# No path of the machine that built it, in any file, compressed or not.
+for path in "$BUILD" "$SOURCE"; do
+    found=$(grep -rlF "$path" "$ROOT" || true)
+    for gz in $(find "$ROOT" -name '*.gz'); do zcat "$gz" | grep -qF "$path" && found="$found $gz"; done
+    [ -z "$found" ] || fail "the build path $path is inside:$found"
+done
+# No maintainer scripts: removing the package cannot touch the players' game directories.
+scripts=$(dpkg-deb --ctrl-tarfile "$DEB" | tar -t | grep -v -x -e './control' -e './md5sums' -e './' || true)
+[ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
+
+# --- Dependencies: what dpkg-shlibdeps finds in the program, SDL2 and the C library among them.
+mkdir -p "$WORK/shlibs/debian"
+touch "$WORK/shlibs/debian/control"
+computed=$(cd "$WORK/shlibs" && dpkg-shlibdeps -O -e "$ROOT/usr/lib/games/triquel/triquel" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+depends=$(dpkg-deb -f "$DEB" Depends)
+[ "$depends" = "$computed" ] || fail "Depends: $depends, but the program needs: $computed"
+for lib in libsdl2-2.0-0 libc6; do
+    echo "$depends" | grep -q "$lib (>= " || fail "Depends has no versioned $lib: $depends"
+done
+
+# --- The checkers.
+lintian --fail-on error,warning "$DEB" >"$WORK/lintian.log" 2>&1 || { cat "$WORK/lintian.log"; fail "lintian"; }
+appstreamcli validate --no-net "$METAINFO" >"$WORK/appstream.log" 2>&1 || { cat "$WORK/appstream.log"; fail "appstreamcli validate"; }
+appstreamcli validate-tree --no-net "$ROOT" >"$WORK/appstream-tree.log" 2>&1 ||
+    { cat "$WORK/appstream-tree.log"; fail "appstreamcli validate-tree"; }
+desktop-file-validate "$ROOT/usr/share/applications/triquel.desktop" || fail "desktop-file-validate"
+# The screenshots the metainfo names are the script driver's, made by the build.
+shots=$(grep -o '/screenshots/[a-z]*\.png<' "$METAINFO" | sed 's|/screenshots/||; s|<||')
+[ -n "$shots" ] || fail "the metainfo names no screenshot"
+for shot in $shots; do
+    file "$BUILD/screenshots/$shot" | grep -q "PNG image data, 640 x 480," || fail "no 640 x 480 screenshot $shot in the build"
+done
+# The manual pages: no warning from the formatter, and the sections players look for.
+for page in "usr/share/man/man6/triquel.6.gz|EXIT STATUS|FILES|KEYS" \
+            "usr/share/man/es/man6/triquel.6.gz|ESTADO DE SALIDA|ARCHIVOS|TECLAS"; do
+    IFS='|' read -r file s1 s2 s3 <<<"$page"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$ROOT/$file" 2>&1 >"$WORK/page.txt")
+    [ -z "$warnings" ] || fail "/$file: $warnings"
+    for heading in "$s1" "$s2" "$s3" "XDG_DATA_HOME" "Records.Blq" "Config.dat" "77"; do
+        grep -q "$heading" "$WORK/page.txt" || fail "/$file has no $heading"
+    done
+done
+
+# --- The starter from the unpacked copy, for a player who has played before.
+DATA=$WORK/data
+GAME=$DATA/triquel
+mkdir -p "$GAME"
+for f in Records.Blq record.mab Config.dat; do printf 'played %s' "$f" >"$GAME/$f"; done
+printf 'changed' >"$GAME/LEEME.TXT"
+
+# The script driver's menu, in a copy of the package's installed set, to compare the window with.
+REFERENCE=$WORK/reference
+mkdir -p "$REFERENCE"
+cp -p "$ROOT"/usr/share/games/triquel/* "$REFERENCE"/
+printf 'wait 2000\nshot %s\n' "$WORK/menu.png" >"$WORK/menu.script"
+status=0
+(cd "$REFERENCE" && "$BUILD/triquel-script" "$WORK/menu.script" >/dev/null 2>&1) || status=$?
+[ "$status" -eq 124 ] || fail "the script driver did not reach the menu in the package's installed set (exit $status)"
+pngtopnm "$WORK/menu.png" >"$WORK/menu.ppm"
+
+# Xvfb writes the display number and a newline to the descriptor it is given.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+xvfb=$!
+pids="$xvfb"
+for _ in $(seq 600); do
+    [ "$(wc -l <"$WORK/display")" -ge 1 ] && break
+    kill -0 "$xvfb" 2>/dev/null || { cat "$WORK/xvfb.log"; fail "Xvfb ended"; }
+    sleep 0.1
+done
+[ "$(wc -l <"$WORK/display")" -ge 1 ] || fail "Xvfb gave no display number in 60 s"
+export DISPLAY=:$(cat "$WORK/display")
+
+env SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$DATA" "$ROOT/usr/games/triquel" >"$WORK/program.log" 2>&1 &
+program=$!
+pids="$program $pids"
+window=$(timeout 120 xdotool search --sync --name '^TRIQUEL$' | head -1) || true
+[ -n "$window" ] || { cat "$WORK/program.log"; fail "no window in 120 s"; }
+[ "$(readlink "/proc/$program/exe")" = "$ROOT/usr/lib/games/triquel/triquel" ] ||
+    fail "the starter did not start the unpacked program"
+
+# The window, scaled back to 640 x 480, must show the script driver's buttons.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+scale=$(echo "s = $HEIGHT / 480; if ($WIDTH * 3 < $HEIGHT * 4) s = $WIDTH / 640; s" | bc -l)
+left=$(echo "$X + ($WIDTH - 640 * $scale) / 2" | bc -l | cut -d. -f1)
+top=$(echo "$Y + ($HEIGHT - 480 * $scale) / 2" | bc -l | cut -d. -f1)
+width=$(echo "640 * $scale" | bc -l | cut -d. -f1)
+height=$(echo "480 * $scale" | bc -l | cut -d. -f1)
+buttons() { pamcut -left 110 -top 12 -width 420 -height 94 "$1"; pamcut -left 270 -top 252 -width 100 -height 80 "$1"; }
+buttons "$WORK/menu.ppm" >"$WORK/menu.buttons"
+shown=no
+for _ in $(seq 240); do
+    kill -0 "$program" 2>/dev/null || { cat "$WORK/program.log"; fail "the program ended (installation check?)"; }
+    xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 |
+        pamcut -left "${left:-0}" -top "${top:-0}" -width "$width" -height "$height" |
+        pamscale -width 640 -height 480 -nomix >"$WORK/window.ppm" 2>/dev/null || true
+    if buttons "$WORK/window.ppm" 2>/dev/null | cmp -s - "$WORK/menu.buttons"; then
+        shown=yes
+        break
+    fi
+    sleep 0.5
+done
+[ "$shown" = yes ] || { pnmtopng "$WORK/window.ppm" >"$WORK/window.png" 2>/dev/null; fail "no menu in the window in 120 s (see $WORK/window.png)"; }
+
+# The game directory: the installed set refreshed with its stamps, the player's files kept.
+for f in $INSTALLED_SET; do
+    cmp -s "$GAME/$f" "$ROOT/usr/share/games/triquel/$f" || fail "$f in the game directory is not the package's"
+    [ "$(date -u -r "$GAME/$f" '+%F %R')" = "1994-06-11 01:10" ] || fail "$f in the game directory lost its time stamp"
+done
+for f in Records.Blq record.mab Config.dat; do
+    [ "$(cat "$GAME/$f")" = "played $f" ] || fail "the player's $f was replaced"
+done
+echo "the package and its starter pass"
