@@ -10,6 +10,7 @@
 #include "graphics.h"
 #include "key_input.h"
 #include "machine.h"
+#include "textscreen.h"
 
 namespace {
 constexpr uint64_t FrameMicros = 16667;
@@ -188,7 +189,7 @@ void WindowHost::PumpEvents()
 
 void WindowHost::Present()
 {
-    bool cursorOn = (SDL_GetTicks() / 267) % 2 == 0;
+    bool cursorOn = !ended_ && (SDL_GetTicks() / 267) % 2 == 0;
     bool everything = exposed_;
     exposed_ = false;
     frame::Compose(picture_, cursorOn);
@@ -196,6 +197,39 @@ void WindowHost::Present()
         std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; }))
         firstPictureAt_ = MicrosSinceLoad();
     surface_.Show(window_, picture_, everything);
+    textShown_ = frame::TextMode();
+    if (textShown_) shownTextRevision_ = textscreen::Revision();
+}
+
+void WindowHost::ProgramEnded(int /*exitCode*/)
+{
+    // A runtime error report or a missing-file message is written just before the end:
+    // without this, the window would close before it was ever shown.
+    bool unseen = !textShown_ || shownTextRevision_ != textscreen::Revision();
+    if (!window_ || !frame::TextMode() || textscreen::Blank() || !unseen) return;
+    ended_ = true;
+    SDL_SetWindowTitle(window_, "TRIQUEL: programa terminado");
+    exposed_ = true;
+    Present();
+    // What was typed or clicked before the last words were up does not count as seeing them.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    for (;;) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 250)) continue;
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+            return;
+        case SDL_WINDOWEVENT:
+            exposed_ = true;
+            Present();
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void WindowHost::ToggleFullScreen()

@@ -18,6 +18,8 @@ public:
     bool Open();
     void Advance(uint64_t nowMicros) override;
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
+    // Keeps a last text screen the player has not seen up until a key, a click or a close.
+    void ProgramEnded(int exitCode) override;
     void Shutdown() override;
 
 private:
@@ -41,5 +43,8 @@ private:
     WindowSurface surface_;
     uint64_t lastShown_ = 0;
     bool exposed_ = true;
+    bool ended_ = false;
+    uint64_t shownTextRevision_ = 0;  // the text screen as last presented
+    bool textShown_ = false;
     int mouseButtons_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "fonts.h"
 #include "script_run.h"
 
 namespace {
@@ -153,6 +154,31 @@ protected:
         }
     }
 
+    // Row `row` of the text screen (640 × 400, stretched to the 4:3 picture) shows text,
+    // light grey on black, from its first column.
+    bool TextShown(const Image& image, int row, const std::string& text) const
+    {
+        const double scaleY = scale * 480 / 400;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const uint8_t* glyph = fonts::TextModeGlyph(uint8_t(text[i]));
+            for (int gy = 0; gy < 16; ++gy)
+                for (int gx = 0; gx < 8; ++gx) {
+                    uint32_t want = (glyph[gy] & (0x80 >> gx)) ? 0xAAAAAAu : 0x000000u;
+                    int x = left + int(offsetX + (int(i) * 8 + gx + 0.5) * scale);
+                    int y = top + int(offsetY + (row * 16 + gy + 0.5) * scaleY);
+                    if (image.At(x, y) != want) return false;
+                }
+        }
+        return true;
+    }
+
+    std::string WindowName() const
+    {
+        std::string name = Shell("xdotool getwindowname " + window);
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+
     bool MenuShown(const Image& image) const
     {
         return Pixel(image, 130, 30) == 0xAAAAAAu && Pixel(image, 600, 300) == 0x000000u;
@@ -204,6 +230,25 @@ TEST_F(RealWindow, MenuToDinamitorioAndOutThroughTheFarewell)
     ASSERT_TRUE(WaitForPicture(questionShown, std::chrono::seconds(120))) << "the question is not up";
     Shell("xdotool key s");
     EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 1);
+}
+
+// The last words stay up: Mabo's missing table stops the program with a message
+// written just before the end, which the window keeps until a key.
+TEST_F(RealWindow, LastMessageStaysUntilAKey)
+{
+    std::remove((dir + "/record.mab").c_str());
+    StartProgram();
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+    Shell("xdotool key m");
+    // The processor question is on the text screen: answer it.
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !MenuShown(image); })) << "no question";
+    Shell("xdotool key 2");
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return TextShown(image, 0, "Fichero no encontrado!!"); }))
+        << "the message is not up";
+    EXPECT_EQ(WindowName(), "TRIQUEL: programa terminado");
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(0)), -2) << "the program ended before a key";
+    Shell("xdotool key space");
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 4);
 }
 
 }  // namespace
