@@ -1,5 +1,9 @@
 #include "pacing.h"
 
+#include <poll.h>
+
+#include <algorithm>
+
 #include "host.h"
 #include "machine.h"
 
@@ -8,6 +12,19 @@ uint64_t now = 0;
 uint64_t limit = 0;
 Host* host = nullptr;
 }  // namespace
+
+namespace {
+// Without a host: a frame on fd in real time, a frame of emulated time.
+uint64_t WaitAFrame(int fd)
+{
+    constexpr uint64_t FrameMicros = 16667;
+    pollfd watched{fd, POLLIN, 0};
+    poll(&watched, 1, int(FrameMicros / 1000));
+    return FrameMicros;
+}
+}  // namespace
+
+uint64_t Host::AwaitReadable(int fd, uint64_t /*nowMicros*/) { return WaitAFrame(fd); }
 
 void SetHost(Host* h) { host = h; }
 Host* CurrentHost() { return host; }
@@ -22,6 +39,12 @@ void Charge(uint64_t micros)
 }
 
 void Poll() { Charge(machine::PollCostMicros); }
+
+void WaitForReadable(int fd)
+{
+    uint64_t passed = host ? host->AwaitReadable(fd, now) : WaitAFrame(fd);
+    Charge(std::max(passed, machine::PollCostMicros));
+}
 uint64_t Now() { return now; }
 void ResetClock() { now = 0; }
 

@@ -11,6 +11,9 @@ namespace pacing {
 void Charge(uint64_t micros);
 // One poll's worth of emulated time.
 void Poll();
+// Waits for fd (−1 for none) to have something to read, about a frame at most,
+// and charges the time the host says passed (a command running at the prompt).
+void WaitForReadable(int fd);
 uint64_t Now();
 void ResetClock();
 

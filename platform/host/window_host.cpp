@@ -1,5 +1,7 @@
 #include "window_host.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "command_line.h"
 #include "graphics.h"
 #include "key_input.h"
 #include "machine.h"
@@ -127,6 +130,19 @@ void WindowHost::KeepPace(uint64_t now)
         realStart_ = RealMicros();
         emulatedAtStart_ = now;
     }
+}
+
+uint64_t WindowHost::AwaitReadable(int fd, uint64_t now)
+{
+    uint64_t due = realStart_ + (nextFrame_ - emulatedAtStart_);
+    uint64_t real = RealMicros();
+    if (due > real) {
+        pollfd watched{fd, POLLIN, 0};
+        timespec limit{time_t((due - real) / 1000000), long((due - real) % 1000000) * 1000};
+        ppoll(&watched, 1, &limit, nullptr);
+    }
+    uint64_t reached = RealMicros() - realStart_ + emulatedAtStart_;
+    return reached > now ? reached - now : 0;
 }
 
 void WindowHost::PumpEvents()
@@ -258,6 +274,7 @@ void WindowHost::RenderAudio(uint64_t now)
 
 void WindowHost::Shutdown()
 {
+    EndRunningCommand();
     // For measuring: how far emulated time and real time went since the window opened.
     if (const char* log = std::getenv("TRIQUEL_PACE_LOG")) {
         if (std::FILE* out = std::fopen(log, "w")) {

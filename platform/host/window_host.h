@@ -18,6 +18,8 @@ public:
     bool Open();
     void Advance(uint64_t nowMicros) override;
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
+    // Waits on fd until the next frame is due in real time; emulated time catches up with real time.
+    uint64_t AwaitReadable(int fd, uint64_t nowMicros) override;
     // Keeps a last text screen the player has not seen up until a key, a click or a close.
     void ProgramEnded(int exitCode) override;
     void Shutdown() override;
