@@ -101,6 +101,8 @@ protected:
         program = fork();
         if (program == 0) {
             if (chdir(dir.c_str()) != 0) _exit(127);
+            // What the program writes on its text screen, for the tests to wait on.
+            if (!freopen("stdout.txt", "w", stdout)) _exit(127);
             execl(TRIQUEL_WINDOW_PROGRAM, TRIQUEL_WINDOW_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -140,6 +142,22 @@ protected:
     }
 
     uint32_t Pixel(const Image& image, int x, int y) const { return image.At(left + ScreenX(x), top + ScreenY(y)); }
+
+    // Waits until the condition holds; false after the limit.
+    template <typename Condition>
+    static bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(90))
+    {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+
+    bool OutputHas(const std::string& text) const { return ReadText(dir + "/stdout.txt").find(text) != std::string::npos; }
+
+    static bool Running(const std::string& commandLine) { return !Shell("pgrep -f '^" + commandLine + "$'").empty(); }
 
     // Looks at the screen until the picture meets the condition; false after the limit.
     template <typename Condition>
@@ -249,6 +267,31 @@ TEST_F(RealWindow, LastMessageStaysUntilAKey)
     EXPECT_EQ(WaitForExit(std::chrono::seconds(0)), -2) << "the program ended before a key";
     Shell("xdotool key space");
     EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 4);
+}
+
+// A command at the prompt leaves the window alive: the cursor goes on blinking,
+// Ctrl+C ends the command, and closing the window ends the one running then.
+TEST_F(RealWindow, CommandsAtThePromptNeitherFreezeNorOutliveTheWindow)
+{
+    StartProgram();
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+    Shell("xdotool key d");
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !MenuShown(image); })) << "no board";
+    Shell("xdotool key q");
+    ASSERT_TRUE(WaitFor([&] { return OutputHas("Escribe EXIT para volver a DINAMITORIO"); })) << "no prompt";
+    Shell("xdotool type --delay 30 'sleep 987' && xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return Running("sleep 987"); })) << "the command did not start";
+    Image first = Shot();
+    EXPECT_TRUE(WaitForPicture([&](const Image& image) { return image.rgb != first.rgb; }, std::chrono::seconds(30)))
+        << "the window stands still";
+    Shell("xdotool key ctrl+c");
+    EXPECT_TRUE(WaitFor([&] { return OutputHas("^C") && !Running("sleep 987"); })) << "Ctrl+C did not end it";
+
+    Shell("xdotool type --delay 30 'sleep 988' && xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return Running("sleep 988"); })) << "the second command did not start";
+    kill(program, SIGTERM);  // as the window's close button: SDL makes it a quit
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
+    EXPECT_FALSE(Running("sleep 988"));
 }
 
 }  // namespace
