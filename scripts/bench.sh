@@ -26,6 +26,7 @@ for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$WORK/display")"
 export SDL_AUDIODRIVER=dummy
 export TRIQUEL_PACE_LOG="$WORK/pace.log"
+export XDG_CONFIG_HOME="$WORK/config"  # the first start's window, and none of the user's settings touched
 
 cd "$WORK/game"
 START=$(date +%s%N)

@@ -67,6 +67,18 @@ std::optional<keys::Named> NamedKey(SDL_Keycode key)
     }
 }
 
+// The usable area of every screen, the main one first.
+std::vector<window_place::Rect> Screens()
+{
+    std::vector<window_place::Rect> screens;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(d, &r) != 0 && SDL_GetDisplayBounds(d, &r) != 0) continue;
+        screens.push_back({r.x, r.y, r.w, r.h});
+    }
+    return screens;
+}
+
 // The mouse driver's button bits: 1 left, 2 right.
 int MouseBit(Uint8 button) { return button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2 : 0; }
 }  // namespace
@@ -77,8 +89,12 @@ bool WindowHost::Open()
     // The window's own surface, sent with the window system's shared memory: no GPU or
     // software 3-D renderer is needed to show 640 × 480 pixels.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow("TRIQUEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
-                               SDL_WINDOW_RESIZABLE);
+    placePath_ = window_place::SettingsPath();
+    window_place::Place place = window_place::Choose(window_place::Load(placePath_), Screens());
+    windowed_ = place.window;
+    // Full screen from the start, so that leaving it finds the saved place.
+    window_ = SDL_CreateWindow("TRIQUEL", windowed_.x, windowed_.y, windowed_.width, windowed_.height,
+                               SDL_WINDOW_RESIZABLE | (place.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return false;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -251,6 +267,10 @@ void WindowHost::ProgramEnded(int /*exitCode*/)
 void WindowHost::ToggleFullScreen()
 {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    }
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
@@ -272,6 +292,19 @@ void WindowHost::RenderAudio(uint64_t now)
         SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
 }
 
+void WindowHost::SavePlace()
+{
+    if (!window_) return;
+    window_place::Place place;
+    place.fullScreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!place.fullScreen) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    }
+    place.window = windowed_;
+    window_place::Save(placePath_, place);
+}
+
 void WindowHost::Shutdown()
 {
     EndRunningCommand();
@@ -287,6 +320,7 @@ void WindowHost::Shutdown()
     }
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
+    SavePlace();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();

@@ -5,11 +5,13 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "frame.h"
 #include "host.h"
 #include "speaker_wave.h"
+#include "window_place.h"
 #include "window_surface.h"
 
 class WindowHost : public Host {
@@ -30,8 +32,11 @@ private:
     void KeepPace(uint64_t nowMicros);
     void ToggleFullScreen();
     void RenderAudio(uint64_t nowMicros);
+    void SavePlace();
 
     SDL_Window* window_ = nullptr;
+    std::string placePath_;
+    window_place::Rect windowed_;  // the window's place when not full screen
     SDL_AudioDeviceID audio_ = 0;
     SpeakerWave wave_;
     std::vector<float> audioBuffer_;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,7 +60,12 @@ protected:
     {
         for (const char* tool : {"Xvfb", "xdotool", "xwd", "xwdtopnm"})
             ASSERT_FALSE(Shell(std::string("command -v ") + tool).empty()) << tool << " is missing";
-        dir = FreshGameDir("real-window");
+        // Each test its own directories: ctest runs them side by side.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = FreshGameDir("real-window-" + name);
+        // The window keeps its settings where the test says, not in the home of whoever runs it.
+        config = ScratchDir("real-window-config-" + name);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         // Xvfb tells the display it took on the descriptor we give it.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -96,6 +102,36 @@ protected:
         }
     }
 
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Geometry&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Geometry& g)
+    {
+        return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+    }
+
+    Geometry WindowGeometry() const
+    {
+        std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + window));
+        std::string line;
+        Geometry g;
+        while (std::getline(geometry, line)) {
+            if (line.rfind("X=", 0) == 0) g.x = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) g.y = std::stoi(line.substr(2));
+            if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
+        }
+        return g;
+    }
+
+    // Closes the window as its close button does (SDL turns the signal into a quit) and waits for the end.
+    void CloseWindow()
+    {
+        kill(program, SIGTERM);
+        EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
+    }
+
     void StartProgram()
     {
         program = fork();
@@ -109,15 +145,10 @@ protected:
         window = Shell("timeout 120 xdotool search --sync --name '^TRIQUEL$' | head -1");
         while (!window.empty() && window.back() == '\n') window.pop_back();
         ASSERT_FALSE(window.empty());
-        std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + window));
-        std::string line;
-        int width = 0, height = 0;
-        while (std::getline(geometry, line)) {
-            if (line.rfind("X=", 0) == 0) left = std::stoi(line.substr(2));
-            if (line.rfind("Y=", 0) == 0) top = std::stoi(line.substr(2));
-            if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-        }
+        Geometry g = WindowGeometry();
+        left = g.x;
+        top = g.y;
+        int width = g.width, height = g.height;
         scale = std::min(width / 640.0, height / 480.0);
         offsetX = (width - 640 * scale) / 2;
         offsetY = (height - 480 * scale) / 2;
@@ -216,7 +247,7 @@ protected:
         return -2;
     }
 
-    std::string dir, display, window;
+    std::string dir, config, display, window;
     pid_t xvfb = -1, program = -1;
     int left = 0, top = 0;
     double scale = 1, offsetX = 0, offsetY = 0;
@@ -289,9 +320,53 @@ TEST_F(RealWindow, CommandsAtThePromptNeitherFreezeNorOutliveTheWindow)
 
     Shell("xdotool type --delay 30 'sleep 988' && xdotool key Return");
     ASSERT_TRUE(WaitFor([&] { return Running("sleep 988"); })) << "the second command did not start";
-    kill(program, SIGTERM);  // as the window's close button: SDL makes it a quit
-    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
+    CloseWindow();
     EXPECT_FALSE(Running("sleep 988"));
+}
+
+// On a 1600 × 1200 screen: the first start, a file that makes no sense and a place
+// off the screen; the place the window was closed in, and full screen, come back.
+TEST_F(RealWindow, TheWindowOpensWhereItWasClosed)
+{
+    const std::string settings = config + "/triquel/window";
+    struct Case {
+        const char* file;  // nullptr: none
+        Geometry expected;
+    } cases[] = {
+        {nullptr, {160, 120, 1280, 960}},
+        {"x=12\ny=oops\n", {160, 120, 1280, 960}},
+        {"\x01\x02\x03 binary", {160, 120, 1280, 960}},
+        {"x=100\ny=50\nwidth=-5\nheight=700\nfullscreen=0\n", {160, 120, 1280, 960}},
+        {"x=5000\ny=-4000\nwidth=800\nheight=600\nfullscreen=0\n", {400, 300, 800, 600}},
+        {"x=100\ny=50\nwidth=900\nheight=700\nfullscreen=0\n", {100, 50, 900, 700}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(config);
+        if (c.file) {
+            std::filesystem::create_directories(config + "/triquel");
+            std::ofstream(settings) << c.file;
+        }
+        StartProgram();
+        EXPECT_EQ(WindowGeometry(), c.expected) << (c.file ? c.file : "no file");
+        CloseWindow();
+    }
+
+    // Moved and resized, closed, opened again.
+    StartProgram();
+    Shell("xdotool windowmove --sync " + window + " 30 40 windowsize --sync " + window + " 700 500");
+    ASSERT_TRUE(WaitFor([&] { return WindowGeometry() == Geometry{30, 40, 700, 500}; })) << WindowGeometry();
+    CloseWindow();
+    EXPECT_NE(ReadText(settings).find("width=700"), std::string::npos) << ReadText(settings);
+    StartProgram();
+    EXPECT_EQ(WindowGeometry(), (Geometry{30, 40, 700, 500}));
+
+    // Full screen is kept, with the place to come back to from it. (Without a window
+    // manager, keys go to the window under the pointer, and full screen itself shows
+    // nothing: what is kept is seen in the file.)
+    Shell("xdotool mousemove --sync 300 300 key alt+Return");
+    CloseWindow();
+    EXPECT_EQ(ReadText(settings).substr(ReadText(settings).find("x=")),
+              "x=30\ny=40\nwidth=700\nheight=500\nfullscreen=1\n");
 }
 
 }  // namespace
