@@ -89,3 +89,6 @@ void putimage(int x, int y, const void* block, int op);
 
 // The 640 × 480 colour numbers, row by row (for hosts and tests).
 const uint8_t* ScreenPixels();
+// Copies out which rows were drawn on since the last call (1 for each) and starts
+// afresh: for a host that sends only what changed.
+void TakeChangedRows(uint8_t rows[ScreenHeight]);

@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fonts.h"
@@ -15,10 +16,12 @@ constexpr const char* arrow[] = {
     "XWX XWWX   ", "XX  XWWX   ", "X    XWWX  ", "     XWWX  ", "      XX   ",
 };
 
+constexpr int PointerRows = int(sizeof arrow / sizeof arrow[0]);
+
 void DrawPointer(frame::Picture& p)
 {
     int px = machine::PointerX(), py = machine::PointerY();
-    for (int r = 0; r < int(sizeof arrow / sizeof arrow[0]); ++r)
+    for (int r = 0; r < PointerRows; ++r)
         for (int c = 0; arrow[r][c]; ++c) {
             int x = px + c, y = py + r;
             if (arrow[r][c] == ' ' || x >= p.width || y >= p.height) continue;
@@ -57,6 +60,43 @@ void Compose(Picture& p, bool showCursor)
                 for (int gx = 0; gx < 8; ++gx) out[gx] = (bits & (0x80 >> gx)) ? fg : bg;
             }
         }
+}
+
+void Composer::Update(Picture& p, std::vector<uint8_t>& changed, bool showCursor)
+{
+    const bool graphics = !TextMode();
+    if (!graphics) {
+        int cursor = showCursor ? textscreen::CursorRow() * textscreen::Columns + textscreen::CursorColumn() : -1;
+        bool same = composed_ && !graphics_ && textRevision_ == textscreen::Revision() && cursor_ == cursor;
+        changed.assign(std::size_t(textscreen::Rows * 16), same ? 0 : 1);
+        if (!same) Compose(p, showCursor);
+        composed_ = true;
+        graphics_ = false;
+        textRevision_ = textscreen::Revision();
+        cursor_ = cursor;
+        return;
+    }
+    uint8_t drawn[ScreenHeight];
+    TakeChangedRows(drawn);
+    changed.assign(drawn, drawn + ScreenHeight);
+    if (!composed_ || !graphics_) {
+        Compose(p, showCursor);
+        changed.assign(ScreenHeight, 1);
+    } else {
+        // The rows under the pointer, where it was and where it is, are composed again too.
+        int top = machine::PointerVisible() ? machine::PointerY() : -1;
+        for (int pointer : {pointerTop_, top})
+            for (int y = pointer; pointer >= 0 && y < std::min(pointer + PointerRows, ScreenHeight); ++y)
+                changed[std::size_t(y)] = 1;
+        for (int y = 0; y < ScreenHeight; ++y)
+            if (changed[std::size_t(y)])
+                std::memcpy(&p.pixels[std::size_t(y) * ScreenWidth], ScreenPixels() + std::size_t(y) * ScreenWidth,
+                            ScreenWidth);
+        if (top >= 0) DrawPointer(p);
+    }
+    pointerTop_ = machine::PointerVisible() ? machine::PointerY() : -1;
+    composed_ = true;
+    graphics_ = true;
 }
 
 }  // namespace frame

@@ -22,4 +22,21 @@ bool TextMode();
 // with the cursor when showCursor.
 void Compose(Picture& picture, bool showCursor);
 
+// Keeps one picture up to date from frame to frame, composing again only the rows
+// that were drawn on (and those under the pointer), so that a frame in which little
+// changed costs little.
+class Composer {
+public:
+    // Brings picture up to date; changedRows gets 1 for each row that may differ
+    // from what the last call left in it.
+    void Update(Picture& picture, std::vector<uint8_t>& changedRows, bool showCursor);
+
+private:
+    bool composed_ = false;
+    bool graphics_ = false;
+    int pointerTop_ = -1;  // the first row of the pointer drawn last time, −1 for none
+    uint64_t textRevision_ = 0;
+    int cursor_ = -1;  // the text cursor's cell drawn last time, −1 for none
+};
+
 }  // namespace frame

@@ -224,11 +224,11 @@ void WindowHost::Present()
     bool cursorOn = !ended_ && (SDL_GetTicks() / 267) % 2 == 0;
     bool everything = exposed_;
     exposed_ = false;
-    frame::Compose(picture_, cursorOn);
+    composer_.Update(picture_, changedRows_, cursorOn);
     if (firstPictureAt_ == 0 && !frame::TextMode() &&
         std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; }))
         firstPictureAt_ = MicrosSinceLoad();
-    surface_.Show(window_, picture_, everything);
+    surface_.Show(window_, picture_, changedRows_, everything);
     textShown_ = frame::TextMode();
     if (textShown_) shownTextRevision_ = textscreen::Revision();
 }

@@ -46,7 +46,9 @@ private:
     uint64_t openedAt_ = 0;
     uint64_t lastEmulated_ = 0;
     uint64_t firstPictureAt_ = 0;
+    frame::Composer composer_;
     frame::Picture picture_;
+    std::vector<uint8_t> changedRows_;
     WindowSurface surface_;
     uint64_t lastShown_ = 0;
     bool exposed_ = true;
