@@ -8,7 +8,7 @@
 
 namespace screen {
 uint8_t pixels[ScreenHeight][ScreenWidth];
-uint8_t rowChanged[ScreenHeight];
+ChangedSpan changed[ScreenHeight];
 Settings settings;
 bool graphicsMode = false;
 
@@ -19,7 +19,10 @@ void ResetGraphics()
     settings = Settings{};
 }
 
-void MarkAllChanged() { std::memset(rowChanged, 1, sizeof rowChanged); }
+void MarkAllChanged()
+{
+    for (ChangedSpan& row : changed) row = {0, ScreenWidth - 1};
+}
 }  // namespace screen
 
 using screen::Plot;
@@ -127,7 +130,7 @@ void bar(int x1, int y1, int x2, int y2)
     y2 = std::min(y2, ScreenHeight - 1);
     for (int y = y1; y <= y2; ++y) {
         for (int x = x1; x <= x2; ++x) screen::pixels[y][x] = uint8_t(settings.fillColour);
-        screen::rowChanged[y] = 1;
+        screen::changed[y].Add(x1, x2);
     }
 }
 
@@ -198,8 +201,10 @@ void ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadiu
 
 const uint8_t* ScreenPixels() { return &screen::pixels[0][0]; }
 
-void TakeChangedRows(uint8_t rows[ScreenHeight])
+void TakeChangedSpans(ChangedSpan rows[ScreenHeight])
 {
-    std::memcpy(rows, screen::rowChanged, sizeof screen::rowChanged);
-    std::memset(screen::rowChanged, 0, sizeof screen::rowChanged);
+    for (int y = 0; y < ScreenHeight; ++y) {
+        rows[y] = screen::changed[y];
+        screen::changed[y] = ChangedSpan{};
+    }
 }

@@ -18,8 +18,8 @@ struct Settings {
 };
 
 extern uint8_t pixels[ScreenHeight][ScreenWidth];
-// 1 for each row drawn on since the host last took them (TakeChangedRows).
-extern uint8_t rowChanged[ScreenHeight];
+// What was drawn on in each row since the host last took it (TakeChangedSpans).
+extern ChangedSpan changed[ScreenHeight];
 extern Settings settings;
 // True in graphics mode, false while the text screen is shown.
 extern bool graphicsMode;
@@ -29,7 +29,7 @@ inline void Plot(int x, int y, int colour)
 {
     if (OnScreen(x, y)) {
         pixels[y][x] = uint8_t(colour & 15);
-        rowChanged[y] = 1;
+        changed[y].Add(x, x);
     }
 }
 // Back to the defaults of a fresh graphics mode, the screen black.

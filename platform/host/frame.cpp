@@ -17,6 +17,7 @@ constexpr const char* arrow[] = {
 };
 
 constexpr int PointerRows = int(sizeof arrow / sizeof arrow[0]);
+constexpr int PointerColumns = 11;
 
 void DrawPointer(frame::Picture& p)
 {
@@ -62,13 +63,14 @@ void Compose(Picture& p, bool showCursor)
         }
 }
 
-void Composer::Update(Picture& p, std::vector<uint8_t>& changed, bool showCursor)
+void Composer::Update(Picture& p, std::vector<ChangedSpan>& changed, bool showCursor)
 {
     const bool graphics = !TextMode();
     if (!graphics) {
         int cursor = showCursor ? textscreen::CursorRow() * textscreen::Columns + textscreen::CursorColumn() : -1;
         bool same = composed_ && !graphics_ && textRevision_ == textscreen::Revision() && cursor_ == cursor;
-        changed.assign(std::size_t(textscreen::Rows * 16), same ? 0 : 1);
+        const int width = textscreen::Columns * 8;
+        changed.assign(std::size_t(textscreen::Rows * 16), same ? ChangedSpan{} : ChangedSpan{0, int16_t(width - 1)});
         if (!same) Compose(p, showCursor);
         composed_ = true;
         graphics_ = false;
@@ -76,25 +78,31 @@ void Composer::Update(Picture& p, std::vector<uint8_t>& changed, bool showCursor
         cursor_ = cursor;
         return;
     }
-    uint8_t drawn[ScreenHeight];
-    TakeChangedRows(drawn);
-    changed.assign(drawn, drawn + ScreenHeight);
+    changed.resize(ScreenHeight);
+    TakeChangedSpans(changed.data());
     if (!composed_ || !graphics_) {
         Compose(p, showCursor);
-        changed.assign(ScreenHeight, 1);
+        changed.assign(ScreenHeight, ChangedSpan{0, ScreenWidth - 1});
     } else {
-        // The rows under the pointer, where it was and where it is, are composed again too.
-        int top = machine::PointerVisible() ? machine::PointerY() : -1;
-        for (int pointer : {pointerTop_, top})
-            for (int y = pointer; pointer >= 0 && y < std::min(pointer + PointerRows, ScreenHeight); ++y)
-                changed[std::size_t(y)] = 1;
-        for (int y = 0; y < ScreenHeight; ++y)
-            if (changed[std::size_t(y)])
-                std::memcpy(&p.pixels[std::size_t(y) * ScreenWidth], ScreenPixels() + std::size_t(y) * ScreenWidth,
-                            ScreenWidth);
-        if (top >= 0) DrawPointer(p);
+        // Where the pointer was and where it is are composed again too.
+        const bool visible = machine::PointerVisible();
+        const int x = machine::PointerX(), y = machine::PointerY();
+        for (int row = 0; row < PointerRows; ++row) {
+            if (pointerTop_ >= 0 && pointerTop_ + row < ScreenHeight)
+                changed[std::size_t(pointerTop_ + row)].Add(pointerLeft_, std::min(pointerLeft_ + PointerColumns, ScreenWidth) - 1);
+            if (visible && y + row < ScreenHeight)
+                changed[std::size_t(y + row)].Add(x, std::min(x + PointerColumns, ScreenWidth) - 1);
+        }
+        for (int row = 0; row < ScreenHeight; ++row) {
+            const ChangedSpan& span = changed[std::size_t(row)];
+            if (span.left > span.right) continue;
+            std::size_t at = std::size_t(row) * ScreenWidth + std::size_t(span.left);
+            std::memcpy(&p.pixels[at], ScreenPixels() + at, std::size_t(span.right - span.left + 1));
+        }
+        if (visible) DrawPointer(p);
     }
     pointerTop_ = machine::PointerVisible() ? machine::PointerY() : -1;
+    pointerLeft_ = machine::PointerX();
     composed_ = true;
     graphics_ = true;
 }

@@ -27,14 +27,15 @@ void Compose(Picture& picture, bool showCursor);
 // changed costs little.
 class Composer {
 public:
-    // Brings picture up to date; changedRows gets 1 for each row that may differ
-    // from what the last call left in it.
-    void Update(Picture& picture, std::vector<uint8_t>& changedRows, bool showCursor);
+    // Brings picture up to date; changed gets, for each row, the columns that may
+    // differ from what the last call left in it.
+    void Update(Picture& picture, std::vector<ChangedSpan>& changed, bool showCursor);
 
 private:
     bool composed_ = false;
     bool graphics_ = false;
-    int pointerTop_ = -1;  // the first row of the pointer drawn last time, −1 for none
+    int pointerTop_ = -1;  // the pointer drawn last time: its top row, −1 for none, and left column
+    int pointerLeft_ = 0;
     uint64_t textRevision_ = 0;
     int cursor_ = -1;  // the text cursor's cell drawn last time, −1 for none
 };

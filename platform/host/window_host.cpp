@@ -104,11 +104,12 @@ bool WindowHost::Open()
         want.freq = 44100;
         want.format = AUDIO_F32SYS;
         want.channels = 1;
-        want.samples = 512;
+        want.samples = 1024;  // 23 ms a buffer: the audio thread wakes half as often as with 512
         want.callback = nullptr;  // samples are queued as emulated time goes by
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ != 0) {
             wave_.SetSampleRate(have.freq);
+            deviceSamples_ = have.samples;
             SDL_PauseAudioDevice(audio_, 0);
         }
     }
@@ -126,7 +127,9 @@ void WindowHost::Advance(uint64_t now)
     RenderAudio(now);
     // While catching up, frames come faster than the eye needs: show about 60 a second.
     uint64_t real = RealMicros();
-    if (real - lastShown_ >= FrameMicros * 3 / 4) {
+    // What a key or a click just changed is shown at once.
+    if (real - lastShown_ >= FrameMicros * 3 / 4 || inputWaiting_) {
+        inputWaiting_ = false;
         lastShown_ = real;
         Present();
     }
@@ -138,7 +141,14 @@ void WindowHost::KeepPace(uint64_t now)
     uint64_t emulated = now - emulatedAtStart_;
     uint64_t real = RealMicros() - realStart_;
     if (emulated > real) {
-        SDL_Delay(Uint32((emulated - real) / 1000));
+        int millis = int((emulated - real) / 1000);
+        // A key or a click arriving meanwhile reaches the program at once, not a frame
+        // later. (An event already waiting is a click's release held for the next frame.)
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) SDL_Delay(Uint32(millis));
+        else if (millis > 0 && SDL_WaitEventTimeout(nullptr, millis)) {
+            PumpEvents();
+            inputWaiting_ = true;
+        }
     } else if (real > emulated + 2000000) {
         // Far behind (the machine was suspended, the window was held): start
         // afresh rather than race through seconds of play. Shorter lags are
@@ -224,11 +234,11 @@ void WindowHost::Present()
     bool cursorOn = !ended_ && (SDL_GetTicks() / 267) % 2 == 0;
     bool everything = exposed_;
     exposed_ = false;
-    composer_.Update(picture_, changedRows_, cursorOn);
+    composer_.Update(picture_, changed_, cursorOn);
     if (firstPictureAt_ == 0 && !frame::TextMode() &&
         std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; }))
         firstPictureAt_ = MicrosSinceLoad();
-    surface_.Show(window_, picture_, changedRows_, everything);
+    surface_.Show(window_, picture_, changed_, everything);
     textShown_ = frame::TextMode();
     if (textShown_) shownTextRevision_ = textscreen::Revision();
 }
@@ -286,6 +296,17 @@ void WindowHost::RenderAudio(uint64_t now)
     if (SDL_GetQueuedAudioSize(audio_) > Uint32(wave_.SampleRate() * sizeof(float))) {
         wave_.Skip(now);
         return;
+    }
+    // Silence need not be sent: the device plays it when nothing is queued. A tone after
+    // silence gets one buffer of it ahead, so that the device never runs dry mid-tone.
+    bool empty = SDL_GetQueuedAudioSize(audio_) == 0;
+    if (wave_.Silent() && empty) {
+        wave_.Skip(now);
+        return;
+    }
+    if (empty) {
+        audioBuffer_.assign(deviceSamples_, 0.0f);
+        SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
     }
     wave_.Render(now, audioBuffer_);
     if (!audioBuffer_.empty())

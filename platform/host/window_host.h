@@ -40,6 +40,7 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     SpeakerWave wave_;
     std::vector<float> audioBuffer_;
+    std::size_t deviceSamples_ = 0;  // samples in one of the device's buffers
     uint64_t nextFrame_ = 0;
     uint64_t realStart_ = 0;
     uint64_t emulatedAtStart_ = 0;
@@ -48,11 +49,12 @@ private:
     uint64_t firstPictureAt_ = 0;
     frame::Composer composer_;
     frame::Picture picture_;
-    std::vector<uint8_t> changedRows_;
+    std::vector<ChangedSpan> changed_;
     WindowSurface surface_;
     uint64_t lastShown_ = 0;
     bool exposed_ = true;
     bool ended_ = false;
+    bool inputWaiting_ = false;  // input taken while sleeping, its effect not yet presented
     uint64_t shownTextRevision_ = 0;  // the text screen as last presented
     bool textShown_ = false;
     int mouseButtons_ = 0;

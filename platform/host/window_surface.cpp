@@ -28,7 +28,7 @@ void WindowSurface::Layout(int ww, int wh, int sw, int sh)
     last_.clear();
 }
 
-void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, const std::vector<uint8_t>& changedRows,
+void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, const std::vector<ChangedSpan>& changed,
                          bool everything)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -76,11 +76,12 @@ void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, cons
     bool any = false;
     const std::size_t rowBytes = std::size_t(sourceWidth_);
     for (int y = 0; y < sourceHeight_; ++y) {
-        if (!changedRows[std::size_t(y)]) continue;
+        const ChangedSpan& span = changed[std::size_t(y)];
+        if (span.left > span.right) continue;
         const uint8_t* now = &picture.pixels[std::size_t(y) * rowBytes];
         uint8_t* was = &last_[std::size_t(y) * rowBytes];
         char* flags = &dirty_[std::size_t((y / Tile) * tilesAcross)];
-        for (std::size_t x = 0; x + 8 <= rowBytes; x += 8) {
+        for (std::size_t x = std::size_t(span.left) / 8 * 8; x <= std::size_t(span.right) && x + 8 <= rowBytes; x += 8) {
             uint64_t a, b;
             std::memcpy(&a, now + x, 8);
             std::memcpy(&b, was + x, 8);
@@ -94,21 +95,24 @@ void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, cons
     SDL_UnlockSurface(surface);
     if (!any) return;
 
-    std::vector<SDL_Rect> rects;
+    // Each band of tiles goes to the window as one rectangle from its first changed tile
+    // to its last: the fractal's scattered points would otherwise make a request each.
+    rects_.clear();
     for (int ty = 0; ty < tilesDown; ++ty) {
-        for (int tx = 0; tx < tilesAcross; ++tx) {
-            if (!dirty_[std::size_t(ty * tilesAcross + tx)]) continue;
-            int x0 = tx * Tile, y0 = ty * Tile;
-            int x1 = std::min(x0 + Tile, sourceWidth_), y1 = std::min(y0 + Tile, sourceHeight_);
-            int dx0 = firstColumn_[std::size_t(x0)], dx1 = firstColumn_[std::size_t(x1)];
-            int dy0 = firstRow_[std::size_t(y0)], dy1 = firstRow_[std::size_t(y1)];
-            // Neighbouring changed tiles of a row go to the window as one rectangle.
-            SDL_Rect r{left_ + dx0, top_ + dy0, dx1 - dx0, dy1 - dy0};
-            if (!rects.empty() && rects.back().y == r.y && rects.back().x + rects.back().w == r.x) rects.back().w += r.w;
-            else rects.push_back(r);
-        }
+        int first = -1, last = -1;
+        for (int tx = 0; tx < tilesAcross; ++tx)
+            if (dirty_[std::size_t(ty * tilesAcross + tx)]) {
+                if (first < 0) first = tx;
+                last = tx;
+            }
+        if (first < 0) continue;
+        int x0 = first * Tile, x1 = std::min((last + 1) * Tile, sourceWidth_);
+        int y0 = ty * Tile, y1 = std::min(y0 + Tile, sourceHeight_);
+        int dx0 = firstColumn_[std::size_t(x0)], dx1 = firstColumn_[std::size_t(x1)];
+        int dy0 = firstRow_[std::size_t(y0)], dy1 = firstRow_[std::size_t(y1)];
+        rects_.push_back({left_ + dx0, top_ + dy0, dx1 - dx0, dy1 - dy0});
     }
-    SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
+    SDL_UpdateWindowSurfaceRects(window, rects_.data(), int(rects_.size()));
 }
 
 void WindowSurface::ToScreen(int wx, int wy, int& x, int& y) const

@@ -14,8 +14,8 @@
 class WindowSurface {
 public:
     // Draws the picture; everything again after a resize, a mode change or when asked,
-    // else what differs from the last frame in the rows marked in changedRows.
-    void Show(SDL_Window* window, const frame::Picture& picture, const std::vector<uint8_t>& changedRows,
+    // else what differs from the last frame in the columns of each row that changed names.
+    void Show(SDL_Window* window, const frame::Picture& picture, const std::vector<ChangedSpan>& changed,
               bool everything);
     // Where a window position falls on the 640 × 480 screen.
     void ToScreen(int windowX, int windowY, int& x, int& y) const;
@@ -30,6 +30,7 @@ private:
     std::vector<int> firstColumn_, firstRow_;           // for each source column and row
     std::vector<uint8_t> last_;
     std::vector<char> dirty_;
+    std::vector<SDL_Rect> rects_;
     SDL_PixelFormat* format_ = nullptr;
     uint32_t colours_[16] = {};  // the palette in the surface's pixel format
 };
