@@ -277,10 +277,7 @@ void WindowHost::ProgramEnded(int /*exitCode*/)
 void WindowHost::ToggleFullScreen()
 {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (!full) {
-        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
-    }
+    if (!full) windowed_ = WindowedPlace();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
@@ -313,15 +310,27 @@ void WindowHost::RenderAudio(uint64_t now)
         SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
 }
 
+window_place::Rect WindowHost::WindowedPlace() const
+{
+    window_place::Rect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.width, &r.height);
+    // A window manager puts the frame, not the inside, where a new window asks to be:
+    // the place kept is the frame's, or the window would creep by its borders each time.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        r.x -= left;
+        r.y -= top;
+    }
+    return r;
+}
+
 void WindowHost::SavePlace()
 {
     if (!window_) return;
     window_place::Place place;
     place.fullScreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (!place.fullScreen) {
-        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
-    }
+    if (!place.fullScreen) windowed_ = WindowedPlace();
     place.window = windowed_;
     window_place::Save(placePath_, place);
 }

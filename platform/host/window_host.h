@@ -33,6 +33,7 @@ private:
     void ToggleFullScreen();
     void RenderAudio(uint64_t nowMicros);
     void SavePlace();
+    window_place::Rect WindowedPlace() const;
 
     SDL_Window* window_ = nullptr;
     std::string placePath_;

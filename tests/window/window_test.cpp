@@ -92,6 +92,10 @@ protected:
 
     void TearDown() override
     {
+        if (windowManager > 0) {
+            kill(windowManager, SIGTERM);
+            waitpid(windowManager, nullptr, 0);
+        }
         if (program > 0) {
             kill(program, SIGKILL);
             waitpid(program, nullptr, 0);
@@ -247,8 +251,21 @@ protected:
         return -2;
     }
 
+    // A window manager on the display, for what only one carries out (full screen).
+    void StartWindowManager()
+    {
+        ASSERT_FALSE(Shell("command -v openbox").empty()) << "openbox is missing";
+        windowManager = fork();
+        if (windowManager == 0) {
+            execlp("openbox", "openbox", "--config-file", "/dev/null", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_TRUE(WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }))
+            << "the window manager did not start";
+    }
+
     std::string dir, config, display, window;
-    pid_t xvfb = -1, program = -1;
+    pid_t xvfb = -1, program = -1, windowManager = -1;
     int left = 0, top = 0;
     double scale = 1, offsetX = 0, offsetY = 0;
 };
@@ -367,6 +384,27 @@ TEST_F(RealWindow, TheWindowOpensWhereItWasClosed)
     CloseWindow();
     EXPECT_EQ(ReadText(settings).substr(ReadText(settings).find("x=")),
               "x=30\ny=40\nwidth=700\nheight=500\nfullscreen=1\n");
+}
+
+// Under a window manager: the window opens full screen as it was closed, leaves it
+// for the place kept, and that place does not creep by the frame's borders.
+TEST_F(RealWindow, FullScreenComesBackUnderAWindowManager)
+{
+    StartWindowManager();
+    std::filesystem::create_directories(config + "/triquel");
+    std::ofstream(config + "/triquel/window") << "x=30\ny=40\nwidth=700\nheight=500\nfullscreen=1\n";
+    StartProgram();
+    ASSERT_TRUE(WaitFor([&] { return WindowGeometry() == Geometry{0, 0, 1600, 1200}; })) << WindowGeometry();
+    EXPECT_NE(Shell("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+    Shell("xdotool mousemove --sync 300 300 key alt+Return");
+    ASSERT_TRUE(WaitFor([&] { return WindowGeometry().width == 700; })) << WindowGeometry();
+    Geometry windowed = WindowGeometry();
+    CloseWindow();
+    std::string kept = ReadText(config + "/triquel/window");
+    EXPECT_EQ(kept.substr(kept.find("x=")), "x=30\ny=40\nwidth=700\nheight=500\nfullscreen=0\n");
+    StartProgram();
+    EXPECT_TRUE(WaitFor([&] { return WindowGeometry() == windowed; })) << WindowGeometry() << " was " << windowed;
+    CloseWindow();
 }
 
 }  // namespace
