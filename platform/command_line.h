@@ -5,3 +5,6 @@
 
 // Runs line (code page 437) and writes its output on the text screen as it comes.
 void RunCommandLine(const std::string& line);
+// Ends the command running now, if any, with every process it started (the host
+// calls this when it is closed in the middle of one).
+void EndRunningCommand();

@@ -35,6 +35,7 @@ void floodfill(int x, int y, int border)
             seen[sy][px] = fillNumber;
             screen::pixels[sy][px] = fill;
         }
+        screen::changed[sy].Add(left, right);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= ScreenHeight) continue;
             bool inRun = false;

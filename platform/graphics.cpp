@@ -8,13 +8,20 @@
 
 namespace screen {
 uint8_t pixels[ScreenHeight][ScreenWidth];
+ChangedSpan changed[ScreenHeight];
 Settings settings;
 bool graphicsMode = false;
 
 void ResetGraphics()
 {
     std::memset(pixels, 0, sizeof pixels);
+    MarkAllChanged();
     settings = Settings{};
+}
+
+void MarkAllChanged()
+{
+    for (ChangedSpan& row : changed) row = {0, ScreenWidth - 1};
 }
 }  // namespace screen
 
@@ -77,7 +84,11 @@ void setgraphmode(int /*mode*/)
 
 bool ingraphmode() { return screen::graphicsMode; }
 
-void cleardevice() { std::memset(screen::pixels, 0, sizeof screen::pixels); }
+void cleardevice()
+{
+    std::memset(screen::pixels, 0, sizeof screen::pixels);
+    screen::MarkAllChanged();
+}
 void setcolor(int colour) { settings.colour = colour & 15; }
 int getcolor() { return settings.colour; }
 void setbkcolor(int colour) { settings.background = colour & 15; }
@@ -117,8 +128,10 @@ void bar(int x1, int y1, int x2, int y2)
     y1 = std::max(y1, 0);
     x2 = std::min(x2, ScreenWidth - 1);
     y2 = std::min(y2, ScreenHeight - 1);
-    for (int y = y1; y <= y2; ++y)
+    for (int y = y1; y <= y2; ++y) {
         for (int x = x1; x <= x2; ++x) screen::pixels[y][x] = uint8_t(settings.fillColour);
+        screen::changed[y].Add(x1, x2);
+    }
 }
 
 namespace {
@@ -187,3 +200,11 @@ void ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadiu
 }
 
 const uint8_t* ScreenPixels() { return &screen::pixels[0][0]; }
+
+void TakeChangedSpans(ChangedSpan rows[ScreenHeight])
+{
+    for (int y = 0; y < ScreenHeight; ++y) {
+        rows[y] = screen::changed[y];
+        screen::changed[y] = ChangedSpan{};
+    }
+}

@@ -10,6 +10,10 @@ public:
     virtual void Advance(uint64_t nowMicros) = 0;
     // The speaker changed to hz (0 for silence).
     virtual void SpeakerChanged(uint64_t nowMicros, int hz) = 0;
+    // Waits until fd (−1 for none) has something to read or about a frame has passed,
+    // while the host goes on presenting and taking input; gives the emulated
+    // microseconds that passed. The default just waits a frame on fd.
+    virtual uint64_t AwaitReadable(int fd, uint64_t nowMicros);
     // The program ended with the exit code: a host may keep its last screen up
     // until the player has seen it. Shutdown follows.
     virtual void ProgramEnded(int /*exitCode*/) {}

@@ -60,5 +60,6 @@ void putimage(int x, int y, const void* block, int /*op*/)
                 if (row[plane * rowBytes + unsigned(col / 8)] & (0x80 >> (col % 8))) c |= 1 << plane;
             screen::pixels[y + r][x + col] = uint8_t(c);
         }
+        screen::changed[y + r].Add(x, x + width - 1);
     }
 }

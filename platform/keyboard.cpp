@@ -21,6 +21,17 @@ void Reset()
     head = count = 0;
     pendingScan = -1;
 }
+bool TakeBreakKeys()
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        Key k = buffer[(head + i) % Capacity];
+        if (k.ch != 3) buffer[(head + kept++) % Capacity] = k;
+    }
+    bool taken = kept != count;
+    count = kept;
+    return taken;
+}
 }  // namespace keyboard
 
 namespace machine {

@@ -1,5 +1,9 @@
 #include "pacing.h"
 
+#include <poll.h>
+
+#include <algorithm>
+
 #include "host.h"
 #include "machine.h"
 
@@ -10,6 +14,19 @@ uint64_t pollCostNanos = machine::PollCostMicros * 1000;
 uint64_t pollNanosOwed = 0;  // polls' time below a whole microsecond, charged once it adds up
 Host* host = nullptr;
 }  // namespace
+
+namespace {
+// Without a host: a frame on fd in real time, a frame of emulated time.
+uint64_t WaitAFrame(int fd)
+{
+    constexpr uint64_t FrameMicros = 16667;
+    pollfd watched{fd, POLLIN, 0};
+    poll(&watched, 1, int(FrameMicros / 1000));
+    return FrameMicros;
+}
+}  // namespace
+
+uint64_t Host::AwaitReadable(int fd, uint64_t /*nowMicros*/) { return WaitAFrame(fd); }
 
 void SetHost(Host* h) { host = h; }
 Host* CurrentHost() { return host; }
@@ -33,6 +50,13 @@ void Poll()
 
 uint64_t PollCostNanos() { return pollCostNanos; }
 void SetPollCostNanos(uint64_t nanos) { pollCostNanos = nanos; }
+
+void WaitForReadable(int fd)
+{
+    uint64_t passed = host ? host->AwaitReadable(fd, now) : WaitAFrame(fd);
+    Charge(std::max(passed, machine::PollCostMicros));
+}
+
 uint64_t Now() { return now; }
 
 void ResetClock()

@@ -16,6 +16,9 @@ void Poll();
 // its own choosing sets it while it runs and puts it back afterwards.
 uint64_t PollCostNanos();
 void SetPollCostNanos(uint64_t nanos);
+// Waits for fd (−1 for none) to have something to read, about a frame at most,
+// and charges the time the host says passed (a command running at the prompt).
+void WaitForReadable(int fd);
 uint64_t Now();
 // Back to time 0 with the machine's own poll cost.
 void ResetClock();

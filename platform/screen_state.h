@@ -18,6 +18,8 @@ struct Settings {
 };
 
 extern uint8_t pixels[ScreenHeight][ScreenWidth];
+// What was drawn on in each row since the host last took it (TakeChangedSpans).
+extern ChangedSpan changed[ScreenHeight];
 extern Settings settings;
 // True in graphics mode, false while the text screen is shown.
 extern bool graphicsMode;
@@ -25,9 +27,13 @@ extern bool graphicsMode;
 inline bool OnScreen(int x, int y) { return x >= 0 && y >= 0 && x < ScreenWidth && y < ScreenHeight; }
 inline void Plot(int x, int y, int colour)
 {
-    if (OnScreen(x, y)) pixels[y][x] = uint8_t(colour & 15);
+    if (OnScreen(x, y)) {
+        pixels[y][x] = uint8_t(colour & 15);
+        changed[y].Add(x, x);
+    }
 }
 // Back to the defaults of a fresh graphics mode, the screen black.
 void ResetGraphics();
+void MarkAllChanged();
 
 }  // namespace screen

@@ -10,9 +10,11 @@ textscreen::Cell cells[textscreen::Rows][textscreen::Columns];
 int column = 0, row = 0;
 uint8_t attribute = 0x07;
 bool stdoutLineOpen = false;
+uint64_t revision = 0;  // counts every change of the cells
 
 void Scroll()
 {
+    ++revision;
     for (int r = 1; r < textscreen::Rows; ++r)
         for (int c = 0; c < textscreen::Columns; ++c) cells[r - 1][c] = cells[r][c];
     for (int c = 0; c < textscreen::Columns; ++c) cells[textscreen::Rows - 1][c] = {' ', attribute};
@@ -44,6 +46,7 @@ void Put(uint8_t ch)
     default: break;
     }
     cells[row][column] = {ch, attribute};
+    ++revision;
     if (++column >= textscreen::Columns) NewLine();
 }
 }  // namespace
@@ -59,6 +62,7 @@ void Show()
     for (auto& r : cells)
         for (auto& c : r) c = {' ', 0x07};
     column = row = 0;
+    ++revision;
     if (stdoutLineOpen) Echo("\n");
     stdoutLineOpen = false;
 }
@@ -70,6 +74,17 @@ void Reset()
         for (auto& c : r) c = {' ', attribute};
     column = row = 0;
     stdoutLineOpen = false;
+    ++revision;
+}
+
+uint64_t Revision() { return revision; }
+
+bool Blank()
+{
+    for (const auto& r : cells)
+        for (const Cell& c : r)
+            if ((c.ch != ' ' && c.ch != 0) || (c.attribute & 0x70) != 0) return false;
+    return true;
 }
 
 std::string Dump()
@@ -91,6 +106,7 @@ void ClrScr()
     for (auto& r : cells)
         for (auto& c : r) c = {' ', attribute};
     column = row = 0;
+    ++revision;
 }
 
 void GotoXY(int c, int r)
@@ -140,6 +156,7 @@ std::string ReadLn()
                 line.pop_back();
                 if (column > 0) --column;
                 cells[row][column] = {' ', attribute};
+                ++revision;
                 Echo("\b \b");
             }
             continue;

@@ -24,6 +24,10 @@ int CursorRow();
 void Show();
 // Blank screen, cursor home, grey on black.
 void Reset();
+// Goes up with every change of the cells: a host compares it to tell what it has shown.
+uint64_t Revision();
+// True when no cell shows a character or a background colour.
+bool Blank();
 // The 25 lines as UTF-8 with trailing blanks removed.
 std::string Dump();
 

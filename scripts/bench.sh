@@ -26,6 +26,7 @@ for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$WORK/display")"
 export SDL_AUDIODRIVER=dummy
 export TRIQUEL_PACE_LOG="$WORK/pace.log"
+export XDG_CONFIG_HOME="$WORK/config"  # the first start's window, and none of the user's settings touched
 
 cd "$WORK/game"
 START=$(date +%s%N)
@@ -43,6 +44,16 @@ for _ in $(seq 10); do xdotool key l; sleep 0.5; xdotool key k; sleep 0.5; done
 after=$(cpu_ticks $PROGRAM_PID)
 GAME_CPU=$(echo "scale=2; 100 * ($after - $before) / ($TICKS * 10)" | bc)
 xdotool key Escape; sleep 0.3; xdotool key s; sleep 1
+
+# Key to picture: characters typed at Dinamitorio's command prompt, each timed from
+# the key press to its glyph on the window's pixels (text row 2 of the first start's
+# 1280 × 960 window; the strip misses the blinking cursor's lines).
+WINDOW=$(xdotool search --name '^TRIQUEL$' | head -1)
+xdotool key d; sleep 1; xdotool key q; sleep 1
+"$BUILD/tools/key_latency" "$WINDOW" 0 82 1280 20 x 25 > "$WORK/latency"
+xdotool key Return; sleep 0.5; xdotool type exit; xdotool key Return; sleep 1
+xdotool mousemove --window "$WINDOW" 1121 881 click 1; sleep 1  # SALIDA
+LATENCY=$(sort -n "$WORK/latency" | awk '{v[NR] = $1} END {printf "%.1f / %.1f ms", v[int((NR + 1) / 2)], v[NR]}')
 
 # The farewell: twenty seconds of countdown, then S ends the program.
 xdotool key e; sleep 22; xdotool key s
@@ -78,8 +89,9 @@ SPEED=$(echo "scale=0; 927500 * 1000000 / ($S1 - $S0)" | bc)
 row() { printf '%-44s %12s   %s\n' "$1" "$2" "$3"; }
 echo
 row "figure" "measured" "goal"
-row "CPU at the menu, fractal growing (10 s)" "$MENU_CPU %" "<= 3 % of one core"
-row "CPU in Bloquerama play (10 s)" "$GAME_CPU %" "<= 3 % of one core"
+row "CPU at the menu, fractal growing (10 s)" "$MENU_CPU %" "<= 2 % of one core"
+row "CPU in Bloquerama play (10 s)" "$GAME_CPU %" "<= 2 % of one core"
+row "key to picture, median / worst of 25" "$LATENCY" "<= 34 ms"
 row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 % (emulated ${EMULATED} us, real ${REAL} us)"
 row "script driver, emulated s per real s" "$SPEED" ">= 200"
 row "start-up to the first menu frame" "$((FIRST / 1000)) ms" "<= 150 ms"

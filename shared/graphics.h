@@ -89,3 +89,16 @@ void putimage(int x, int y, const void* block, int op);
 
 // The 640 × 480 colour numbers, row by row (for hosts and tests).
 const uint8_t* ScreenPixels();
+// The columns of one row drawn on: from left to right, none when left > right.
+struct ChangedSpan {
+    int16_t left = ScreenWidth;
+    int16_t right = -1;
+    void Add(int x0, int x1)
+    {
+        if (x0 < left) left = int16_t(x0);
+        if (x1 > right) right = int16_t(x1);
+    }
+};
+// Copies out what was drawn on in each row since the last call and starts afresh:
+// for a host that sends only what changed.
+void TakeChangedSpans(ChangedSpan rows[ScreenHeight]);

@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fonts.h"
@@ -15,10 +16,13 @@ constexpr const char* arrow[] = {
     "XWX XWWX   ", "XX  XWWX   ", "X    XWWX  ", "     XWWX  ", "      XX   ",
 };
 
+constexpr int PointerRows = int(sizeof arrow / sizeof arrow[0]);
+constexpr int PointerColumns = 11;
+
 void DrawPointer(frame::Picture& p)
 {
     int px = machine::PointerX(), py = machine::PointerY();
-    for (int r = 0; r < int(sizeof arrow / sizeof arrow[0]); ++r)
+    for (int r = 0; r < PointerRows; ++r)
         for (int c = 0; arrow[r][c]; ++c) {
             int x = px + c, y = py + r;
             if (arrow[r][c] == ' ' || x >= p.width || y >= p.height) continue;
@@ -57,6 +61,50 @@ void Compose(Picture& p, bool showCursor)
                 for (int gx = 0; gx < 8; ++gx) out[gx] = (bits & (0x80 >> gx)) ? fg : bg;
             }
         }
+}
+
+void Composer::Update(Picture& p, std::vector<ChangedSpan>& changed, bool showCursor)
+{
+    const bool graphics = !TextMode();
+    if (!graphics) {
+        int cursor = showCursor ? textscreen::CursorRow() * textscreen::Columns + textscreen::CursorColumn() : -1;
+        bool same = composed_ && !graphics_ && textRevision_ == textscreen::Revision() && cursor_ == cursor;
+        const int width = textscreen::Columns * 8;
+        changed.assign(std::size_t(textscreen::Rows * 16), same ? ChangedSpan{} : ChangedSpan{0, int16_t(width - 1)});
+        if (!same) Compose(p, showCursor);
+        composed_ = true;
+        graphics_ = false;
+        textRevision_ = textscreen::Revision();
+        cursor_ = cursor;
+        return;
+    }
+    changed.resize(ScreenHeight);
+    TakeChangedSpans(changed.data());
+    if (!composed_ || !graphics_) {
+        Compose(p, showCursor);
+        changed.assign(ScreenHeight, ChangedSpan{0, ScreenWidth - 1});
+    } else {
+        // Where the pointer was and where it is are composed again too.
+        const bool visible = machine::PointerVisible();
+        const int x = machine::PointerX(), y = machine::PointerY();
+        for (int row = 0; row < PointerRows; ++row) {
+            if (pointerTop_ >= 0 && pointerTop_ + row < ScreenHeight)
+                changed[std::size_t(pointerTop_ + row)].Add(pointerLeft_, std::min(pointerLeft_ + PointerColumns, ScreenWidth) - 1);
+            if (visible && y + row < ScreenHeight)
+                changed[std::size_t(y + row)].Add(x, std::min(x + PointerColumns, ScreenWidth) - 1);
+        }
+        for (int row = 0; row < ScreenHeight; ++row) {
+            const ChangedSpan& span = changed[std::size_t(row)];
+            if (span.left > span.right) continue;
+            std::size_t at = std::size_t(row) * ScreenWidth + std::size_t(span.left);
+            std::memcpy(&p.pixels[at], ScreenPixels() + at, std::size_t(span.right - span.left + 1));
+        }
+        if (visible) DrawPointer(p);
+    }
+    pointerTop_ = machine::PointerVisible() ? machine::PointerY() : -1;
+    pointerLeft_ = machine::PointerX();
+    composed_ = true;
+    graphics_ = true;
 }
 
 }  // namespace frame

@@ -22,4 +22,22 @@ bool TextMode();
 // with the cursor when showCursor.
 void Compose(Picture& picture, bool showCursor);
 
+// Keeps one picture up to date from frame to frame, composing again only the rows
+// that were drawn on (and those under the pointer), so that a frame in which little
+// changed costs little.
+class Composer {
+public:
+    // Brings picture up to date; changed gets, for each row, the columns that may
+    // differ from what the last call left in it.
+    void Update(Picture& picture, std::vector<ChangedSpan>& changed, bool showCursor);
+
+private:
+    bool composed_ = false;
+    bool graphics_ = false;
+    int pointerTop_ = -1;  // the pointer drawn last time: its top row, −1 for none, and left column
+    int pointerLeft_ = 0;
+    uint64_t textRevision_ = 0;
+    int cursor_ = -1;  // the text cursor's cell drawn last time, −1 for none
+};
+
 }  // namespace frame

@@ -1,9 +1,12 @@
 #include "script.h"
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include "command_line.h"
 #include "console.h"
 #include "cp437_table.h"
 #include "frame.h"
@@ -16,6 +19,7 @@ namespace {
 [[noreturn]] void ScriptError(int line, const std::string& message)
 {
     std::fprintf(stderr, "script line %d: %s\n", line, message.c_str());
+    EndRunningCommand();
     std::fflush(stdout);
     std::_Exit(2);
 }
@@ -96,6 +100,17 @@ void ScriptHost::Execute(const std::string& line)
     }
 }
 
+uint64_t ScriptHost::AwaitReadable(int fd, uint64_t /*now*/)
+{
+    // Emulated time must not outrun a command that is slow to start on a busy machine,
+    // nor stand still while a silent one runs: the script's waits count the command's
+    // output, and its silence only slowly.
+    constexpr int QuietMillis = 500;
+    pollfd watched{fd, POLLIN, 0};
+    poll(&watched, 1, QuietMillis);
+    return 16667;
+}
+
 void ScriptHost::SpeakerChanged(uint64_t now, int hz)
 {
     if (soundLog_) std::fprintf(soundLog_, "%llu %d\n", static_cast<unsigned long long>(now / 1000), hz);
@@ -103,5 +118,6 @@ void ScriptHost::SpeakerChanged(uint64_t now, int hz)
 
 void ScriptHost::Shutdown()
 {
+    EndRunningCommand();
     if (soundLog_) std::fflush(soundLog_);
 }

@@ -13,6 +13,8 @@ public:
     ScriptHost(std::FILE* script, std::FILE* soundLog);
     void Advance(uint64_t nowMicros) override;
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
+    // A frame of emulated time for each change on fd, or for each half second it stays quiet.
+    uint64_t AwaitReadable(int fd, uint64_t nowMicros) override;
     void Shutdown() override;
 
 private:

@@ -17,6 +17,8 @@ public:
     // Forgets the time up to now without sound (a stall, a queue already full),
     // keeping the tone the changes left.
     void Skip(uint64_t nowMicros);
+    // True while nothing sounds and no change waits: rendering would give zeros.
+    bool Silent() const { return changes_.empty() && level_ == 0 && (hz_ <= 0 || hz_ >= 20000); }
     // The emulated time rendered (or skipped) so far.
     uint64_t RenderedUpTo() const { return upTo_; }
 

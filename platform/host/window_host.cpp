@@ -1,5 +1,7 @@
 #include "window_host.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -7,9 +9,11 @@
 #include <cstdlib>
 #include <optional>
 
+#include "command_line.h"
 #include "graphics.h"
 #include "key_input.h"
 #include "machine.h"
+#include "textscreen.h"
 
 namespace {
 constexpr uint64_t FrameMicros = 16667;
@@ -63,6 +67,18 @@ std::optional<keys::Named> NamedKey(SDL_Keycode key)
     }
 }
 
+// The usable area of every screen, the main one first.
+std::vector<window_place::Rect> Screens()
+{
+    std::vector<window_place::Rect> screens;
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(d, &r) != 0 && SDL_GetDisplayBounds(d, &r) != 0) continue;
+        screens.push_back({r.x, r.y, r.w, r.h});
+    }
+    return screens;
+}
+
 // The mouse driver's button bits: 1 left, 2 right.
 int MouseBit(Uint8 button) { return button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2 : 0; }
 }  // namespace
@@ -73,8 +89,12 @@ bool WindowHost::Open()
     // The window's own surface, sent with the window system's shared memory: no GPU or
     // software 3-D renderer is needed to show 640 × 480 pixels.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow("TRIQUEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
-                               SDL_WINDOW_RESIZABLE);
+    placePath_ = window_place::SettingsPath();
+    window_place::Place place = window_place::Choose(window_place::Load(placePath_), Screens());
+    windowed_ = place.window;
+    // Full screen from the start, so that leaving it finds the saved place.
+    window_ = SDL_CreateWindow("TRIQUEL", windowed_.x, windowed_.y, windowed_.width, windowed_.height,
+                               SDL_WINDOW_RESIZABLE | (place.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return false;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -84,11 +104,12 @@ bool WindowHost::Open()
         want.freq = 44100;
         want.format = AUDIO_F32SYS;
         want.channels = 1;
-        want.samples = 512;
+        want.samples = 1024;  // 23 ms a buffer: the audio thread wakes half as often as with 512
         want.callback = nullptr;  // samples are queued as emulated time goes by
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ != 0) {
             wave_.SetSampleRate(have.freq);
+            deviceSamples_ = have.samples;
             SDL_PauseAudioDevice(audio_, 0);
         }
     }
@@ -106,7 +127,9 @@ void WindowHost::Advance(uint64_t now)
     RenderAudio(now);
     // While catching up, frames come faster than the eye needs: show about 60 a second.
     uint64_t real = RealMicros();
-    if (real - lastShown_ >= FrameMicros * 3 / 4) {
+    // What a key or a click just changed is shown at once.
+    if (real - lastShown_ >= FrameMicros * 3 / 4 || inputWaiting_) {
+        inputWaiting_ = false;
         lastShown_ = real;
         Present();
     }
@@ -118,7 +141,14 @@ void WindowHost::KeepPace(uint64_t now)
     uint64_t emulated = now - emulatedAtStart_;
     uint64_t real = RealMicros() - realStart_;
     if (emulated > real) {
-        SDL_Delay(Uint32((emulated - real) / 1000));
+        int millis = int((emulated - real) / 1000);
+        // A key or a click arriving meanwhile reaches the program at once, not a frame
+        // later. (An event already waiting is a click's release held for the next frame.)
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) SDL_Delay(Uint32(millis));
+        else if (millis > 0 && SDL_WaitEventTimeout(nullptr, millis)) {
+            PumpEvents();
+            inputWaiting_ = true;
+        }
     } else if (real > emulated + 2000000) {
         // Far behind (the machine was suspended, the window was held): start
         // afresh rather than race through seconds of play. Shorter lags are
@@ -126,6 +156,19 @@ void WindowHost::KeepPace(uint64_t now)
         realStart_ = RealMicros();
         emulatedAtStart_ = now;
     }
+}
+
+uint64_t WindowHost::AwaitReadable(int fd, uint64_t now)
+{
+    uint64_t due = realStart_ + (nextFrame_ - emulatedAtStart_);
+    uint64_t real = RealMicros();
+    if (due > real) {
+        pollfd watched{fd, POLLIN, 0};
+        timespec limit{time_t((due - real) / 1000000), long((due - real) % 1000000) * 1000};
+        ppoll(&watched, 1, &limit, nullptr);
+    }
+    uint64_t reached = RealMicros() - realStart_ + emulatedAtStart_;
+    return reached > now ? reached - now : 0;
 }
 
 void WindowHost::PumpEvents()
@@ -188,19 +231,53 @@ void WindowHost::PumpEvents()
 
 void WindowHost::Present()
 {
-    bool cursorOn = (SDL_GetTicks() / 267) % 2 == 0;
+    bool cursorOn = !ended_ && (SDL_GetTicks() / 267) % 2 == 0;
     bool everything = exposed_;
     exposed_ = false;
-    frame::Compose(picture_, cursorOn);
+    composer_.Update(picture_, changed_, cursorOn);
     if (firstPictureAt_ == 0 && !frame::TextMode() &&
         std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; }))
         firstPictureAt_ = MicrosSinceLoad();
-    surface_.Show(window_, picture_, everything);
+    surface_.Show(window_, picture_, changed_, everything);
+    textShown_ = frame::TextMode();
+    if (textShown_) shownTextRevision_ = textscreen::Revision();
+}
+
+void WindowHost::ProgramEnded(int /*exitCode*/)
+{
+    // A runtime error report or a missing-file message is written just before the end:
+    // without this, the window would close before it was ever shown.
+    bool unseen = !textShown_ || shownTextRevision_ != textscreen::Revision();
+    if (!window_ || !frame::TextMode() || textscreen::Blank() || !unseen) return;
+    ended_ = true;
+    SDL_SetWindowTitle(window_, "TRIQUEL: programa terminado");
+    exposed_ = true;
+    Present();
+    // What was typed or clicked before the last words were up does not count as seeing them.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    for (;;) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 250)) continue;
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+            return;
+        case SDL_WINDOWEVENT:
+            exposed_ = true;
+            Present();
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void WindowHost::ToggleFullScreen()
 {
     bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) windowed_ = WindowedPlace();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
@@ -217,13 +294,50 @@ void WindowHost::RenderAudio(uint64_t now)
         wave_.Skip(now);
         return;
     }
+    // Silence need not be sent: the device plays it when nothing is queued. A tone after
+    // silence gets one buffer of it ahead, so that the device never runs dry mid-tone.
+    bool empty = SDL_GetQueuedAudioSize(audio_) == 0;
+    if (wave_.Silent() && empty) {
+        wave_.Skip(now);
+        return;
+    }
+    if (empty) {
+        audioBuffer_.assign(deviceSamples_, 0.0f);
+        SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
+    }
     wave_.Render(now, audioBuffer_);
     if (!audioBuffer_.empty())
         SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
 }
 
+window_place::Rect WindowHost::WindowedPlace() const
+{
+    window_place::Rect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.width, &r.height);
+    // A window manager puts the frame, not the inside, where a new window asks to be:
+    // the place kept is the frame's, or the window would creep by its borders each time.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+        r.x -= left;
+        r.y -= top;
+    }
+    return r;
+}
+
+void WindowHost::SavePlace()
+{
+    if (!window_) return;
+    window_place::Place place;
+    place.fullScreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!place.fullScreen) windowed_ = WindowedPlace();
+    place.window = windowed_;
+    window_place::Save(placePath_, place);
+}
+
 void WindowHost::Shutdown()
 {
+    EndRunningCommand();
     // For measuring: how far emulated time and real time went since the window opened.
     if (const char* log = std::getenv("TRIQUEL_PACE_LOG")) {
         if (std::FILE* out = std::fopen(log, "w")) {
@@ -236,6 +350,7 @@ void WindowHost::Shutdown()
     }
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
+    SavePlace();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();

@@ -5,11 +5,13 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "frame.h"
 #include "host.h"
 #include "speaker_wave.h"
+#include "window_place.h"
 #include "window_surface.h"
 
 class WindowHost : public Host {
@@ -18,6 +20,10 @@ public:
     bool Open();
     void Advance(uint64_t nowMicros) override;
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
+    // Waits on fd until the next frame is due in real time; emulated time catches up with real time.
+    uint64_t AwaitReadable(int fd, uint64_t nowMicros) override;
+    // Keeps a last text screen the player has not seen up until a key, a click or a close.
+    void ProgramEnded(int exitCode) override;
     void Shutdown() override;
 
 private:
@@ -26,20 +32,31 @@ private:
     void KeepPace(uint64_t nowMicros);
     void ToggleFullScreen();
     void RenderAudio(uint64_t nowMicros);
+    void SavePlace();
+    window_place::Rect WindowedPlace() const;
 
     SDL_Window* window_ = nullptr;
+    std::string placePath_;
+    window_place::Rect windowed_;  // the window's place when not full screen
     SDL_AudioDeviceID audio_ = 0;
     SpeakerWave wave_;
     std::vector<float> audioBuffer_;
+    std::size_t deviceSamples_ = 0;  // samples in one of the device's buffers
     uint64_t nextFrame_ = 0;
     uint64_t realStart_ = 0;
     uint64_t emulatedAtStart_ = 0;
     uint64_t openedAt_ = 0;
     uint64_t lastEmulated_ = 0;
     uint64_t firstPictureAt_ = 0;
+    frame::Composer composer_;
     frame::Picture picture_;
+    std::vector<ChangedSpan> changed_;
     WindowSurface surface_;
     uint64_t lastShown_ = 0;
     bool exposed_ = true;
+    bool ended_ = false;
+    bool inputWaiting_ = false;  // input taken while sleeping, its effect not yet presented
+    uint64_t shownTextRevision_ = 0;  // the text screen as last presented
+    bool textShown_ = false;
     int mouseButtons_ = 0;
 };

@@ -19,13 +19,17 @@ void WindowSurface::Layout(int ww, int wh, int sw, int sh)
     left_ = (ww - width_) / 2;
     top_ = (wh - height_) / 2;
     sourceColumn_.resize(std::size_t(width_));
-    sourceRow_.resize(std::size_t(height_));
     for (int x = 0; x < width_; ++x) sourceColumn_[std::size_t(x)] = int(int64_t(x) * sw / width_);
-    for (int y = 0; y < height_; ++y) sourceRow_[std::size_t(y)] = int(int64_t(y) * sh / height_);
+    // The first window column and row whose source is each source column and row (and one past the end).
+    firstColumn_.resize(std::size_t(sw) + 1);
+    firstRow_.resize(std::size_t(sh) + 1);
+    for (int x = 0; x <= sw; ++x) firstColumn_[std::size_t(x)] = int((int64_t(x) * width_ + sw - 1) / sw);
+    for (int y = 0; y <= sh; ++y) firstRow_[std::size_t(y)] = int((int64_t(y) * height_ + sh - 1) / sh);
     last_.clear();
 }
 
-void WindowSurface::Show(SDL_Window* window, frame::Picture& picture, bool everything)
+void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, const std::vector<ChangedSpan>& changed,
+                         bool everything)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
@@ -44,63 +48,71 @@ void WindowSurface::Show(SDL_Window* window, frame::Picture& picture, bool every
     if (last_.size() != picture.pixels.size()) everything = true;
     if (surface->format->BytesPerPixel != 4) return;
 
-    // Which 16 × 16 tiles differ from the last frame, eight bytes at a time.
-    const int tilesAcross = (sourceWidth_ + Tile - 1) / Tile, tilesDown = (sourceHeight_ + Tile - 1) / Tile;
-    dirty_.assign(std::size_t(tilesAcross * tilesDown), everything);
-    bool any = everything;
-    if (!everything) {
-        const std::size_t rowBytes = std::size_t(sourceWidth_);
-        for (int y = 0; y < sourceHeight_; ++y) {
-            const uint8_t* now = &picture.pixels[std::size_t(y) * rowBytes];
-            const uint8_t* was = &last_[std::size_t(y) * rowBytes];
-            char* flags = &dirty_[std::size_t((y / Tile) * tilesAcross)];
-            for (std::size_t x = 0; x + 8 <= rowBytes; x += 8) {
-                uint64_t a, b;
-                std::memcpy(&a, now + x, 8);
-                std::memcpy(&b, was + x, 8);
-                if (a != b) {
-                    flags[x / Tile] = 1;
-                    any = true;
-                }
-            }
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    // Source pixels [x0, x1) of row y, scaled onto the window.
+    auto draw = [&](int y, int x0, int x1) {
+        const uint8_t* in = &picture.pixels[std::size_t(y) * std::size_t(sourceWidth_)];
+        for (int dy = firstRow_[std::size_t(y)]; dy < firstRow_[std::size_t(y) + 1]; ++dy) {
+            auto* out = reinterpret_cast<uint32_t*>(base + std::size_t(top_ + dy) * std::size_t(surface->pitch)) + left_;
+            for (int dx = firstColumn_[std::size_t(x0)]; dx < firstColumn_[std::size_t(x1)]; ++dx)
+                out[dx] = colours_[in[sourceColumn_[std::size_t(dx)]] & 15];
         }
-    }
-    if (!any) return;
+    };
 
     SDL_LockSurface(surface);
-    std::vector<SDL_Rect> rects;
     if (everything) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(format_, 0, 0, 0));
-        rects.push_back({0, 0, windowWidth_, windowHeight_});
+        for (int y = 0; y < sourceHeight_; ++y) draw(y, 0, sourceWidth_);
+        SDL_UnlockSurface(surface);
+        last_ = picture.pixels;
+        SDL_UpdateWindowSurface(window);
+        return;
     }
-    for (int ty = 0; ty < tilesDown; ++ty) {
-        for (int tx = 0; tx < tilesAcross; ++tx) {
-            if (!dirty_[std::size_t(ty * tilesAcross + tx)]) continue;
-            int x0 = tx * Tile, y0 = ty * Tile;
-            int x1 = std::min(x0 + Tile, sourceWidth_), y1 = std::min(y0 + Tile, sourceHeight_);
-            // The window columns and rows whose source falls inside this tile.
-            int dx0 = int((int64_t(x0) * width_ + sourceWidth_ - 1) / sourceWidth_);
-            int dx1 = int((int64_t(x1) * width_ + sourceWidth_ - 1) / sourceWidth_);
-            int dy0 = int((int64_t(y0) * height_ + sourceHeight_ - 1) / sourceHeight_);
-            int dy1 = int((int64_t(y1) * height_ + sourceHeight_ - 1) / sourceHeight_);
-            for (int dy = dy0; dy < dy1; ++dy) {
-                auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                        std::size_t(top_ + dy) * std::size_t(surface->pitch)) +
-                            left_;
-                const uint8_t* in = &picture.pixels[std::size_t(sourceRow_[std::size_t(dy)]) * std::size_t(sourceWidth_)];
-                for (int dx = dx0; dx < dx1; ++dx) out[dx] = colours_[in[sourceColumn_[std::size_t(dx)]] & 15];
-            }
-            if (everything) continue;
-            // Neighbouring changed tiles of a row go to the window as one rectangle.
-            SDL_Rect r{left_ + dx0, top_ + dy0, dx1 - dx0, dy1 - dy0};
-            if (!rects.empty() && rects.back().y == r.y && rects.back().x + rects.back().w == r.x) rects.back().w += r.w;
-            else rects.push_back(r);
+
+    // What differs from the last frame, eight pixels at a time in the rows drawn on,
+    // is drawn, and the 16 × 16 tiles it falls in are sent.
+    const int tilesAcross = (sourceWidth_ + Tile - 1) / Tile, tilesDown = (sourceHeight_ + Tile - 1) / Tile;
+    dirty_.assign(std::size_t(tilesAcross * tilesDown), 0);
+    bool any = false;
+    const std::size_t rowBytes = std::size_t(sourceWidth_);
+    for (int y = 0; y < sourceHeight_; ++y) {
+        const ChangedSpan& span = changed[std::size_t(y)];
+        if (span.left > span.right) continue;
+        const uint8_t* now = &picture.pixels[std::size_t(y) * rowBytes];
+        uint8_t* was = &last_[std::size_t(y) * rowBytes];
+        char* flags = &dirty_[std::size_t((y / Tile) * tilesAcross)];
+        for (std::size_t x = std::size_t(span.left) / 8 * 8; x <= std::size_t(span.right) && x + 8 <= rowBytes; x += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, now + x, 8);
+            std::memcpy(&b, was + x, 8);
+            if (a == b) continue;
+            draw(y, int(x), int(x + 8));
+            std::memcpy(was + x, now + x, 8);
+            flags[x / Tile] = 1;
+            any = true;
         }
     }
     SDL_UnlockSurface(surface);
-    // The frame just shown is the next one's "last"; its old buffer is refilled by the next compose.
-    last_.swap(picture.pixels);
-    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
+    if (!any) return;
+
+    // Each band of tiles goes to the window as one rectangle from its first changed tile
+    // to its last: the fractal's scattered points would otherwise make a request each.
+    rects_.clear();
+    for (int ty = 0; ty < tilesDown; ++ty) {
+        int first = -1, last = -1;
+        for (int tx = 0; tx < tilesAcross; ++tx)
+            if (dirty_[std::size_t(ty * tilesAcross + tx)]) {
+                if (first < 0) first = tx;
+                last = tx;
+            }
+        if (first < 0) continue;
+        int x0 = first * Tile, x1 = std::min((last + 1) * Tile, sourceWidth_);
+        int y0 = ty * Tile, y1 = std::min(y0 + Tile, sourceHeight_);
+        int dx0 = firstColumn_[std::size_t(x0)], dx1 = firstColumn_[std::size_t(x1)];
+        int dy0 = firstRow_[std::size_t(y0)], dy1 = firstRow_[std::size_t(y1)];
+        rects_.push_back({left_ + dx0, top_ + dy0, dx1 - dx0, dy1 - dy0});
+    }
+    SDL_UpdateWindowSurfaceRects(window, rects_.data(), int(rects_.size()));
 }
 
 void WindowSurface::ToScreen(int wx, int wy, int& x, int& y) const

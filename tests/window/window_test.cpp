@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "fonts.h"
 #include "script_run.h"
 
 namespace {
@@ -58,7 +60,12 @@ protected:
     {
         for (const char* tool : {"Xvfb", "xdotool", "xwd", "xwdtopnm"})
             ASSERT_FALSE(Shell(std::string("command -v ") + tool).empty()) << tool << " is missing";
-        dir = FreshGameDir("real-window");
+        // Each test its own directories: ctest runs them side by side.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = FreshGameDir("real-window-" + name);
+        // The window keeps its settings where the test says, not in the home of whoever runs it.
+        config = ScratchDir("real-window-config-" + name);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         // Xvfb tells the display it took on the descriptor we give it.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -85,6 +92,10 @@ protected:
 
     void TearDown() override
     {
+        if (windowManager > 0) {
+            kill(windowManager, SIGTERM);
+            waitpid(windowManager, nullptr, 0);
+        }
         if (program > 0) {
             kill(program, SIGKILL);
             waitpid(program, nullptr, 0);
@@ -95,26 +106,53 @@ protected:
         }
     }
 
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Geometry&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Geometry& g)
+    {
+        return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+    }
+
+    Geometry WindowGeometry() const
+    {
+        std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + window));
+        std::string line;
+        Geometry g;
+        while (std::getline(geometry, line)) {
+            if (line.rfind("X=", 0) == 0) g.x = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) g.y = std::stoi(line.substr(2));
+            if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
+        }
+        return g;
+    }
+
+    // Closes the window as its close button does (SDL turns the signal into a quit) and waits for the end.
+    void CloseWindow()
+    {
+        kill(program, SIGTERM);
+        EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
+    }
+
     void StartProgram()
     {
         program = fork();
         if (program == 0) {
             if (chdir(dir.c_str()) != 0) _exit(127);
+            // What the program writes on its text screen, for the tests to wait on.
+            if (!freopen("stdout.txt", "w", stdout)) _exit(127);
             execl(TRIQUEL_WINDOW_PROGRAM, TRIQUEL_WINDOW_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
         }
         window = Shell("timeout 120 xdotool search --sync --name '^TRIQUEL$' | head -1");
         while (!window.empty() && window.back() == '\n') window.pop_back();
         ASSERT_FALSE(window.empty());
-        std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + window));
-        std::string line;
-        int width = 0, height = 0;
-        while (std::getline(geometry, line)) {
-            if (line.rfind("X=", 0) == 0) left = std::stoi(line.substr(2));
-            if (line.rfind("Y=", 0) == 0) top = std::stoi(line.substr(2));
-            if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-        }
+        Geometry g = WindowGeometry();
+        left = g.x;
+        top = g.y;
+        int width = g.width, height = g.height;
         scale = std::min(width / 640.0, height / 480.0);
         offsetX = (width - 640 * scale) / 2;
         offsetY = (height - 480 * scale) / 2;
@@ -140,6 +178,22 @@ protected:
 
     uint32_t Pixel(const Image& image, int x, int y) const { return image.At(left + ScreenX(x), top + ScreenY(y)); }
 
+    // Waits until the condition holds; false after the limit.
+    template <typename Condition>
+    static bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(90))
+    {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+
+    bool OutputHas(const std::string& text) const { return ReadText(dir + "/stdout.txt").find(text) != std::string::npos; }
+
+    static bool Running(const std::string& commandLine) { return !Shell("pgrep -f '^" + commandLine + "$'").empty(); }
+
     // Looks at the screen until the picture meets the condition; false after the limit.
     template <typename Condition>
     bool WaitForPicture(Condition condition, std::chrono::seconds limit = std::chrono::seconds(90))
@@ -151,6 +205,31 @@ protected:
             if (std::chrono::steady_clock::now() >= end) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+    }
+
+    // Row `row` of the text screen (640 × 400, stretched to the 4:3 picture) shows text,
+    // light grey on black, from its first column.
+    bool TextShown(const Image& image, int row, const std::string& text) const
+    {
+        const double scaleY = scale * 480 / 400;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const uint8_t* glyph = fonts::TextModeGlyph(uint8_t(text[i]));
+            for (int gy = 0; gy < 16; ++gy)
+                for (int gx = 0; gx < 8; ++gx) {
+                    uint32_t want = (glyph[gy] & (0x80 >> gx)) ? 0xAAAAAAu : 0x000000u;
+                    int x = left + int(offsetX + (int(i) * 8 + gx + 0.5) * scale);
+                    int y = top + int(offsetY + (row * 16 + gy + 0.5) * scaleY);
+                    if (image.At(x, y) != want) return false;
+                }
+        }
+        return true;
+    }
+
+    std::string WindowName() const
+    {
+        std::string name = Shell("xdotool getwindowname " + window);
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
     }
 
     bool MenuShown(const Image& image) const
@@ -172,8 +251,21 @@ protected:
         return -2;
     }
 
-    std::string dir, display, window;
-    pid_t xvfb = -1, program = -1;
+    // A window manager on the display, for what only one carries out (full screen).
+    void StartWindowManager()
+    {
+        ASSERT_FALSE(Shell("command -v openbox").empty()) << "openbox is missing";
+        windowManager = fork();
+        if (windowManager == 0) {
+            execlp("openbox", "openbox", "--config-file", "/dev/null", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_TRUE(WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }))
+            << "the window manager did not start";
+    }
+
+    std::string dir, config, display, window;
+    pid_t xvfb = -1, program = -1, windowManager = -1;
     int left = 0, top = 0;
     double scale = 1, offsetX = 0, offsetY = 0;
 };
@@ -204,6 +296,115 @@ TEST_F(RealWindow, MenuToDinamitorioAndOutThroughTheFarewell)
     ASSERT_TRUE(WaitForPicture(questionShown, std::chrono::seconds(120))) << "the question is not up";
     Shell("xdotool key s");
     EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 1);
+}
+
+// The last words stay up: Mabo's missing table stops the program with a message
+// written just before the end, which the window keeps until a key.
+TEST_F(RealWindow, LastMessageStaysUntilAKey)
+{
+    std::remove((dir + "/record.mab").c_str());
+    StartProgram();
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+    Shell("xdotool key m");
+    // The processor question is on the text screen: answer it.
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !MenuShown(image); })) << "no question";
+    Shell("xdotool key 2");
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return TextShown(image, 0, "Fichero no encontrado!!"); }))
+        << "the message is not up";
+    EXPECT_EQ(WindowName(), "TRIQUEL: programa terminado");
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(0)), -2) << "the program ended before a key";
+    Shell("xdotool key space");
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 4);
+}
+
+// A command at the prompt leaves the window alive: the cursor goes on blinking,
+// Ctrl+C ends the command, and closing the window ends the one running then.
+TEST_F(RealWindow, CommandsAtThePromptNeitherFreezeNorOutliveTheWindow)
+{
+    StartProgram();
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+    Shell("xdotool key d");
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !MenuShown(image); })) << "no board";
+    Shell("xdotool key q");
+    ASSERT_TRUE(WaitFor([&] { return OutputHas("Escribe EXIT para volver a DINAMITORIO"); })) << "no prompt";
+    Shell("xdotool type --delay 30 'sleep 987' && xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return Running("sleep 987"); })) << "the command did not start";
+    Image first = Shot();
+    EXPECT_TRUE(WaitForPicture([&](const Image& image) { return image.rgb != first.rgb; }, std::chrono::seconds(30)))
+        << "the window stands still";
+    Shell("xdotool key ctrl+c");
+    EXPECT_TRUE(WaitFor([&] { return OutputHas("^C") && !Running("sleep 987"); })) << "Ctrl+C did not end it";
+
+    Shell("xdotool type --delay 30 'sleep 988' && xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return Running("sleep 988"); })) << "the second command did not start";
+    CloseWindow();
+    EXPECT_FALSE(Running("sleep 988"));
+}
+
+// On a 1600 × 1200 screen: the first start, a file that makes no sense and a place
+// off the screen; the place the window was closed in, and full screen, come back.
+TEST_F(RealWindow, TheWindowOpensWhereItWasClosed)
+{
+    const std::string settings = config + "/triquel/window";
+    struct Case {
+        const char* file;  // nullptr: none
+        Geometry expected;
+    } cases[] = {
+        {nullptr, {160, 120, 1280, 960}},
+        {"x=12\ny=oops\n", {160, 120, 1280, 960}},
+        {"\x01\x02\x03 binary", {160, 120, 1280, 960}},
+        {"x=100\ny=50\nwidth=-5\nheight=700\nfullscreen=0\n", {160, 120, 1280, 960}},
+        {"x=5000\ny=-4000\nwidth=800\nheight=600\nfullscreen=0\n", {400, 300, 800, 600}},
+        {"x=100\ny=50\nwidth=900\nheight=700\nfullscreen=0\n", {100, 50, 900, 700}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(config);
+        if (c.file) {
+            std::filesystem::create_directories(config + "/triquel");
+            std::ofstream(settings) << c.file;
+        }
+        StartProgram();
+        EXPECT_EQ(WindowGeometry(), c.expected) << (c.file ? c.file : "no file");
+        CloseWindow();
+    }
+
+    // Moved and resized, closed, opened again.
+    StartProgram();
+    Shell("xdotool windowmove --sync " + window + " 30 40 windowsize --sync " + window + " 700 500");
+    ASSERT_TRUE(WaitFor([&] { return WindowGeometry() == Geometry{30, 40, 700, 500}; })) << WindowGeometry();
+    CloseWindow();
+    EXPECT_NE(ReadText(settings).find("width=700"), std::string::npos) << ReadText(settings);
+    StartProgram();
+    EXPECT_EQ(WindowGeometry(), (Geometry{30, 40, 700, 500}));
+
+    // Full screen is kept, with the place to come back to from it. (Without a window
+    // manager, keys go to the window under the pointer, and full screen itself shows
+    // nothing: what is kept is seen in the file.)
+    Shell("xdotool mousemove --sync 300 300 key alt+Return");
+    CloseWindow();
+    EXPECT_EQ(ReadText(settings).substr(ReadText(settings).find("x=")),
+              "x=30\ny=40\nwidth=700\nheight=500\nfullscreen=1\n");
+}
+
+// Under a window manager: the window opens full screen as it was closed, leaves it
+// for the place kept, and that place does not creep by the frame's borders.
+TEST_F(RealWindow, FullScreenComesBackUnderAWindowManager)
+{
+    StartWindowManager();
+    std::filesystem::create_directories(config + "/triquel");
+    std::ofstream(config + "/triquel/window") << "x=30\ny=40\nwidth=700\nheight=500\nfullscreen=1\n";
+    StartProgram();
+    ASSERT_TRUE(WaitFor([&] { return WindowGeometry() == Geometry{0, 0, 1600, 1200}; })) << WindowGeometry();
+    EXPECT_NE(Shell("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+    Shell("xdotool mousemove --sync 300 300 key alt+Return");
+    ASSERT_TRUE(WaitFor([&] { return WindowGeometry().width == 700; })) << WindowGeometry();
+    Geometry windowed = WindowGeometry();
+    CloseWindow();
+    std::string kept = ReadText(config + "/triquel/window");
+    EXPECT_EQ(kept.substr(kept.find("x=")), "x=30\ny=40\nwidth=700\nheight=500\nfullscreen=0\n");
+    StartProgram();
+    EXPECT_TRUE(WaitFor([&] { return WindowGeometry() == windowed; })) << WindowGeometry() << " was " << windowed;
+    CloseWindow();
 }
 
 }  // namespace
