@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean install bench fuzz
+.PHONY: run test build deps configure clean install bench fuzz web web-run
 
 deps:
 	@sh scripts/install-deps.sh
@@ -50,3 +50,15 @@ fuzz:
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIQUEL_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target fuzz_all -j $(JOBS)
 	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The browser version (Debian's emscripten) into $(WEB_BUILD)/web/, a folder for
+# any static web server; it takes the fonts and installed set from the native build.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web: build
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIQUEL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	@echo "TRIQUEL in the browser: http://127.0.0.1:8000/"
+	@cd $(WEB_BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
