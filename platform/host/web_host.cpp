@@ -199,8 +199,10 @@ void WebHost::RenderAudio(uint64_t now)
 {
     // Before the player's first key or click the page may make no sound: the
     // wave moves on in silence, keeping the tone the changes left.
+    // While the sound starts (a few milliseconds) the wave waits, to be played late rather than lost.
     int rate = web_audio_rate();
-    if (rate == 0 || web_audio_ahead() > 0.5) {
+    if (rate < 0 && now - wave_.RenderedUpTo() < 500000) return;
+    if (rate <= 0 || web_audio_ahead() > 0.5) {
         wave_.Skip(now);
         return;
     }

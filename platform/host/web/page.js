@@ -10,7 +10,7 @@ var TriquelPage = (function () {
     const context = canvas.getContext("2d", { alpha: false });
     const events = [];
     // What the tests and the measurements read.
-    const log = { speaker: [], scheduled: [], firstPictureAt: 0, ended: null };
+    const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, ended: null };
     let image = null;
     let audio = null;
     let audioNext = 0;
@@ -77,7 +77,7 @@ var TriquelPage = (function () {
     restart.addEventListener("click", () => location.reload());
 
     window.Module = {
-        print: (text) => console.log(text),
+        print: (text) => { if (log.printed.length < 1000) log.printed.push(text); console.log(text); },
         printErr: (text) => console.warn(text),
         onRuntimeInitialized: () => { status.textContent = ""; canvas.focus(); },
         onAbort: () => { status.textContent = "El programa se ha detenido por un error."; restart.hidden = false; },
@@ -96,7 +96,8 @@ var TriquelPage = (function () {
             context.putImageData(image, 0, 0);
         },
         firstPicture() { log.firstPictureAt = performance.now(); },
-        audioRate() { return audio && audio.state === "running" ? audio.sampleRate : 0; },
+        // 0 before the player's first key or click, -1 while the sound starts.
+        audioRate() { return !audio ? 0 : audio.state === "running" ? audio.sampleRate : -1; },
         audioAhead() { return audio ? Math.max(0, audioNext - audio.currentTime) : 0; },
         // The wave from emulated moment fromMicros on, straight after the last piece.
         audioPlay(samples, fromMicros) {
