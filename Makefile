@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean install bench fuzz web web-run
+.PHONY: run test build deps configure clean install bench fuzz web web-run web-if-possible
 
 deps:
 	@sh scripts/install-deps.sh
@@ -23,7 +23,7 @@ export ASAN_OPTIONS ?= halt_on_error=1:detect_leaks=1:exitcode=99
 export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1:exitcode=99
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-test: build
+test: build web-if-possible
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIQUEL_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -58,6 +58,11 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs
 web: build
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIQUEL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# For the tests: the browser build where emscripten is installed.
+web-if-possible: build
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web; \
+	else echo "emscripten is not installed: the browser version is not built and its test is skipped"; fi
 
 web-run: web
 	@echo "TRIQUEL in the browser: http://127.0.0.1:8000/"

@@ -54,8 +54,10 @@ class PageServer:
 class Browser:
     """One headless Chromium with a fresh profile and one page."""
 
-    def __init__(self, chromium, width=1024, height=868):
-        self.profile = tempfile.mkdtemp(prefix="triquel-chromium-")
+    def __init__(self, chromium, width=1024, height=868, profile=None):
+        """A fresh profile, or the one an earlier browser left (it is then not removed)."""
+        self.keep_profile = profile is not None
+        self.profile = profile or tempfile.mkdtemp(prefix="triquel-chromium-")
         flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--no-default-browser-check", "--autoplay-policy=no-user-gesture-required",
@@ -151,14 +153,19 @@ class Browser:
         with open(path, "wb") as out:
             out.write(base64.b64decode(data))
 
-    def close(self):
+    def close(self, kill=False, keep_profile=False):
+        """Ends the browser: politely, or at once as a crash or a power cut of the tab would."""
         try:
             self.socket.close()
         finally:
-            self.process.terminate()
+            if kill:
+                self.process.kill()
+            else:
+                self.process.terminate()
             try:
                 self.process.wait(timeout=30)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-            shutil.rmtree(self.profile, ignore_errors=True)
+            if not (keep_profile or self.keep_profile):
+                shutil.rmtree(self.profile, ignore_errors=True)

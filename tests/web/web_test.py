@@ -5,6 +5,7 @@ web_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
 Exits 77 (skipped) when the browser build or Chromium is not there."""
 import base64
 import os
+import shutil
 import sys
 import time
 import unittest
@@ -51,7 +52,8 @@ class BrowserVersion(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.browser.close()
+        cls.browser.close(keep_profile=False)
+        shutil.rmtree(cls.browser.profile, ignore_errors=True)
         cls.server.close()
 
     def canvas(self):
@@ -154,7 +156,7 @@ class BrowserVersion(unittest.TestCase):
         self.click(560, 440)  # SALIDA
         self.wait_for_menu()
 
-    def test_6_bloquerama_record_survives_a_reload(self):
+    def test_6_bloquerama_record_survives_a_reload_and_a_killed_browser(self):
         # An earlier visit's table, stored as the page stores one, that any game enters.
         self.browser.evaluate("(async () => { FS.writeFile('/saved/Records.Blq', new Uint8Array(%s));"
                               " await new Promise((done) => FS.syncfs(false, done)); })()"
@@ -171,7 +173,11 @@ class BrowserVersion(unittest.TestCase):
         self.keys("s")
         self.browser.wait_for("(Module.triquelSaves || 0) > %d" % saves, "the record table stored")
         self.wait_for_menu()
-        self.browser.reload()
+        # The browser killed as soon as the game went on: a new one finds the table.
+        profile = self.browser.profile
+        self.browser.close(kill=True, keep_profile=True)
+        type(self).browser = Browser(find_chromium(), profile=profile)
+        self.browser.navigate(self.server.url)
         self.wait_for_menu()
         table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
         names = [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]
