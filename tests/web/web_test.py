@@ -211,6 +211,23 @@ class BrowserVersion(unittest.TestCase):
         self.assertEqual(level(beep - 5000, beep), 0)
         self.assertGreater(level(beep + 2500, end), 0.1)
         self.assertEqual(level(end + 2500, end + 10000), 0)
+    def test_7_a_missing_installed_file_gets_the_desktops_answer_and_the_screen_stays(self):
+        folder = os.path.join(TMP, "incomplete")
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(WEB_DIR, folder)
+        os.remove(os.path.join(folder, "game", "FRACTAL.DAT"))
+        server = PageServer(folder)
+        try:
+            self.browser.navigate(server.url)
+            self.browser.wait_for("TriquelPage.log.ended === 4", "the program to end with exit code 4")
+            self.assertIn("ATENCION", "\n".join(self.browser.evaluate("TriquelPage.log.printed")))
+            screen = self.canvas()
+            self.assertEqual((screen.width, screen.height), (640, 400))
+            self.assertGreater(len(screen.colours()), 1, "the message is gone from the canvas")
+            self.assertFalse(self.browser.evaluate("document.getElementById('restart').hidden"))
+        finally:
+            server.close()
+
 
 if __name__ == "__main__":
     if not WEB_DIR or not os.path.exists(os.path.join(WEB_DIR, "triquel.wasm")):
