@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -20,10 +21,12 @@ EM_JS(int, web_peek_event, (int* data, char* text, int textSize), {
     return e.type;
 });
 EM_JS(void, web_take_event, (), { TriquelPage.events.shift(); });
-EM_JS(void, web_present, (const uint8_t* rgba, int width, int height), {
-    TriquelPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+// Rows first to first + count - 1 of the picture changed.
+EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, int first, int count), {
+    TriquelPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first, count);
 });
 EM_JS(void, web_first_picture, (), { TriquelPage.firstPicture(); });
+EM_JS(void, web_frame, (double emulatedMicros), { TriquelPage.log.emulatedMicros = emulatedMicros; });
 EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(); });
 EM_JS(double, web_audio_ahead, (), { return TriquelPage.audioAhead(); });
 EM_JS(void, web_audio_play, (const float* samples, int count, double fromMicros), {
@@ -103,6 +106,7 @@ void WebHost::Advance(uint64_t now)
 {
     if (now < nextFrame_) return;
     nextFrame_ = now + FrameMicros;
+    web_frame(double(now));
     PumpEvents();
     RenderAudio(now);
     uint64_t real = RealMicros();
@@ -175,18 +179,29 @@ void WebHost::Present()
         firstPictureSeen_ = true;
         web_first_picture();
     }
-    if (picture_.pixels == shown_) return;
+    // Only the band of rows that changed is converted and sent.
+    const std::size_t width = std::size_t(picture_.width);
+    const int height = picture_.height;
+    int first = 0, last = height - 1;
+    if (shown_.size() == picture_.pixels.size()) {
+        auto rowChanged = [&](int y) {
+            return std::memcmp(&picture_.pixels[std::size_t(y) * width], &shown_[std::size_t(y) * width], width) != 0;
+        };
+        while (first < height && !rowChanged(first)) ++first;
+        if (first == height) return;
+        while (!rowChanged(last)) --last;
+    }
     shown_ = picture_.pixels;
     rgba_.resize(picture_.pixels.size() * 4);
-    uint8_t* out = rgba_.data();
-    for (uint8_t c : picture_.pixels) {
-        uint32_t rgb = DefaultPalette[c & 15];
+    uint8_t* out = &rgba_[std::size_t(first) * width * 4];
+    for (std::size_t i = std::size_t(first) * width; i < std::size_t(last + 1) * width; ++i) {
+        uint32_t rgb = DefaultPalette[picture_.pixels[i] & 15];
         *out++ = uint8_t(rgb >> 16);
         *out++ = uint8_t(rgb >> 8);
         *out++ = uint8_t(rgb);
         *out++ = 255;
     }
-    web_present(rgba_.data(), picture_.width, picture_.height);
+    web_present(rgba_.data(), picture_.width, height, first, last - first + 1);
 }
 
 void WebHost::SpeakerChanged(uint64_t now, int hz)

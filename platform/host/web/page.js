@@ -10,7 +10,7 @@ var TriquelPage = (function () {
     const context = canvas.getContext("2d", { alpha: false });
     const events = [];
     // What the tests and the measurements read.
-    const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, ended: null };
+    const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, emulatedMicros: 0, ended: null };
     let image = null;
     let audio = null;
     let audioNext = 0;
@@ -86,14 +86,18 @@ var TriquelPage = (function () {
     return {
         events,
         log,
-        present(pixels, width, height) {
+        // pixels: the whole picture as RGBA, of which rows first to first + count - 1 changed.
+        present(pixels, width, height, first, count) {
             if (!image || image.width !== width || image.height !== height) {
                 canvas.width = width;
                 canvas.height = height;
                 image = context.createImageData(width, height);
+                first = 0;
+                count = height;
             }
-            image.data.set(pixels);
-            context.putImageData(image, 0, 0);
+            const from = first * width * 4, to = (first + count) * width * 4;
+            image.data.set(pixels.subarray(from, to), from);
+            context.putImageData(image, 0, 0, 0, first, width, count);
         },
         firstPicture() { log.firstPictureAt = performance.now(); },
         // 0 before the player's first key or click, -1 while the sound starts.
