@@ -38,7 +38,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Measures CPU, pacing, speed, start-up and memory on this machine.
-bench: build
+bench: build web-if-possible
 	@bash scripts/bench.sh $(BUILD)
 
 # The fuzz targets of every file reader, built with clang in a build of

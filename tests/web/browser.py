@@ -75,7 +75,8 @@ class Browser:
                 break
         if not endpoint:
             raise RuntimeError("chromium gave no DevTools address")
-        threading.Thread(target=self._drain, daemon=True).start()
+        self.drain = threading.Thread(target=self._drain, daemon=True)
+        self.drain.start()
         port = endpoint.split(":")[2].split("/")[0]
         targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port, timeout=30))
         page = next(t for t in targets if t["type"] == "page")
@@ -167,5 +168,7 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+            self.drain.join(timeout=30)
+            self.process.stderr.close()
             if not (keep_profile or self.keep_profile):
                 shutil.rmtree(self.profile, ignore_errors=True)

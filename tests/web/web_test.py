@@ -45,6 +45,7 @@ class BrowserVersion(unittest.TestCase):
             "mabo_title": "wait 1500\nkey m\nwait 1500\nkey 3\nwait 3000",
             "dinamitorio": "wait 1500\nkey d\nwait 2000",
             "information": "wait 1500\nkey s\nwait 1500",
+            "bloquerama_name": "wait 1500\nkey b\nwait 2000",
         })
         cls.server = PageServer(WEB_DIR)
         cls.browser = Browser(find_chromium())
@@ -164,6 +165,10 @@ class BrowserVersion(unittest.TestCase):
         self.browser.reload()
         self.wait_for_menu()
         self.keys("b")
+        # The game's screen asking for the name, left of the record table (which holds the seeded names).
+        left = (0, 0, 400, 479)
+        self.wait_for_picture(lambda p: p.region(*left) == self.shots["bloquerama_name"].region(*left),
+                              "Bloquerama asking for the name")
         for key in ["P", "e", "ñ", "a", "Enter"]:
             self.keys(key)
         for _ in range(30):  # enough drops to land the first piece, which scores
