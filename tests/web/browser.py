@@ -1,5 +1,6 @@
 """Headless Chromium driven over the DevTools protocol, and the page served
 from a folder on 127.0.0.1, for the browser tests and measurements."""
+import atexit
 import base64
 import functools
 import http.server
@@ -7,6 +8,7 @@ import json
 import os
 import queue
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -65,8 +67,10 @@ class Browser:
                  "--window-size=%d,%d" % (width, height), "about:blank"]
         if os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")
+        # A session of its own, so that ending it reaches every process Chromium started.
         self.process = subprocess.Popen([chromium] + flags, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        text=True)
+                                        text=True, start_new_session=True)
+        atexit.register(self._end_group)
         # Chromium names its DevTools address on standard error once it listens.
         endpoint = None
         for line in self.process.stderr:
@@ -88,6 +92,13 @@ class Browser:
         self.send("Page.enable")
         self.send("Runtime.enable")
         self.send("Network.enable")
+
+    def _end_group(self):
+        """Kills what is left of this browser's processes (its own session)."""
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
 
     def _drain(self):
         for _ in self.process.stderr:
@@ -160,7 +171,7 @@ class Browser:
             self.socket.close()
         finally:
             if kill:
-                self.process.kill()
+                self._end_group()
             else:
                 self.process.terminate()
             try:
@@ -168,6 +179,8 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+            self._end_group()
+            atexit.unregister(self._end_group)
             self.drain.join(timeout=30)
             self.process.stderr.close()
             if not (keep_profile or self.keep_profile):

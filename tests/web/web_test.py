@@ -48,8 +48,12 @@ class BrowserVersion(unittest.TestCase):
             "bloquerama_name": "wait 1500\nkey b\nwait 2000",
         })
         cls.server = PageServer(WEB_DIR)
-        cls.browser = Browser(find_chromium())
-        cls.browser.navigate(cls.server.url)
+        try:
+            cls.browser = Browser(find_chromium())
+            cls.browser.navigate(cls.server.url)
+        except BaseException:
+            cls.server.close()
+            raise
 
     @classmethod
     def tearDownClass(cls):
