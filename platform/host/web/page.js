@@ -7,7 +7,7 @@ var TriquelPage = (function () {
     const screen = document.getElementById("screen");
     const status = document.getElementById("status");
     const restart = document.getElementById("restart");
-    const context = canvas.getContext("2d", { alpha: false });
+    const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
     const events = [];
     // What the tests and the measurements read.
     const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, emulatedMicros: 0, ended: null };
