@@ -113,6 +113,15 @@ class BrowserVersion(unittest.TestCase):
         self.assertLessEqual(menu.colours(), self.shots["menu"].colours())
         cursor = self.browser.evaluate("getComputedStyle(document.getElementById('canvas')).cursor")
         self.assertEqual(cursor, "none")
+
+    def test_1b_alt_enter_asks_for_full_screen_and_back(self):
+        full = "document.fullscreenElement !== null"
+        self.browser.key("Enter", modifiers=1)
+        self.browser.wait_for(full, "full screen")
+        self.browser.wait_for("TriquelPage.events.length === 0", "the key taken")
+        self.browser.key("Enter", modifiers=1)
+        self.browser.wait_for("!(%s)" % full, "the page again")
+        self.wait_for_menu()
         self.assertTrue(self.browser.urls)
         for url in self.browser.urls:
             self.assertTrue(url.startswith(self.server.url) or url.startswith("data:"), url)
@@ -173,7 +182,8 @@ class BrowserVersion(unittest.TestCase):
         left = (0, 0, 400, 479)
         self.wait_for_picture(lambda p: p.region(*left) == self.shots["bloquerama_name"].region(*left),
                               "Bloquerama asking for the name")
-        for key in ["P", "e", "ñ", "a", "Enter"]:
+        # Characters as a Spanish keyboard types them, á through its dead key.
+        for key in ["¡", "P", "e", "ñ", "Dead", "á", "¿", "Enter"]:
             self.keys(key)
         for _ in range(30):  # enough drops to land the first piece, which scores
             self.keys(" ")
@@ -190,7 +200,7 @@ class BrowserVersion(unittest.TestCase):
         self.wait_for_menu()
         table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
         names = [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]
-        self.assertEqual(names[0], b"Pe\xa4a")
+        self.assertEqual(names[0], b"\xadPe\xa4\xa0\xa8")
         self.assertEqual(names[1:], [b"Nadie"] * 14)
 
     def test_3_information_beep_reached_web_audio_at_its_moment(self):
