@@ -134,6 +134,29 @@ class BrowserVersion(unittest.TestCase):
         self.keys("x")  # any key closes it
         self.wait_for_menu()
 
+    def test_3_information_beep_reached_web_audio_at_its_moment(self):
+        # The box's 10 ms beep at 1000 Hz, soon after the first key started the sound.
+        speaker = self.browser.evaluate("TriquelPage.log.speaker")
+        beep = next(c["atMicros"] for c in speaker if c["hz"] == 1000)
+        end = next(c["atMicros"] for c in speaker if c["atMicros"] >= beep and c["hz"] == 0)
+        self.assertAlmostEqual(end - beep, 10000, delta=1000)
+        rate = self.browser.evaluate("TriquelPage.audioRate()")
+        pieces = self.browser.evaluate("TriquelPage.log.scheduled")
+        # Nothing lost: each piece of the wave starts in emulated time where the last ended.
+        for a, b in zip(pieces, pieces[1:]):
+            self.assertAlmostEqual(b["fromMicros"], a["fromMicros"] + len(a["samples"]) * 1e6 / rate, delta=50)
+        start = pieces[0]["fromMicros"]
+        wave = [v for piece in pieces for v in piece["samples"]]
+
+        def level(from_us, to_us):
+            a, b = int((from_us - start) * rate / 1e6), int((to_us - start) * rate / 1e6)
+            self.assertTrue(0 <= a < b <= len(wave), "the beep is outside what was played")
+            return max(abs(v) for v in wave[a:b])
+        # Silence before, the tone from its moment on (after the 2 ms easing in), silence after.
+        self.assertEqual(level(beep - 5000, beep), 0)
+        self.assertGreater(level(beep + 2500, end), 0.1)
+        self.assertEqual(level(end + 2500, end + 10000), 0)
+
     def test_4_mabo_question_and_title(self):
         self.keys("m")
         self.wait_for_shot("mabo_question")
@@ -203,33 +226,6 @@ class BrowserVersion(unittest.TestCase):
         self.assertEqual(names[0], b"\xadPe\xa4\xa0\xa8")
         self.assertEqual(names[1:], [b"Nadie"] * 14)
 
-    def test_3_information_beep_reached_web_audio_at_its_moment(self):
-        # The box's 10 ms beep at 1000 Hz came with the player's first key, when the sound started.
-        speaker = self.browser.evaluate("TriquelPage.log.speaker")
-        beep = next(c["atMicros"] for c in speaker if c["hz"] == 1000)
-        end = next(c["atMicros"] for c in speaker if c["atMicros"] >= beep and c["hz"] == 0)
-        self.assertAlmostEqual(end - beep, 10000, delta=1000)
-        rate = self.browser.evaluate("TriquelPage.audioRate()")
-        pieces = self.browser.evaluate("TriquelPage.log.scheduled")
-        # The pieces up to the beep's end, played back to back: each starts in the
-        # output's time where the last ended, as in emulated time.
-        wave, start, when = [], None, None
-        for piece in pieces:
-            if start is not None and end + 10000 < start + len(wave) * 1e6 / rate:
-                break
-            if start is None or abs(piece["when"] - when - (piece["fromMicros"] - start) / 1e6) > 1e-3:
-                wave, start, when = [], piece["fromMicros"], piece["when"]  # the output ran dry: a new run
-            wave += piece["samples"]
-        pieces_end = start + len(wave) * 1e6 / rate
-        self.assertGreater(pieces_end, end + 10000, "the beep was not played whole")
-
-        def level(from_us, to_us):
-            a, b = int((from_us - start) * rate / 1e6), int((to_us - start) * rate / 1e6)
-            self.assertTrue(0 <= a < b <= len(wave), "the beep is outside what was played")
-            return max(abs(v) for v in wave[a:b])
-        self.assertEqual(level(beep - 5000, beep), 0)
-        self.assertGreater(level(beep + 2500, end), 0.1)
-        self.assertEqual(level(end + 2500, end + 10000), 0)
     def test_7_a_missing_installed_file_gets_the_desktops_answer_and_the_screen_stays(self):
         folder = os.path.join(TMP, "incomplete")
         shutil.rmtree(folder, ignore_errors=True)
