@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean install bench fuzz deb
+.PHONY: run test build deps configure clean install bench fuzz deb web web-run web-if-possible
 
 deps:
 	@sh scripts/install-deps.sh
@@ -25,7 +25,7 @@ export ASAN_OPTIONS ?= halt_on_error=1:detect_leaks=1:exitcode=99
 export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1:exitcode=99
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 
-test: build
+test: build web-if-possible
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIQUEL_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -44,7 +44,7 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 # Measures CPU, pacing, speed, start-up and memory on this machine.
-bench: build
+bench: build web-if-possible
 	@bash scripts/bench.sh $(BUILD)
 
 # The fuzz targets of every file reader, built with clang in a build of
@@ -56,3 +56,20 @@ fuzz:
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIQUEL_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target fuzz_all -j $(JOBS)
 	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The browser version (Debian's emscripten) into $(WEB_BUILD)/web/, a folder for
+# any static web server; it takes the fonts and installed set from the native build.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web: build
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTRIQUEL_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# For the tests: the browser build where emscripten is installed.
+web-if-possible: build
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web; \
+	else echo "emscripten is not installed: the browser version is not built and its test is skipped"; fi
+
+web-run: web
+	@echo "TRIQUEL in the browser: http://127.0.0.1:8000/"
+	@cd $(WEB_BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1

@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "dos_time.h"
+#include "host.h"
 
 // Files with fixed record sizes and the I/O result. With checking on, a
 // failure ends the program with the runtime error report; with checking off
@@ -35,6 +36,11 @@ void Fail(int code)
 {
     if (checking) RunError(code);
     ioResult = code;
+}
+
+void Saved()
+{
+    if (Host* h = CurrentHost()) h->FileSaved();
 }
 
 // False if an earlier unread failure blocks this step.
@@ -158,6 +164,7 @@ void Close(File& f)
         return;
     }
     f.fd = -1;
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) Saved();
 }
 
 void GetFTime(File& f, uint32_t& stamp)
@@ -179,10 +186,12 @@ void Rename(File& f, const std::string& newName)
         return;
     }
     f.name = newName;
+    Saved();
 }
 
 void Erase(File& f)
 {
     if (!Ready()) return;
     if (::unlink(f.name.c_str()) != 0) Fail(DosError(errno));
+    else Saved();
 }

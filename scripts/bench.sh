@@ -96,3 +96,11 @@ row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 
 row "script driver, emulated s per real s" "$SPEED" ">= 200"
 row "start-up to the first menu frame" "$((FIRST / 1000)) ms" "<= 150 ms"
 row "peak memory" "$((PEAK / 1024)) MB" "<= 40 MB"
+
+# The browser version in headless Chromium, where `make web` built it.
+WEB_DIR="$(dirname "$BUILD")/build-web/web"
+if [ -f "$WEB_DIR/triquel.wasm" ] && command -v chromium >/dev/null; then
+    /usr/bin/python3 "$(dirname "$BUILD")/tests/web/bench_web.py" "$WEB_DIR"
+else
+    echo "browser version not built (make web): its figures are left out"
+fi

@@ -12,6 +12,23 @@ missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
+
+# The browser build and its test: wanted, not required. Without them `make web`
+# cannot run and the browser test is skipped, which this says in one line.
+WEB_PACKAGES="emscripten node-acorn chromium python3-websocket"
+web_missing=""
+for p in $WEB_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || web_missing="$web_missing $p"
+done
+if [ -n "$web_missing" ]; then
+    echo "Installing for the browser version:$web_missing"
+    WEB_SUDO=""
+    [ "$(id -u)" -ne 0 ] && WEB_SUDO="sudo"
+    { $WEB_SUDO apt-get update -qq && $WEB_SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        --no-install-recommends $web_missing; } >/dev/null 2>&1 ||
+        echo "Could not install$web_missing: the browser version is not built and its test is skipped."
+fi
+
 [ -z "$missing" ] && exit 0
 echo "Installing:$missing"
 SUDO=""

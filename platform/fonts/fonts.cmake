@@ -1,4 +1,11 @@
 # The fonts the program carries, generated from the font sources at build time.
+if(EMSCRIPTEN)
+    # The browser build takes the tables the native build converted.
+    add_library(triquel_fonts STATIC ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp ${CMAKE_CURRENT_LIST_DIR}/bitmap_text.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/stroke_text.cpp ${TRIQUEL_NATIVE_BUILD}/generated/fonts/font_data.cpp)
+    target_include_directories(triquel_fonts PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+    return()
+endif()
 include(${CMAKE_SOURCE_DIR}/tools/fontgen/fontgen.cmake)
 
 set(FONT_DATA_SOURCE ${CMAKE_BINARY_DIR}/generated/fonts/font_data.cpp)

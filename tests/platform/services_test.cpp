@@ -4,9 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "dos_time.h"
+#include "host.h"
 #include "machine.h"
 #include "mouse.h"
 #include "script_run.h"
@@ -243,6 +245,40 @@ TEST_F(Files, RenameReplacesTheOldFileWhole)
     Rename(f, "table.dat");
     EXPECT_EQ(ReadBytes("table.dat"), (std::vector<uint8_t>{4, 5, 6, 7}));
     EXPECT_FALSE(std::filesystem::exists("table.new"));
+}
+
+// A host that notes what the score file held each time it heard of a save.
+struct SaveWatcher : Host {
+    std::vector<std::vector<uint8_t>> seen;
+    void Advance(uint64_t) override {}
+    void SpeakerChanged(uint64_t, int) override {}
+    void Shutdown() override {}
+    void FileSaved() override
+    {
+        seen.push_back(std::filesystem::exists("table.dat") ? ReadBytes("table.dat") : std::vector<uint8_t>{});
+    }
+};
+
+TEST_F(Files, TheHostHearsOfEachSaveOnceTheFileIsInPlace)
+{
+    WriteBytes("table.dat", {1, 2, 3});
+    SaveWatcher host;
+    SetHost(&host);
+    File f;
+    Assign(f, "table.new");
+    Rewrite(f, 1);
+    const uint8_t bytes[] = {4, 5, 6, 7};
+    BlockWrite(f, bytes, 4);
+    Close(f);
+    Rename(f, "table.dat");
+    Erase(f);
+    SetHost(nullptr);
+    // Closing the new file, renaming it over the old one, erasing it: the host hears
+    // after each step, and the rename's is the first to find the new table in place.
+    ASSERT_EQ(host.seen.size(), 3u);
+    EXPECT_EQ(host.seen[0], (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(host.seen[1], (std::vector<uint8_t>{4, 5, 6, 7}));
+    EXPECT_TRUE(host.seen[2].empty());
 }
 
 TEST(DosTime, StampsAreIndependentOfTheTimeZone)

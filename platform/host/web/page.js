@@ -1,0 +1,128 @@
+"use strict";
+// The page's half of the browser host: the canvas, the keyboard and mouse
+// queue, the speaker through Web Audio and the end of the program.
+// platform/host/web_host.cpp calls in through TriquelPage.
+var TriquelPage = (function () {
+    const canvas = document.getElementById("canvas");
+    const screen = document.getElementById("screen");
+    const status = document.getElementById("status");
+    const restart = document.getElementById("restart");
+    const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
+    const events = [];
+    // What the tests and the measurements read.
+    const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, emulatedMicros: 0, ended: null };
+    let image = null;
+    let audio = null;
+    let audioNext = 0;
+
+    // The largest 4:3 box the page (or the full screen) has room for.
+    function fit() {
+        const width = Math.max(1, Math.min(screen.clientWidth, Math.floor(screen.clientHeight * 4 / 3)));
+        canvas.style.width = width + "px";
+        canvas.style.height = Math.floor(width * 3 / 4) + "px";
+    }
+    window.addEventListener("resize", fit);
+    document.addEventListener("fullscreenchange", fit);
+    fit();
+
+    // Browsers let a page sound only after the player's first key or click.
+    function startAudio() {
+        if (!audio) {
+            const Context = window.AudioContext || window.webkitAudioContext;
+            if (!Context) return;
+            audio = new Context({ latencyHint: "interactive" });
+        }
+        if (audio.state === "suspended") audio.resume();
+    }
+
+    function position(e) {
+        const r = canvas.getBoundingClientRect();
+        const x = Math.floor((e.clientX - r.left) * 640 / r.width);
+        const y = Math.floor((e.clientY - r.top) * 480 / r.height);
+        return [Math.min(639, Math.max(0, x)), Math.min(479, Math.max(0, y))];
+    }
+    const buttonBit = (button) => (button === 0 ? 1 : button === 2 ? 2 : 0);
+
+    canvas.addEventListener("keydown", (e) => {
+        e.preventDefault();  // the browser's own shortcuts stay out of the game
+        startAudio();
+        events.push({ type: 1, data: [e.ctrlKey, e.altKey, e.repeat, 0], text: e.key });
+    });
+    canvas.addEventListener("mousemove", (e) => {
+        const last = events[events.length - 1];
+        const [x, y] = position(e);
+        if (last && last.type === 2) last.data = [x, y, 0, 0];
+        else events.push({ type: 2, data: [x, y, 0, 0] });
+    });
+    canvas.addEventListener("mousedown", (e) => {
+        e.preventDefault();
+        canvas.focus();
+        startAudio();
+        const bit = buttonBit(e.button);
+        if (bit) events.push({ type: 3, data: [...position(e), bit, 1] });
+    });
+    // A release anywhere counts: the button went up even outside the canvas.
+    window.addEventListener("mouseup", (e) => {
+        const bit = buttonBit(e.button);
+        if (bit) events.push({ type: 3, data: [...position(e), bit, 0] });
+    });
+    canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+    function toggleFullScreen() {
+        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+        else if (screen.requestFullscreen) screen.requestFullscreen().catch(() => {});
+        canvas.focus();
+    }
+    document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
+    restart.addEventListener("click", () => location.reload());
+
+    window.Module = {
+        print: (text) => { if (log.printed.length < 1000) log.printed.push(text); console.log(text); },
+        printErr: (text) => console.warn(text),
+        onRuntimeInitialized: () => { status.textContent = ""; canvas.focus(); },
+        onAbort: () => { status.textContent = "El programa se ha detenido por un error."; restart.hidden = false; },
+    };
+
+    return {
+        events,
+        log,
+        // pixels: the whole picture as RGBA, of which rows first to first + count - 1 changed.
+        present(pixels, width, height, first, count) {
+            if (!image || image.width !== width || image.height !== height) {
+                canvas.width = width;
+                canvas.height = height;
+                image = context.createImageData(width, height);
+                first = 0;
+                count = height;
+            }
+            const from = first * width * 4, to = (first + count) * width * 4;
+            image.data.set(pixels.subarray(from, to), from);
+            context.putImageData(image, 0, 0, 0, first, width, count);
+        },
+        firstPicture() { log.firstPictureAt = performance.now(); },
+        // 0 before the player's first key or click, -1 while the sound starts.
+        audioRate() { return !audio ? 0 : audio.state === "running" ? audio.sampleRate : -1; },
+        audioAhead() { return audio ? Math.max(0, audioNext - audio.currentTime) : 0; },
+        // The wave from emulated moment fromMicros on, straight after the last piece.
+        audioPlay(samples, fromMicros) {
+            const buffer = audio.createBuffer(1, samples.length, audio.sampleRate);
+            buffer.copyToChannel(samples, 0);
+            const source = audio.createBufferSource();
+            source.buffer = buffer;
+            source.connect(audio.destination);
+            // Just started, or the queue ran dry: begin a little ahead of the output.
+            if (audioNext < audio.currentTime + 0.01) audioNext = audio.currentTime + 0.05;
+            source.start(audioNext);
+            if (log.scheduled.length < 300) log.scheduled.push({ fromMicros, when: audioNext, samples: Array.from(samples) });
+            audioNext += samples.length / audio.sampleRate;
+        },
+        speakerChanged(atMicros, hz) { if (log.speaker.length < 2000) log.speaker.push({ atMicros, hz }); },
+        toggleFullScreen,
+        programEnded(code) {
+            log.ended = code;
+            status.textContent = "El programa ha terminado.";
+            restart.hidden = false;
+            restart.focus();
+        },
+    };
+})();

@@ -1,0 +1,66 @@
+// The game directory of the page (linked in front of the program).
+// /game holds the installed set, fetched beside the page with the time stamps
+// its list gives. The score and settings files also live in /saved, kept in
+// the browser's IndexedDB: they are copied into /game at start, and back after
+// every save the program makes.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+    const kept = ["Records.Blq", "record.mab", "Config.dat"];
+    const read = (path) => { try { return FS.readFile(path); } catch (e) { return null; } };
+    const same = (a, b) => a && b && a.length === b.length && a.every((v, i) => v === b[i]);
+    const sync = (populate) => new Promise((resolve, reject) =>
+        FS.syncfs(populate, (err) => (err ? reject(err) : resolve())));
+
+    async function fetchInstalledSet() {
+        const list = await fetch("game/files.txt").then((r) => (r.ok ? r.text() : ""));
+        const entries = list.split("\n").filter((l) => l).map((l) => l.split(" "));
+        await Promise.all(entries.map(async ([name, , stamp]) => {
+            const reply = await fetch("game/" + encodeURIComponent(name));
+            if (!reply.ok) return;  // missing: the program says so as on a desktop
+            FS.writeFile("/game/" + name, new Uint8Array(await reply.arrayBuffer()));
+            FS.utime("/game/" + name, stamp * 1000, stamp * 1000);
+        }));
+    }
+
+    async function fillGameDirectory() {
+        FS.mkdir("/game");
+        FS.mkdir("/saved");
+        FS.mount(IDBFS, {}, "/saved");
+        await Promise.all([fetchInstalledSet(), sync(true).catch((e) => console.warn("storage:", e))]);
+        for (const name of kept) {
+            const data = read("/saved/" + name);
+            if (data) FS.writeFile("/game/" + name, data);
+        }
+    }
+
+    // The saved files that differ from the game directory's are written into
+    // /saved and stored in one IndexedDB transaction, which holds all or none
+    // of them: a tab closed meanwhile leaves the last stored version whole.
+    let lastStamp = 0;
+    Module.triquelSaveFiles = async function () {
+        let changed = false;
+        for (const name of kept) {
+            const data = read("/game/" + name);
+            if (!data || same(data, read("/saved/" + name))) continue;
+            FS.writeFile("/saved/" + name, data);
+            // IndexedDB is brought up to date by time stamp: never the same one twice.
+            const stamp = Math.max(Date.now(), lastStamp + 1);
+            FS.utime("/saved/" + name, stamp, stamp);
+            lastStamp = stamp;
+            changed = true;
+        }
+        if (!changed) return;
+        try {
+            await sync(false);
+            Module.triquelSaves = (Module.triquelSaves || 0) + 1;
+        } catch (e) {
+            console.warn("storage:", e);
+        }
+    };
+
+    addRunDependency("game-directory");
+    fillGameDirectory().then(() => removeRunDependency("game-directory"), (e) => {
+        console.error("game directory:", e);
+        removeRunDependency("game-directory");
+    });
+});

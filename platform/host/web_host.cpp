@@ -1,0 +1,239 @@
+#include "web_host.h"
+
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "graphics.h"
+#include "key_input.h"
+#include "machine.h"
+
+// The page's side (web/page.js, web/storage.js).
+EM_JS(int, web_peek_event, (int* data, char* text, int textSize), {
+    const e = TriquelPage.events[0];
+    if (!e) return 0;
+    for (let i = 0; i < 4; ++i) HEAP32[(data >> 2) + i] = e.data[i] | 0;
+    stringToUTF8(e.text || "", text, textSize);
+    return e.type;
+});
+EM_JS(void, web_take_event, (), { TriquelPage.events.shift(); });
+// Rows first to first + count - 1 of the picture changed.
+EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, int first, int count), {
+    TriquelPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first, count);
+});
+EM_JS(void, web_first_picture, (), { TriquelPage.firstPicture(); });
+EM_JS(void, web_frame, (double emulatedMicros), { TriquelPage.log.emulatedMicros = emulatedMicros; });
+EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(); });
+EM_JS(double, web_audio_ahead, (), { return TriquelPage.audioAhead(); });
+EM_JS(void, web_audio_play, (const float* samples, int count, double fromMicros), {
+    TriquelPage.audioPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), fromMicros);
+});
+EM_JS(void, web_speaker_changed, (double atMicros, int hz), { TriquelPage.speakerChanged(atMicros, hz); });
+EM_JS(void, web_toggle_full_screen, (), { TriquelPage.toggleFullScreen(); });
+EM_JS(void, web_program_ended, (int code), { TriquelPage.programEnded(code); });
+EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
+
+namespace {
+constexpr uint64_t FrameMicros = 16667;
+// Running behind, the page still gets its turn this often, to stay responsive.
+constexpr uint64_t LongestTurnMicros = 50000;
+
+enum EventType { NoEvent = 0, KeyDown = 1, MouseMove = 2, MouseButton = 3 };
+
+uint64_t RealMicros() { return uint64_t(emscripten_get_now() * 1000.0); }
+
+// The page's names of the keys that type nothing (KeyboardEvent.key).
+std::optional<keys::Named> NamedKey(std::string_view key)
+{
+    static constexpr struct {
+        std::string_view name;
+        keys::Named key;
+    } names[] = {
+        {"Enter", keys::Named::Enter}, {"Escape", keys::Named::Escape}, {"Backspace", keys::Named::Backspace},
+        {"Tab", keys::Named::Tab}, {"ArrowUp", keys::Named::Up}, {"ArrowDown", keys::Named::Down},
+        {"ArrowLeft", keys::Named::Left}, {"ArrowRight", keys::Named::Right}, {"Home", keys::Named::Home},
+        {"End", keys::Named::End}, {"PageUp", keys::Named::PageUp}, {"PageDown", keys::Named::PageDown},
+        {"Insert", keys::Named::Insert}, {"Delete", keys::Named::Delete}, {"Pause", keys::Named::Pause},
+        {"F1", keys::Named::F1}, {"F2", keys::Named::F2}, {"F3", keys::Named::F3}, {"F4", keys::Named::F4},
+        {"F5", keys::Named::F5}, {"F6", keys::Named::F6}, {"F7", keys::Named::F7}, {"F8", keys::Named::F8},
+        {"F9", keys::Named::F9}, {"F10", keys::Named::F10}, {"F11", keys::Named::F11}, {"F12", keys::Named::F12},
+    };
+    for (const auto& entry : names)
+        if (entry.name == key) return entry.key;
+    return std::nullopt;
+}
+
+// One code point in UTF-8: what the page gives for a key that types a character.
+bool OneCharacter(std::string_view key)
+{
+    if (key.empty()) return false;
+    uint8_t lead = uint8_t(key[0]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    return key.size() == length;
+}
+
+void PressKey(std::string_view key, bool ctrl, bool alt, bool repeat)
+{
+    if (auto named = NamedKey(key)) {
+        if (keys::PressNamed(*named, ctrl, alt) == keys::Effect::ToggleFullScreen && !repeat)
+            web_toggle_full_screen();
+        return;
+    }
+    if (!OneCharacter(key)) return;  // Shift, "Dead" (the composed character follows) …
+    char c = key[0];
+    if (ctrl && !alt) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        keys::PressControlLetter(c);
+    } else if (!alt || ctrl) {
+        // Ctrl and Alt together are AltGr on some systems: the character it typed.
+        keys::PressText(key);
+    }
+}
+}  // namespace
+
+void WebHost::Open()
+{
+    chdir("/game");
+    realStart_ = lastYield_ = RealMicros();
+    Present();
+}
+
+void WebHost::Advance(uint64_t now)
+{
+    if (now < nextFrame_) return;
+    nextFrame_ = now + FrameMicros;
+    web_frame(double(now));
+    PumpEvents();
+    RenderAudio(now);
+    uint64_t real = RealMicros();
+    if (real - lastShown_ >= FrameMicros * 3 / 4) {
+        lastShown_ = real;
+        Present();
+    }
+    KeepPace(now);
+}
+
+void WebHost::KeepPace(uint64_t now)
+{
+    uint64_t emulated = now - emulatedAtStart_;
+    uint64_t real = RealMicros() - realStart_;
+    if (emulated > real) {
+        emscripten_sleep(unsigned((emulated - real) / 1000));
+        lastYield_ = RealMicros();
+        return;
+    }
+    if (real > emulated + 2000000) {
+        // Far behind (a tab in the background, a stall): start afresh rather
+        // than race through seconds of play.
+        realStart_ = RealMicros();
+        emulatedAtStart_ = now;
+    }
+    if (RealMicros() - lastYield_ >= LongestTurnMicros) {
+        emscripten_sleep(0);
+        lastYield_ = RealMicros();
+    }
+}
+
+void WebHost::PumpEvents()
+{
+    // A press and its release in one frame would never be seen by a program that
+    // reads the buttons' state: the release waits for the next frame.
+    int pressedNow = 0;
+    int data[4];
+    char text[32];
+    while (int type = web_peek_event(data, text, sizeof text)) {
+        if (type == MouseButton && !data[3] && (pressedNow & data[2])) break;
+        web_take_event();
+        switch (type) {
+        case KeyDown:
+            PressKey(text, data[0] != 0, data[1] != 0, data[2] != 0);
+            break;
+        case MouseMove:
+            machine::MoveMouse(data[0], data[1], mouseButtons_);
+            break;
+        case MouseButton:
+            if (data[3]) {
+                mouseButtons_ |= data[2];
+                pressedNow |= data[2];
+            } else {
+                mouseButtons_ &= ~data[2];
+            }
+            machine::MoveMouse(data[0], data[1], mouseButtons_);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void WebHost::Present()
+{
+    bool cursorOn = (RealMicros() / 267000) % 2 == 0;
+    frame::Compose(picture_, cursorOn);
+    if (!firstPictureSeen_ && !frame::TextMode() &&
+        std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; })) {
+        firstPictureSeen_ = true;
+        web_first_picture();
+    }
+    // Only the band of rows that changed is converted and sent.
+    const std::size_t width = std::size_t(picture_.width);
+    const int height = picture_.height;
+    int first = 0, last = height - 1;
+    if (shown_.size() == picture_.pixels.size()) {
+        auto rowChanged = [&](int y) {
+            return std::memcmp(&picture_.pixels[std::size_t(y) * width], &shown_[std::size_t(y) * width], width) != 0;
+        };
+        while (first < height && !rowChanged(first)) ++first;
+        if (first == height) return;
+        while (!rowChanged(last)) --last;
+    }
+    shown_ = picture_.pixels;
+    rgba_.resize(picture_.pixels.size() * 4);
+    uint8_t* out = &rgba_[std::size_t(first) * width * 4];
+    for (std::size_t i = std::size_t(first) * width; i < std::size_t(last + 1) * width; ++i) {
+        uint32_t rgb = DefaultPalette[picture_.pixels[i] & 15];
+        *out++ = uint8_t(rgb >> 16);
+        *out++ = uint8_t(rgb >> 8);
+        *out++ = uint8_t(rgb);
+        *out++ = 255;
+    }
+    web_present(rgba_.data(), picture_.width, height, first, last - first + 1);
+}
+
+void WebHost::SpeakerChanged(uint64_t now, int hz)
+{
+    wave_.Change(now, hz);
+    web_speaker_changed(double(now), hz);
+}
+
+void WebHost::RenderAudio(uint64_t now)
+{
+    // Before the player's first key or click the page may make no sound: the
+    // wave moves on in silence, keeping the tone the changes left.
+    // While the sound starts (a few milliseconds) the wave waits, to be played late rather than lost.
+    int rate = web_audio_rate();
+    if (rate < 0 && now - wave_.RenderedUpTo() < 500000) return;
+    if (rate <= 0 || web_audio_ahead() > 0.5) {
+        wave_.Skip(now);
+        return;
+    }
+    if (rate != wave_.SampleRate()) wave_.SetSampleRate(rate);
+    uint64_t from = wave_.RenderedUpTo();
+    wave_.Render(now, audioBuffer_);
+    if (!audioBuffer_.empty()) web_audio_play(audioBuffer_.data(), int(audioBuffer_.size()), double(from));
+}
+
+void WebHost::FileSaved() { web_save_files(); }
+
+void WebHost::ProgramEnded(int exitCode)
+{
+    // The last screen stays on the canvas, as a DOS screen kept it.
+    Present();
+    web_program_ended(exitCode);
+}
+
+void WebHost::Shutdown() {}

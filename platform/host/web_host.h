@@ -1,0 +1,41 @@
+// The browser host: the page's canvas showing the screen, the page's keyboard
+// and mouse feeding the machine, the speaker through Web Audio, and emulated
+// time kept in step with real time by handing the browser its turn (Asyncify).
+// The page's side of each call is in web/page.js and web/storage.js.
+#pragma once
+
+#include <vector>
+
+#include "frame.h"
+#include "host.h"
+#include "speaker_wave.h"
+
+class WebHost : public Host {
+public:
+    // Takes the game directory the page made as the current directory.
+    void Open();
+    void Advance(uint64_t nowMicros) override;
+    void SpeakerChanged(uint64_t nowMicros, int hz) override;
+    void FileSaved() override;
+    void ProgramEnded(int exitCode) override;
+    void Shutdown() override;
+
+private:
+    void PumpEvents();
+    void Present();
+    void KeepPace(uint64_t nowMicros);
+    void RenderAudio(uint64_t nowMicros);
+
+    SpeakerWave wave_;
+    std::vector<float> audioBuffer_;
+    uint64_t nextFrame_ = 0;
+    uint64_t realStart_ = 0;
+    uint64_t emulatedAtStart_ = 0;
+    uint64_t lastYield_ = 0;
+    uint64_t lastShown_ = 0;
+    frame::Picture picture_;
+    std::vector<uint8_t> shown_;
+    std::vector<uint8_t> rgba_;
+    int mouseButtons_ = 0;
+    bool firstPictureSeen_ = false;
+};

@@ -1,0 +1,75 @@
+"""The browser version's figures in headless Chromium on this machine, for
+`make bench`: bytes a player downloads, time to the first menu frame, CPU of
+the browser's processes at the menu, drift of emulated from real time.
+
+bench_web.py WEB_DIR"""
+import gzip
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, PageServer, find_chromium  # noqa: E402
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def process_tree_ticks(root):
+    """CPU ticks (user and system) of root and every process below it."""
+    parents, ticks = {}, {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % name) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        parents[int(name)] = int(fields[1])
+        ticks[int(name)] = int(fields[11]) + int(fields[12])
+    total = 0
+    for pid in ticks:
+        p = pid
+        while p and p != root:
+            p = parents.get(p, 0)
+        if p == root:
+            total += ticks[pid]
+    return total
+
+
+def row(figure, measured, goal):
+    print("%-44s %12s   %s" % (figure, measured, goal))
+
+
+def main(web_dir):
+    files = [os.path.join(d, f) for d, _, names in os.walk(web_dir) for f in names]
+    plain = sum(os.path.getsize(f) for f in files)
+    packed = sum(len(gzip.compress(open(f, "rb").read(), 9)) for f in files)
+    server = PageServer(web_dir)
+    browser = Browser(find_chromium())
+    try:
+        browser.navigate(server.url)
+        browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
+        first = browser.evaluate("TriquelPage.log.firstPictureAt")
+        time.sleep(2)
+        before = process_tree_ticks(browser.process.pid)
+        time.sleep(10)
+        cpu = 100.0 * (process_tree_ticks(browser.process.pid) - before) / (TICKS * 10)
+        sample = "[TriquelPage.log.emulatedMicros, performance.now() * 1000]"
+        e0, r0 = browser.evaluate(sample)
+        time.sleep(30)
+        e1, r1 = browser.evaluate(sample)
+        drift = 100.0 * abs((r1 - r0) - (e1 - e0)) / (r1 - r0)
+    finally:
+        browser.close()
+        server.close()
+    print()
+    row("browser: download, all files", "%d KB" % (plain // 1024), "(%d files)" % len(files))
+    row("browser: download, gzip-compressed", "%d KB" % (packed // 1024), "<= 1024 KB")
+    row("browser: page load to the first menu frame", "%d ms" % first, "<= 1000 ms")
+    row("browser: CPU of Chromium at the menu (10 s)", "%.1f %%" % cpu, "<= 5 % of one core")
+    row("browser: drift of emulated from real (30 s)", "%.3f %%" % drift, "<= 1 %")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

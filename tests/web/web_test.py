@@ -1,0 +1,256 @@
+"""The browser version end to end: the page served on 127.0.0.1 in headless
+Chromium, played through its menu and games with real key and mouse events.
+
+web_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
+Exits 77 (skipped) when the browser build or Chromium is not there."""
+import base64
+import os
+import shutil
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, PageServer, find_chromium  # noqa: E402
+from shots import Picture, script_shots  # noqa: E402
+
+WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
+
+# The menu's five buttons with their frames: drawn the same on every run.
+MENU_BUTTONS = [(117, 17, 273, 43), (364, 17, 520, 43), (117, 77, 273, 103), (364, 77, 520, 103),
+                (275, 257, 365, 328)]
+CANVAS = """(() => {
+    const c = document.getElementById("canvas");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let s = "";
+    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+    return [c.width, c.height, btoa(s)];
+})()"""
+
+
+def low_record_table(name):
+    """A Bloquerama record table whose fifteen places any game beats, even one of
+    no points: each holds `name` with a score of -1 (the page is given it as if
+    saved on an earlier visit)."""
+    record = bytes([len(name)]) + name.encode().ljust(10, b"\0") + bytes(15) + b"\xff" * 4
+    return record * 15 + bytes(30)
+
+
+class BrowserVersion(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.shots = script_shots(DRIVER, INSTALLED_SET, TMP, {
+            "menu": "wait 3000",
+            "mabo_question": "wait 1500\nkey m\nwait 1500",
+            "mabo_title": "wait 1500\nkey m\nwait 1500\nkey 3\nwait 3000",
+            "dinamitorio": "wait 1500\nkey d\nwait 2000",
+            "information": "wait 1500\nkey s\nwait 1500",
+            "bloquerama_name": "wait 1500\nkey b\nwait 2000",
+        })
+        cls.server = PageServer(WEB_DIR)
+        try:
+            cls.browser = Browser(find_chromium())
+            cls.browser.navigate(cls.server.url)
+        except BaseException:
+            cls.server.close()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close(keep_profile=False)
+        shutil.rmtree(cls.browser.profile, ignore_errors=True)
+        cls.server.close()
+
+    def canvas(self):
+        width, height, data = self.browser.evaluate(CANVAS)
+        return Picture.from_rgba(width, height, base64.b64decode(data))
+
+    def wait_for_menu(self):
+        self.browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
+        self.wait_for_picture(lambda p: all(p.region(*b) == self.shots["menu"].region(*b) for b in MENU_BUTTONS),
+                              "the menu's buttons")
+
+    def wait_for_picture(self, condition, what, limit=60):
+        deadline = time.monotonic() + limit
+        while True:
+            picture = self.canvas()
+            if condition(picture):
+                return picture
+            if time.monotonic() > deadline:
+                self.browser.screenshot(os.path.join(TMP, "failed.png"))
+                raise AssertionError("waited %d s for %s (page in %s)" % (limit, what, os.path.join(TMP, "failed.png")))
+            time.sleep(0.1)
+
+    def wait_for_shot(self, name, share=0.99):
+        return self.wait_for_picture(lambda p: p.share_with(self.shots[name]) >= share, "the screen of " + name)
+
+    def wait_for_empty_queue(self):
+        self.browser.wait_for("TriquelPage.events.length === 0", "the program to take the input")
+
+    def keys(self, *keys):
+        for key in keys:
+            self.browser.key(key)
+            self.wait_for_empty_queue()
+
+    def click(self, x, y, button="left"):
+        """A click at screen position (x, y), through the page's scaling of the canvas."""
+        left, top, width, height = self.browser.evaluate(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        px, py = left + (x + 0.5) * width / 640, top + (y + 0.5) * height / 480
+        bit = 1 if button == "left" else 2
+        self.browser.mouse("mouseMoved", px, py)
+        self.browser.mouse("mousePressed", px, py, button, bit)
+        self.browser.mouse("mouseReleased", px, py, button, 0)
+        self.wait_for_empty_queue()
+
+    def test_1_menu_matches_the_script_drivers_and_the_page_asks_only_its_own_host(self):
+        self.wait_for_menu()
+        menu = self.wait_for_picture(lambda p: len(p.colours()) >= 4, "the fractal's colours")
+        self.assertEqual((menu.width, menu.height), (640, 480))
+        for button in MENU_BUTTONS:
+            self.assertEqual(menu.region(*button), self.shots["menu"].region(*button), button)
+        self.assertLessEqual(menu.colours(), self.shots["menu"].colours())
+        cursor = self.browser.evaluate("getComputedStyle(document.getElementById('canvas')).cursor")
+        self.assertEqual(cursor, "none")
+
+    def test_1b_alt_enter_asks_for_full_screen_and_back(self):
+        full = "document.fullscreenElement !== null"
+        self.browser.key("Enter", modifiers=1)
+        self.browser.wait_for(full, "full screen")
+        self.browser.wait_for("TriquelPage.events.length === 0", "the key taken")
+        self.browser.key("Enter", modifiers=1)
+        self.browser.wait_for("!(%s)" % full, "the page again")
+        self.wait_for_menu()
+        self.assertTrue(self.browser.urls)
+        for url in self.browser.urls:
+            self.assertTrue(url.startswith(self.server.url) or url.startswith("data:"), url)
+
+    def test_2_information_box(self):
+        self.keys("s")
+        box = (172, 307, 468, 423)
+        self.wait_for_picture(lambda p: p.region(*box) == self.shots["information"].region(*box),
+                              "the information box")
+        self.keys("x")  # any key closes it
+        self.wait_for_menu()
+
+    def test_3_information_beep_reached_web_audio_at_its_moment(self):
+        # The box's 10 ms beep at 1000 Hz, soon after the first key started the sound.
+        speaker = self.browser.evaluate("TriquelPage.log.speaker")
+        beep = next(c["atMicros"] for c in speaker if c["hz"] == 1000)
+        end = next(c["atMicros"] for c in speaker if c["atMicros"] >= beep and c["hz"] == 0)
+        self.assertAlmostEqual(end - beep, 10000, delta=1000)
+        rate = self.browser.evaluate("TriquelPage.audioRate()")
+        pieces = self.browser.evaluate("TriquelPage.log.scheduled")
+        # Nothing lost: each piece of the wave starts in emulated time where the last ended.
+        for a, b in zip(pieces, pieces[1:]):
+            self.assertAlmostEqual(b["fromMicros"], a["fromMicros"] + len(a["samples"]) * 1e6 / rate, delta=50)
+        start = pieces[0]["fromMicros"]
+        wave = [v for piece in pieces for v in piece["samples"]]
+
+        def level(from_us, to_us):
+            a, b = int((from_us - start) * rate / 1e6), int((to_us - start) * rate / 1e6)
+            self.assertTrue(0 <= a < b <= len(wave), "the beep is outside what was played")
+            return max(abs(v) for v in wave[a:b])
+        # Silence before, the tone from its moment on (after the 2 ms easing in), silence after.
+        self.assertEqual(level(beep - 5000, beep), 0)
+        self.assertGreater(level(beep + 2500, end), 0.1)
+        self.assertEqual(level(end + 2500, end + 10000), 0)
+
+    def test_4_mabo_question_and_title(self):
+        self.keys("m")
+        self.wait_for_shot("mabo_question")
+        self.keys("3")
+        self.wait_for_shot("mabo_title")
+        self.keys("x", "Escape")  # any key ends the title's intro; Esc leaves the title
+        self.wait_for_menu()
+
+    def test_5_dinamitorio_clicks_and_command_prompt(self):
+        self.click(195, 90)  # the Dinamitorio button
+        board = self.wait_for_shot("dinamitorio")
+        self.click(110, 110)  # a step on cell (5, 5)
+        stepped = self.wait_for_picture(lambda p: p.region(100, 100, 119, 119) != board.region(100, 100, 119, 119),
+                                        "the stepped cell to open")
+        # A right click on a cell still covered puts a flag there.
+        covered = next((c, r) for r in range(1, 12) for c in range(1, 12)
+                       if stepped.region(20 * c, 20 * r, 20 * c + 19, 20 * r + 19) ==
+                       board.region(20 * c, 20 * r, 20 * c + 19, 20 * r + 19))
+        cell = (20 * covered[0], 20 * covered[1], 20 * covered[0] + 19, 20 * covered[1] + 19)
+        self.click(20 * covered[0] + 10, 20 * covered[1] + 10, "right")
+        self.wait_for_picture(lambda p: p.region(*cell) != board.region(*cell), "the flag")
+
+        printed = "TriquelPage.log.printed.join('\\n')"
+        self.keys("q")
+        self.browser.wait_for(printed + ".includes('Escribe EXIT para volver a')", "the prompt")
+        self.wait_for_picture(lambda p: p.height == 400, "the text screen")
+        self.browser.type("dir")
+        self.keys("Enter")
+        self.browser.wait_for(printed + ".includes('no se pueden ejecutar en el navegador')", "the answer")
+        self.browser.type("exit")
+        self.keys("Enter")
+        self.wait_for_picture(lambda p: p.height == 480 and p.region(*cell) != board.region(*cell),
+                              "the board again, flag and all")
+        self.click(560, 440)  # SALIDA
+        self.wait_for_menu()
+
+    def test_6_bloquerama_record_survives_a_reload_and_a_killed_browser(self):
+        # An earlier visit's table, stored as the page stores one, that any game enters.
+        self.browser.evaluate("(async () => { FS.writeFile('/saved/Records.Blq', new Uint8Array(%s));"
+                              " await new Promise((done) => FS.syncfs(false, done)); })()"
+                              % list(low_record_table("Nadie")))
+        self.browser.reload()
+        self.wait_for_menu()
+        self.keys("b")
+        # The game's screen asking for the name, left of the record table (which holds the seeded names).
+        left = (0, 0, 400, 479)
+        self.wait_for_picture(lambda p: p.region(*left) == self.shots["bloquerama_name"].region(*left),
+                              "Bloquerama asking for the name")
+        # Characters as a Spanish keyboard types them, á through its dead key.
+        for key in ["¡", "P", "e", "ñ", "Dead", "á", "¿", "Enter"]:
+            self.keys(key)
+        for _ in range(30):  # enough drops to land the first piece, which scores
+            self.keys(" ")
+        saves = self.browser.evaluate("Module.triquelSaves || 0")
+        self.keys("Escape")
+        self.keys("s")
+        self.browser.wait_for("(Module.triquelSaves || 0) > %d" % saves, "the record table stored")
+        self.wait_for_menu()
+        # The browser killed as soon as the game went on: a new one finds the table.
+        profile = self.browser.profile
+        self.browser.close(kill=True, keep_profile=True)
+        type(self).browser = Browser(find_chromium(), profile=profile)
+        self.browser.navigate(self.server.url)
+        self.wait_for_menu()
+        table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
+        names = [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]
+        self.assertEqual(names[0], b"\xadPe\xa4\xa0\xa8")
+        self.assertEqual(names[1:], [b"Nadie"] * 14)
+
+    def test_7_a_missing_installed_file_gets_the_desktops_answer_and_the_screen_stays(self):
+        folder = os.path.join(TMP, "incomplete")
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(WEB_DIR, folder)
+        os.remove(os.path.join(folder, "game", "FRACTAL.DAT"))
+        server = PageServer(folder)
+        try:
+            self.browser.navigate(server.url)
+            self.browser.wait_for("TriquelPage.log.ended === 4", "the program to end with exit code 4")
+            self.assertIn("ATENCION", "\n".join(self.browser.evaluate("TriquelPage.log.printed")))
+            screen = self.canvas()
+            self.assertEqual((screen.width, screen.height), (640, 400))
+            self.assertGreater(len(screen.colours()), 1, "the message is gone from the canvas")
+            self.assertFalse(self.browser.evaluate("document.getElementById('restart').hidden"))
+        finally:
+            server.close()
+
+
+if __name__ == "__main__":
+    if not WEB_DIR or not os.path.exists(os.path.join(WEB_DIR, "triquel.wasm")):
+        print("browser tests skipped: no browser build (make web)")
+        sys.exit(77)
+    if not find_chromium():
+        print("browser tests skipped: Chromium is not installed")
+        sys.exit(77)
+    os.makedirs(TMP, exist_ok=True)
+    result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() else 1)
