@@ -32,7 +32,7 @@ test: build web-if-possible
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
 
 # Installs under PREFIX (default /usr/local); `triquel` then starts the game.
 PREFIX ?= /usr/local
