@@ -98,7 +98,8 @@ void PressKey(std::string_view key, bool ctrl, bool alt, bool repeat)
 void WebHost::Open()
 {
     chdir("/game");
-    realStart_ = lastYield_ = RealMicros();
+    lastYield_ = RealMicros();
+    pace_.Start(lastYield_);
     Present();
 }
 
@@ -119,18 +120,10 @@ void WebHost::Advance(uint64_t now)
 
 void WebHost::KeepPace(uint64_t now)
 {
-    uint64_t emulated = now - emulatedAtStart_;
-    uint64_t real = RealMicros() - realStart_;
-    if (emulated > real) {
-        emscripten_sleep(unsigned((emulated - real) / 1000));
+    if (uint64_t ahead = pace_.Ahead(RealMicros(), now)) {
+        emscripten_sleep(unsigned(ahead / 1000));
         lastYield_ = RealMicros();
         return;
-    }
-    if (real > emulated + 2000000) {
-        // Far behind (a tab in the background, a stall): start afresh rather
-        // than race through seconds of play.
-        realStart_ = RealMicros();
-        emulatedAtStart_ = now;
     }
     if (RealMicros() - lastYield_ >= LongestTurnMicros) {
         emscripten_sleep(0);

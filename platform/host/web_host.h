@@ -8,6 +8,7 @@
 
 #include "frame.h"
 #include "host.h"
+#include "pace_reckoning.h"
 #include "speaker_wave.h"
 
 class WebHost : public Host {
@@ -29,8 +30,7 @@ private:
     SpeakerWave wave_;
     std::vector<float> audioBuffer_;
     uint64_t nextFrame_ = 0;
-    uint64_t realStart_ = 0;
-    uint64_t emulatedAtStart_ = 0;
+    PaceReckoning pace_;
     uint64_t lastYield_ = 0;
     uint64_t lastShown_ = 0;
     frame::Picture picture_;

@@ -113,7 +113,8 @@ bool WindowHost::Open()
             SDL_PauseAudioDevice(audio_, 0);
         }
     }
-    realStart_ = openedAt_ = RealMicros();
+    openedAt_ = RealMicros();
+    pace_.Start(openedAt_);
     Present();
     return true;
 }
@@ -138,10 +139,8 @@ void WindowHost::Advance(uint64_t now)
 
 void WindowHost::KeepPace(uint64_t now)
 {
-    uint64_t emulated = now - emulatedAtStart_;
-    uint64_t real = RealMicros() - realStart_;
-    if (emulated > real) {
-        int millis = int((emulated - real) / 1000);
+    if (uint64_t ahead = pace_.Ahead(RealMicros(), now)) {
+        int millis = int(ahead / 1000);
         // A key or a click arriving meanwhile reaches the program at once, not a frame
         // later. (An event already waiting is a click's release held for the next frame.)
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) SDL_Delay(Uint32(millis));
@@ -149,25 +148,19 @@ void WindowHost::KeepPace(uint64_t now)
             PumpEvents();
             inputWaiting_ = true;
         }
-    } else if (real > emulated + 2000000) {
-        // Far behind (the machine was suspended, the window was held): start
-        // afresh rather than race through seconds of play. Shorter lags are
-        // caught up by running without sleeping.
-        realStart_ = RealMicros();
-        emulatedAtStart_ = now;
     }
 }
 
 uint64_t WindowHost::AwaitReadable(int fd, uint64_t now)
 {
-    uint64_t due = realStart_ + (nextFrame_ - emulatedAtStart_);
+    uint64_t due = pace_.RealAt(nextFrame_);
     uint64_t real = RealMicros();
     if (due > real) {
         pollfd watched{fd, POLLIN, 0};
         timespec limit{time_t((due - real) / 1000000), long((due - real) % 1000000) * 1000};
         ppoll(&watched, 1, &limit, nullptr);
     }
-    uint64_t reached = RealMicros() - realStart_ + emulatedAtStart_;
+    uint64_t reached = pace_.EmulatedAt(RealMicros());
     return reached > now ? reached - now : 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "frame.h"
 #include "host.h"
+#include "pace_reckoning.h"
 #include "speaker_wave.h"
 #include "window_place.h"
 #include "window_surface.h"
@@ -43,8 +44,7 @@ private:
     std::vector<float> audioBuffer_;
     std::size_t deviceSamples_ = 0;  // samples in one of the device's buffers
     uint64_t nextFrame_ = 0;
-    uint64_t realStart_ = 0;
-    uint64_t emulatedAtStart_ = 0;
+    PaceReckoning pace_;
     uint64_t openedAt_ = 0;
     uint64_t lastEmulated_ = 0;
     uint64_t firstPictureAt_ = 0;

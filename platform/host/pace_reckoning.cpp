@@ -1,0 +1,20 @@
+#include "pace_reckoning.h"
+
+namespace {
+constexpr uint64_t LongestLagMicros = 2000000;
+}
+
+void PaceReckoning::Start(uint64_t realMicros, uint64_t emulatedMicros)
+{
+    realStart_ = realMicros;
+    emulatedStart_ = emulatedMicros;
+}
+
+uint64_t PaceReckoning::Ahead(uint64_t realMicros, uint64_t emulatedMicros)
+{
+    uint64_t emulated = emulatedMicros - emulatedStart_;
+    uint64_t real = realMicros - realStart_;
+    if (emulated > real) return emulated - real;
+    if (real > emulated + LongestLagMicros) Start(realMicros, emulatedMicros);
+    return 0;
+}
