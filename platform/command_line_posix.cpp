@@ -119,8 +119,9 @@ void RunCommandLine(const std::string& line)
     bool shellRunning = true, interrupted = false;
     int waitsSinceInterrupt = 0;
     for (;;) {
-        if (output != Output::Ended) output = TakeOutput(fds[0], pending, !interrupted);
+        // The shell's end is seen before its output is read: what it wrote before it ended is in the pipe.
         if (shellRunning && waitpid(shell, nullptr, WNOHANG) == shell) shellRunning = false;
+        if (output != Output::Ended) output = TakeOutput(fds[0], pending, !interrupted);
         // Once the shell is gone, what it wrote is shown to the end; whatever it left
         // running in the background is ended with it.
         if (!shellRunning && (output != Output::MoreWaiting || interrupted)) break;
