@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -166,25 +165,20 @@ void WebHost::PumpEvents()
 void WebHost::Present()
 {
     bool cursorOn = (RealMicros() / 267000) % 2 == 0;
-    frame::Compose(picture_, cursorOn);
+    composer_.Update(picture_, changed_, cursorOn);
     if (!firstPictureSeen_ && !frame::TextMode() &&
         std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; })) {
         firstPictureSeen_ = true;
         web_first_picture();
     }
     // Only the band of rows that changed is converted and sent.
-    const std::size_t width = std::size_t(picture_.width);
+    auto drawnOn = [&](int y) { return changed_[std::size_t(y)].left <= changed_[std::size_t(y)].right; };
     const int height = picture_.height;
     int first = 0, last = height - 1;
-    if (shown_.size() == picture_.pixels.size()) {
-        auto rowChanged = [&](int y) {
-            return std::memcmp(&picture_.pixels[std::size_t(y) * width], &shown_[std::size_t(y) * width], width) != 0;
-        };
-        while (first < height && !rowChanged(first)) ++first;
-        if (first == height) return;
-        while (!rowChanged(last)) --last;
-    }
-    shown_ = picture_.pixels;
+    while (first < height && !drawnOn(first)) ++first;
+    if (first == height) return;
+    while (!drawnOn(last)) --last;
+    const std::size_t width = std::size_t(picture_.width);
     rgba_.resize(picture_.pixels.size() * 4);
     uint8_t* out = &rgba_[std::size_t(first) * width * 4];
     for (std::size_t i = std::size_t(first) * width; i < std::size_t(last + 1) * width; ++i) {

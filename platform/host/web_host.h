@@ -33,8 +33,9 @@ private:
     PaceReckoning pace_;
     uint64_t lastYield_ = 0;
     uint64_t lastShown_ = 0;
+    frame::Composer composer_;
     frame::Picture picture_;
-    std::vector<uint8_t> shown_;
+    std::vector<ChangedSpan> changed_;
     std::vector<uint8_t> rgba_;
     int mouseButtons_ = 0;
     bool firstPictureSeen_ = false;
