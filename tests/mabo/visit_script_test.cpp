@@ -130,7 +130,7 @@ TEST(MaboVisit, GameOverThenTheNameIsEnteredInTextModeAndSavedOnEsc)
 
 TEST(MaboVisit, EscDuringPlayLeavesForTheMenuWithoutTheNameEntry)
 {
-    const std::string dir = FreshGameDir("mabo_esc_in_play");
+    const std::string dir = FreshGameDir("mabo_esc_in_play_script");
     WriteBytes(dir + "/record.mab", HighScoreFile("Nadie", 0));
     const ScriptResult run =
         RunScript(dir, IntoGame('2') + "wait 12000\nkey Esc\nwait 300\ntext after.txt\n" + leaveFromMenu, fixedClock);
