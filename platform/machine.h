@@ -11,6 +11,8 @@ namespace machine {
 // The machine's own cost of one keyboard poll, mouse read or time-of-day read
 // (Mabo changes it for its visit: pacing::SetPollCostNanos).
 constexpr uint64_t PollCostMicros = 65;
+// A host's frame of emulated time: input, sound and picture about sixty times a second.
+constexpr uint64_t FrameMicros = 16667;
 // Emulated microseconds since the machine started.
 uint64_t EmulatedMicros();
 // Sets the emulated date and time of day at the start (local wall-clock fields).

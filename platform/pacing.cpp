@@ -19,10 +19,9 @@ namespace {
 // Without a host: a frame on fd in real time, a frame of emulated time.
 uint64_t WaitAFrame(int fd)
 {
-    constexpr uint64_t FrameMicros = 16667;
     pollfd watched{fd, POLLIN, 0};
-    poll(&watched, 1, int(FrameMicros / 1000));
-    return FrameMicros;
+    poll(&watched, 1, int(machine::FrameMicros / 1000));
+    return machine::FrameMicros;
 }
 }  // namespace
 

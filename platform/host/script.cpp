@@ -108,7 +108,7 @@ uint64_t ScriptHost::AwaitReadable(int fd, uint64_t /*now*/)
     constexpr int QuietMillis = 500;
     pollfd watched{fd, POLLIN, 0};
     poll(&watched, 1, QuietMillis);
-    return 16667;
+    return machine::FrameMicros;
 }
 
 void ScriptHost::SpeakerChanged(uint64_t now, int hz)

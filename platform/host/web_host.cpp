@@ -37,7 +37,6 @@ EM_JS(void, web_program_ended, (int code), { TriquelPage.programEnded(code); });
 EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
 
 namespace {
-constexpr uint64_t FrameMicros = 16667;
 // Running behind, the page still gets its turn this often, to stay responsive.
 constexpr uint64_t LongestTurnMicros = 50000;
 
@@ -105,12 +104,12 @@ void WebHost::Open()
 void WebHost::Advance(uint64_t now)
 {
     if (now < nextFrame_) return;
-    nextFrame_ = now + FrameMicros;
+    nextFrame_ = now + machine::FrameMicros;
     web_frame(double(now));
     PumpEvents();
     RenderAudio(now);
     uint64_t real = RealMicros();
-    if (real - lastShown_ >= FrameMicros * 3 / 4) {
+    if (real - lastShown_ >= machine::FrameMicros * 3 / 4) {
         lastShown_ = real;
         Present();
     }
@@ -132,29 +131,22 @@ void WebHost::KeepPace(uint64_t now)
 
 void WebHost::PumpEvents()
 {
-    // A press and its release in one frame would never be seen by a program that
-    // reads the buttons' state: the release waits for the next frame.
-    int pressedNow = 0;
+    mouse_.StartFrame();
     int data[4];
     char text[32];
     while (int type = web_peek_event(data, text, sizeof text)) {
-        if (type == MouseButton && !data[3] && (pressedNow & data[2])) break;
+        if (type == MouseButton && !data[3] && !mouse_.MayRelease(data[2])) break;
         web_take_event();
         switch (type) {
         case KeyDown:
             PressKey(text, data[0] != 0, data[1] != 0, data[2] != 0);
             break;
         case MouseMove:
-            machine::MoveMouse(data[0], data[1], mouseButtons_);
+            mouse_.Move(data[0], data[1]);
             break;
         case MouseButton:
-            if (data[3]) {
-                mouseButtons_ |= data[2];
-                pressedNow |= data[2];
-            } else {
-                mouseButtons_ &= ~data[2];
-            }
-            machine::MoveMouse(data[0], data[1], mouseButtons_);
+            if (data[3]) mouse_.Press(data[2], data[0], data[1]);
+            else mouse_.Release(data[2], data[0], data[1]);
             break;
         default:
             break;

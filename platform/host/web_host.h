@@ -8,6 +8,7 @@
 
 #include "frame.h"
 #include "host.h"
+#include "mouse_input.h"
 #include "pace_reckoning.h"
 #include "speaker_wave.h"
 
@@ -37,6 +38,6 @@ private:
     frame::Picture picture_;
     std::vector<ChangedSpan> changed_;
     std::vector<uint8_t> rgba_;
-    int mouseButtons_ = 0;
+    MouseInput mouse_;
     bool firstPictureSeen_ = false;
 };

@@ -16,8 +16,6 @@
 #include "textscreen.h"
 
 namespace {
-constexpr uint64_t FrameMicros = 16667;
-
 // When the program was loaded, for the start-up figure of the pace log.
 const auto loadedAt = std::chrono::steady_clock::now();
 
@@ -79,8 +77,11 @@ std::vector<window_place::Rect> Screens()
     return screens;
 }
 
-// The mouse driver's button bits: 1 left, 2 right.
-int MouseBit(Uint8 button) { return button == SDL_BUTTON_LEFT ? 1 : button == SDL_BUTTON_RIGHT ? 2 : 0; }
+// The mouse driver's button bit of an SDL button (0 for the others).
+int MouseBit(Uint8 button)
+{
+    return button == SDL_BUTTON_LEFT ? MouseInput::Left : button == SDL_BUTTON_RIGHT ? MouseInput::Right : 0;
+}
 }  // namespace
 
 bool WindowHost::Open()
@@ -123,13 +124,13 @@ void WindowHost::Advance(uint64_t now)
 {
     if (now < nextFrame_) return;
     lastEmulated_ = now;
-    nextFrame_ = now + FrameMicros;
+    nextFrame_ = now + machine::FrameMicros;
     PumpEvents();
     RenderAudio(now);
     // While catching up, frames come faster than the eye needs: show about 60 a second.
     uint64_t real = RealMicros();
     // What a key or a click just changed is shown at once.
-    if (real - lastShown_ >= FrameMicros * 3 / 4 || inputWaiting_) {
+    if (real - lastShown_ >= machine::FrameMicros * 3 / 4 || inputWaiting_) {
         inputWaiting_ = false;
         lastShown_ = real;
         Present();
@@ -166,13 +167,11 @@ uint64_t WindowHost::AwaitReadable(int fd, uint64_t now)
 
 void WindowHost::PumpEvents()
 {
-    // A press and its release in one frame would never be seen by a program that
-    // reads the buttons' state: the release waits for the next frame.
-    int pressedNow = 0;
+    mouse_.StartFrame();
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (e.type == SDL_MOUSEBUTTONUP && (pressedNow & MouseBit(e.button.button))) break;
+        if (e.type == SDL_MOUSEBUTTONUP && !mouse_.MayRelease(MouseBit(e.button.button))) break;
         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         switch (e.type) {
         case SDL_QUIT:
@@ -196,21 +195,15 @@ void WindowHost::PumpEvents()
         case SDL_MOUSEMOTION: {
             int x, y;
             surface_.ToScreen(e.motion.x, e.motion.y, x, y);
-            machine::MoveMouse(x, y, mouseButtons_);
+            mouse_.Move(x, y);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int bit = MouseBit(e.button.button);
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                mouseButtons_ |= bit;
-                pressedNow |= bit;
-            } else {
-                mouseButtons_ &= ~bit;
-            }
             int x, y;
             surface_.ToScreen(e.button.x, e.button.y, x, y);
-            machine::MoveMouse(x, y, mouseButtons_);
+            if (e.type == SDL_MOUSEBUTTONDOWN) mouse_.Press(MouseBit(e.button.button), x, y);
+            else mouse_.Release(MouseBit(e.button.button), x, y);
             break;
         }
         case SDL_WINDOWEVENT:

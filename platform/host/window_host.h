@@ -10,6 +10,7 @@
 
 #include "frame.h"
 #include "host.h"
+#include "mouse_input.h"
 #include "pace_reckoning.h"
 #include "speaker_wave.h"
 #include "window_place.h"
@@ -58,5 +59,5 @@ private:
     bool inputWaiting_ = false;  // input taken while sleeping, its effect not yet presented
     uint64_t shownTextRevision_ = 0;  // the text screen as last presented
     bool textShown_ = false;
-    int mouseButtons_ = 0;
+    MouseInput mouse_;
 };
