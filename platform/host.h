@@ -1,4 +1,5 @@
-// What the machine asks of its host: the window or the headless script driver.
+// What the machine asks of its host: the window, the page or the headless
+// script driver. The defaults and the host in charge are in host.cpp.
 #pragma once
 
 #include <cstdint>

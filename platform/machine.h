@@ -7,7 +7,7 @@
 
 namespace machine {
 
-// ---- Emulated time ----------------------------------------------------------
+// ---- Emulated time (pacing.cpp, clock.cpp) ---------------------------------
 // The machine's own cost of one keyboard poll, mouse read or time-of-day read
 // (Mabo changes it for its visit: pacing::SetPollCostNanos).
 constexpr uint64_t PollCostMicros = 65;
@@ -18,7 +18,7 @@ uint64_t EmulatedMicros();
 // Sets the emulated date and time of day at the start (local wall-clock fields).
 void SetStartClock(int year, int month, int day, int hour, int minute, int second);
 
-// ---- Input ------------------------------------------------------------------
+// ---- Input (keyboard.cpp, mouse_driver.cpp) --------------------------------
 // Puts one key into the 15-key buffer (dropped when full). Extended keys: ch 0 and the scan code.
 void PressKey(uint8_t ch, uint8_t scan = 0);
 // Empties the key buffer.
@@ -31,11 +31,11 @@ bool PointerVisible();
 int PointerX();
 int PointerY();
 
-// ---- Speaker ----------------------------------------------------------------
+// ---- Speaker (speaker.cpp) -------------------------------------------------
 // The frequency sounding now, 0 for silence.
 int SpeakerHz();
 
-// ---- Tests ------------------------------------------------------------------
+// ---- Tests (dos.cpp, pacing.cpp) -------------------------------------------
 // Thrown instead of ending the process while halts are caught (unit tests).
 struct ProgramEnded {
     int code;

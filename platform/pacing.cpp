@@ -12,31 +12,22 @@ uint64_t now = 0;
 uint64_t limit = 0;
 uint64_t pollCostNanos = machine::PollCostMicros * 1000;
 uint64_t pollNanosOwed = 0;  // polls' time below a whole microsecond, charged once it adds up
-Host* host = nullptr;
 }  // namespace
 
-namespace {
-// Without a host: a frame on fd in real time, a frame of emulated time.
+namespace pacing {
+
 uint64_t WaitAFrame(int fd)
 {
     pollfd watched{fd, POLLIN, 0};
     poll(&watched, 1, int(machine::FrameMicros / 1000));
     return machine::FrameMicros;
 }
-}  // namespace
-
-uint64_t Host::AwaitReadable(int fd, uint64_t /*nowMicros*/) { return WaitAFrame(fd); }
-
-void SetHost(Host* h) { host = h; }
-Host* CurrentHost() { return host; }
-
-namespace pacing {
 
 void Charge(uint64_t micros)
 {
     now += micros;
     if (limit != 0 && now > limit) throw machine::ProgramEnded{124};
-    if (host) host->Advance(now);
+    if (Host* host = CurrentHost()) host->Advance(now);
 }
 
 void Poll()
@@ -52,6 +43,7 @@ void SetPollCostNanos(uint64_t nanos) { pollCostNanos = nanos; }
 
 void WaitForReadable(int fd)
 {
+    Host* host = CurrentHost();
     uint64_t passed = host ? host->AwaitReadable(fd, now) : WaitAFrame(fd);
     Charge(std::max(passed, machine::PollCostMicros));
 }

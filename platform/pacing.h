@@ -19,6 +19,8 @@ void SetPollCostNanos(uint64_t nanos);
 // Waits for fd (−1 for none) to have something to read, about a frame at most,
 // and charges the time the host says passed (a command running at the prompt).
 void WaitForReadable(int fd);
+// Without a host's own way: waits up to a frame of real time on fd and gives a frame.
+uint64_t WaitAFrame(int fd);
 uint64_t Now();
 // Back to time 0 with the machine's own poll cost.
 void ResetClock();

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-// ---- Text console (80 × 25) --------------------------------------------
+// ---- Text console (80 × 25) (platform/textscreen.cpp) ----------------------
 void ClrScr();
 // Column and row count from 1.
 void GotoXY(int column, int row);
@@ -21,7 +21,7 @@ void WriteLn(const std::string& text = "");
 // Reads a line with echo; Backspace edits, Enter ends (not part of the result).
 std::string ReadLn();
 
-// ---- Keyboard -------------------------------------------------------------
+// ---- Keyboard (platform/keyboard.cpp) --------------------------------------
 // True while a key, or the second code of an extended key, is waiting.
 bool KeyPressed();
 // One character, no echo; waits for a key. An extended key gives 0, then its scan code.
@@ -29,18 +29,18 @@ uint8_t ReadKey();
 // 'a'–'z' to 'A'–'Z'; every other character unchanged.
 uint8_t UpCase(uint8_t ch);
 
-// ---- Speaker --------------------------------------------------------------
+// ---- Speaker (platform/speaker.cpp) ----------------------------------------
 void Sound(int hz);
 void NoSound();
 
-// ---- Clock ----------------------------------------------------------------
+// ---- Clock (platform/clock.cpp) --------------------------------------------
 // Waits ms milliseconds of emulated time.
 void Delay(int ms);
 void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths);
 // Day of week 0 = Sunday.
 void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek);
 
-// ---- Files ----------------------------------------------------------------
+// ---- Files (platform/files.cpp) --------------------------------------------
 // A file variable. Names are used as given, in the current directory.
 struct File {
     std::string name;
@@ -71,12 +71,12 @@ void SetIOChecking(bool on);
 // The error of the last file operation (0 if none), then reset to 0.
 int IOResult();
 
-// ---- Memory ---------------------------------------------------------------
+// ---- Memory (platform/dos.cpp) ---------------------------------------------
 // A block of n bytes; running out ends the program with runtime error 203.
 void* GetMem(std::size_t n);
 void FreeMem(void* block, std::size_t n);
 
-// ---- DOS ------------------------------------------------------------------
+// ---- DOS (platform/command_prompt.cpp, platform/dos.cpp) -------------------
 // Runs the command interpreter on the text screen until the player types EXIT.
 void RunCommandInterpreter();
 // Ends the program with an exit code, giving back everything the layer holds.
@@ -86,18 +86,18 @@ void RunCommandInterpreter();
 // Ctrl-Break and terminal break signals are ignored while on.
 void SetBreakIgnored(bool on);
 
-// ---- Mouse driver (interrupt 33h) -----------------------------------------
+// ---- Mouse driver (interrupt 33h) (platform/mouse_driver.cpp) --------------
 // Functions 1 show, 2 hide, 3 read (bx buttons, cx x, dx y), 7 x range, 8 y range.
 void MouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 
-// ---- Random numbers -------------------------------------------------------
+// ---- Random numbers (platform/random_real.cpp) -----------------------------
 extern uint32_t RandSeed;
 // seed := seed × 134775813 + 1; (seed div 65536) mod n; 0 for n = 0.
 uint16_t Random(uint16_t n);
 // Seeds from the time of day.
 void Randomize();
 
-// ---- Reals ----------------------------------------------------------------
+// ---- Reals (platform/random_real.cpp) --------------------------------------
 // Arithmetic is done in double; 6-byte reals are decoded and encoded exactly.
 double Real6ToDouble(const uint8_t bytes[6]);
 // Rounds to the nearest 6-byte real (zero for values below its range).
@@ -105,7 +105,7 @@ void DoubleToReal6(double value, uint8_t bytes[6]);
 // Nearest integer, halves away from zero.
 int32_t Round(double value);
 
-// ---- Code page 437 --------------------------------------------------------
+// ---- Code page 437 (platform/cp437.cpp) ------------------------------------
 // UTF-8 to code page 437 (characters without a code become '?').
 std::string Cp437(std::string_view utf8);
 std::string Utf8FromCp437(std::string_view cp437);

@@ -33,6 +33,7 @@ constexpr int grOk = 0;
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 
+// ---- Modes and settings (platform/graphics.cpp) ----------------------------
 // Registers the driver carried inside the program; negative on failure.
 int registerbgidriver_linked();
 // Registers a stroked font carried inside the program (TriplexFont or GothicFont); negative on failure.
@@ -58,6 +59,7 @@ void setbkcolor(int colour);
 // Only SolidFill is used; the colour is the fill colour.
 void setfillstyle(int pattern, int colour);
 
+// ---- Drawing (platform/graphics.cpp, platform/floodfill.cpp) ---------------
 void putpixel(int x, int y, int colour);
 int getpixel(int x, int y);
 // One-pixel line in the current colour, both end points included.
@@ -72,6 +74,7 @@ void ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadiu
 // 4-connected fill with the fill colour from (x, y) up to pixels of the border colour.
 void floodfill(int x, int y, int border);
 
+// ---- Text (platform/graphics_text.cpp) -------------------------------------
 void settextstyle(int font, int direction, int size);
 void settextjustify(int horizontal, int vertical);
 // Text in the current colour, font, size and justification; code page 437 bytes.
@@ -79,6 +82,7 @@ void outtextxy(int x, int y, const std::string& text);
 int textwidth(const std::string& text);
 int textheight(const std::string& text);
 
+// ---- Image blocks (platform/image_block.cpp) -------------------------------
 // Bytes of an image block for the rectangle: 6 + 4 × rows × (|x2 − x1| div 8 + 1).
 unsigned imagesize(int x1, int y1, int x2, int y2);
 // Saves the rectangle into block (16-bit width − 1, height − 1, then four planes per row).
@@ -87,6 +91,7 @@ void getimage(int x1, int y1, int x2, int y2, void* block);
 // left or top edge, cut at the bottom edge.
 void putimage(int x, int y, const void* block, int op);
 
+// ---- The screen for hosts and tests (platform/graphics.cpp) ----------------
 // The 640 × 480 colour numbers, row by row (for hosts and tests).
 const uint8_t* ScreenPixels();
 // The columns of one row drawn on: from left to right, none when left > right.
