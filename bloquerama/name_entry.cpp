@@ -1,5 +1,6 @@
 #include "console.h"
 #include "graphics.h"
+#include "key_codes.h"
 #include "play.h"
 #include "records.h"
 #include "scoring.h"
@@ -8,8 +9,6 @@
 namespace bloquerama {
 
 namespace {
-
-constexpr uint8_t Esc = 27, Backspace = 8, Enter = 13;
 
 const std::string prompt = "Dime Tu Nombre";
 
@@ -59,17 +58,17 @@ void EnterPlayerName()
         uint8_t ch = ReadKey();
         if (ch == 0) {
             ReadKey();
-        } else if (ch == Esc) {
+        } else if (ch == keys::Esc) {
             if (ConfirmLeave()) {
                 quitFlag = true;
                 return;
             }
-        } else if (ch == Backspace) {
+        } else if (ch == keys::Backspace) {
             if (!name.empty()) {
                 DrawNameCharacter(name, name.size(), Black);
                 name.pop_back();
             }
-        } else if (ch == Enter) {
+        } else if (ch == keys::Enter) {
             if (!name.empty()) break;
         } else if (name.size() < NameLength) {
             name += char(ch);

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "game_screen.h"
 #include "graphics.h"
+#include "key_codes.h"
 #include "records.h"
 #include "scoring.h"
 #include "start_graphics.h"
@@ -19,7 +20,6 @@ uint16_t fallDelay = SlowestFallDelay;
 uint8_t dropCount = 0;
 
 namespace {
-constexpr uint8_t Esc = 27;
 }  // namespace
 
 void StartPiece()
@@ -86,7 +86,7 @@ int16_t ReadGameKey()
     case 0:
         ReadKey();
         break;
-    case Esc:
+    case keys::Esc:
         if (ConfirmLeave()) quitFlag = true;
         break;
     case 'J':

@@ -6,9 +6,11 @@
 
 namespace dinamitorio {
 
+namespace {
+
 // The two rectangles of a bevel and the diagonals that split its band into
 // a top-left and a bottom-right part, all in white.
-static void DrawBevelOutline(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+void DrawBevelOutline(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
     setcolor(White);
     rectangle(x1, y1, x2, y2);
@@ -16,6 +18,8 @@ static void DrawBevelOutline(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     line(x2 + 3, y1 - 3, x2, y1);
     line(x1 - 3, y2 + 3, x1, y2);
 }
+
+}  // namespace
 
 void DrawRaisedBevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
@@ -48,6 +52,12 @@ void DrawPressedLook(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     DrawSunkenBevel(x1, y1, x2, y2);
     line(x1, y2, x1 - 3, y2 + 3);
     line(x2, y1, x2 + 3, y1 - 3);
+}
+
+void DrawPressedLook(ButtonName button)
+{
+    const Button& b = buttons[button];
+    DrawPressedLook(b.x1, b.y1, b.x2, b.y2);
 }
 
 void DrawInnerShadow(int16_t x1, int16_t y1, int16_t x2, int16_t y2)

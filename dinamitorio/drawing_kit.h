@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
+#include "buttons.h"
+
 namespace dinamitorio {
 
 // (x1, y1)–(x2, y2) is the inner rectangle; the band adds 3 pixels around it.
 void DrawRaisedBevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // leaves black
 void DrawSunkenBevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // leaves black
 void DrawPressedLook(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // leaves black
+void DrawPressedLook(ButtonName button);                                // leaves black
 // Bottom and right inner edges in the current colour.
 void DrawInnerShadow(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 

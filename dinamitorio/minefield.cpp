@@ -25,10 +25,14 @@ uint16_t clockSeconds;
 uint16_t clockMinutes;
 uint16_t lastSecond;
 
-static bool IsBoardCell(int16_t c, int16_t r)
+namespace {
+
+bool IsBoardCell(int16_t c, int16_t r)
 {
     return c >= 1 && c <= width && r >= 1 && r <= height;
 }
+
+}  // namespace
 
 void LayBoard()
 {
@@ -70,7 +74,7 @@ void OpenCell(int16_t c, int16_t r)
     ++openedCount;
     if (count == 0) {
         ClockTick();
-        DrawOpenCell(20 * c, 20 * r);
+        DrawOpenCell(CellSize * c, CellSize * r);
         OpenCell(c - 1, r - 1);
         OpenCell(c - 1, r);
         OpenCell(c - 1, r + 1);
@@ -82,8 +86,8 @@ void OpenCell(int16_t c, int16_t r)
         ShowMouse();
         return;
     }
-    DrawOpenCell(20 * c, 20 * r);
-    DrawCellNumber(20 * c, 20 * r, count, colour);
+    DrawOpenCell(CellSize * c, CellSize * r);
+    DrawCellNumber(CellSize * c, CellSize * r, count, colour);
     ShowMouse();
     firstMove = false;
 }
@@ -100,7 +104,7 @@ void StepOnCell(int16_t c, int16_t r)
     } else {
         HideMouse();
         RevealMines();
-        DrawExplodedCell(20 * c, 20 * r);
+        DrawExplodedCell(CellSize * c, CellSize * r);
         ShowMouse();
         gameRunning = false;
     }
@@ -122,11 +126,11 @@ void ToggleFlag(int16_t c, int16_t r)
 {
     if (!IsBoardCell(c, r) || openGrid[c][r] == 1) return;
     if (flagGrid[c][r] == 0) {
-        DrawFlag(20 * c, 20 * r);
+        DrawFlag(CellSize * c, CellSize * r);
         flagGrid[c][r] = 1;
         --minesLeft;
     } else {
-        DrawCoveredCell(20 * c, 20 * r);
+        DrawCoveredCell(CellSize * c, CellSize * r);
         flagGrid[c][r] = 0;
         ++minesLeft;
     }
@@ -138,12 +142,12 @@ void RevealMines()
     for (int16_t c = 1; c <= width; ++c)
         for (int16_t r = 1; r <= height; ++r) {
             if (mineGrid[c][r] == 1 && flagGrid[c][r] == 0) {
-                DrawOpenCell(20 * c, 20 * r);
-                DrawMine(20 * c, 20 * r);
+                DrawOpenCell(CellSize * c, CellSize * r);
+                DrawMine(CellSize * c, CellSize * r);
             } else if (flagGrid[c][r] == 1 && mineGrid[c][r] == 0) {
-                DrawOpenCell(20 * c, 20 * r);
-                DrawMine(20 * c, 20 * r);
-                DrawWrongFlagCross(20 * c, 20 * r);
+                DrawOpenCell(CellSize * c, CellSize * r);
+                DrawMine(CellSize * c, CellSize * r);
+                DrawWrongFlagCross(CellSize * c, CellSize * r);
             }
         }
 }

@@ -12,6 +12,9 @@ constexpr int16_t DefaultHeight = 22;
 constexpr int16_t DefaultMineCount = 100;
 constexpr int16_t MaxWidth = 23;
 constexpr int16_t MaxHeight = 22;
+// A cell's side on the screen: cell (c, r) has its top-left corner at
+// (CellSize × c, CellSize × r), so the board starts one cell in from the corner.
+constexpr int16_t CellSize = 20;
 // Columns and rows 0 and past the board stay empty, so neighbours of any
 // board cell are read without a bounds test.
 constexpr int GridSize = 26;

@@ -1,5 +1,6 @@
 #include "play_screen.h"
 
+#include "buttons.h"
 #include "console.h"
 #include "dinamitorio.h"
 #include "drawing_kit.h"
@@ -12,33 +13,43 @@
 
 namespace dinamitorio {
 
+namespace {
+
+// A button of the panel: raised, with its caption in red.
+void DrawPanelButton(ButtonName name)
+{
+    const Button& b = buttons[name];
+    DrawRaisedBevel(b.x1, b.y1, b.x2, b.y2);
+    setcolor(Red);
+    settextstyle(b.font, HorizDir, b.size);
+    outtextxy(b.captionX, b.captionY, Cp437(b.caption));
+    setcolor(Black);
+    DrawInnerShadow(b.x1, b.y1, b.x2, b.y2);
+}
+
+}  // namespace
+
 void DrawCoveredBoard(int16_t boardWidth, int16_t boardHeight)
 {
     for (int16_t r = 1; r <= boardHeight; ++r)
-        for (int16_t c = 1; c <= boardWidth; ++c) DrawCoveredCell(20 * c, 20 * r);
+        for (int16_t c = 1; c <= boardWidth; ++c) DrawCoveredCell(CellSize * c, CellSize * r);
 }
 
-void DrawConfigButton()
-{
-    DrawRaisedBevel(500, 380, 620, 405);
-    setcolor(Red);
-    settextstyle(DefaultFont, HorizDir, 1);
-    outtextxy(510, 390, Cp437("Configuración"));
-    setcolor(Black);
-    DrawInnerShadow(500, 380, 620, 405);
-}
+void DrawConfigButton() { DrawPanelButton(ConfigButton); }
 
 void DrawGameScreen(int16_t boardWidth, int16_t boardHeight)
 {
-    const int16_t right = 20 * boardWidth + 20;
-    const int16_t bottom = 20 * boardHeight + 20;
+    // The board's outline runs along the top-left corners of its first and
+    // one-past-last cells.
+    const int16_t right = CellSize * (boardWidth + 1);
+    const int16_t bottom = CellSize * (boardHeight + 1);
 
     // The grey fill from the corner stops at the board's white outline.
     setcolor(White);
-    rectangle(20, 20, right, bottom);
+    rectangle(CellSize, CellSize, right, bottom);
     setfillstyle(SolidFill, LightGray);
     floodfill(1, 1, White);
-    DrawSunkenBevel(20, 20, right, bottom);
+    DrawSunkenBevel(CellSize, CellSize, right, bottom);
     settextstyle(DefaultFont, HorizDir, 0);
 
     DrawSunkenBevel(500, 20, 620, 75);
@@ -57,21 +68,9 @@ void DrawGameScreen(int16_t boardWidth, int16_t boardHeight)
 
     DrawSunkenBevel(510, 200, 610, 225);
 
-    DrawRaisedBevel(500, 420, 620, 460);
-    setcolor(Red);
-    settextstyle(TriplexFont, HorizDir, 4);
-    outtextxy(508, 420, "SALIDA");
-    setcolor(Black);
-    DrawInnerShadow(500, 420, 620, 460);
-
-    DrawConfigButton();
-
-    DrawRaisedBevel(510, 100, 610, 130);
-    setcolor(Red);
-    settextstyle(TriplexFont, HorizDir, 3);
-    outtextxy(522, 100, "NUEVO ");
-    setcolor(Black);
-    DrawInnerShadow(510, 100, 610, 130);
+    DrawPanelButton(SalidaButton);
+    DrawPanelButton(ConfigButton);
+    DrawPanelButton(NuevoButton);
 }
 
 void EraseWinBox()
@@ -82,20 +81,23 @@ void EraseWinBox()
 
 void NewGame()
 {
+    const Button& b = buttons[NuevoButton];
     HideMouse();
-    DrawPressedLook(510, 100, 610, 130);
+    DrawPressedLook(NuevoButton);
     DrawCoveredBoard(width, height);
     Randomize();
     LayBoard();
     // Raise the button again around its caption, which no bevel touches.
-    DrawRaisedBevel(510, 100, 610, 130);
-    line(510, 130, 507, 133);
-    line(610, 100, 613, 97);
-    DrawInnerShadow(510, 100, 610, 130);
+    DrawRaisedBevel(b.x1, b.y1, b.x2, b.y2);
+    line(b.x1, b.y2, b.x1 - 3, b.y2 + 3);
+    line(b.x2, b.y1, b.x2 + 3, b.y1 - 3);
+    DrawInnerShadow(b.x1, b.y1, b.x2, b.y2);
     ShowMouse();
 }
 
-static void ShowWinBox()
+namespace {
+
+void ShowWinBox()
 {
     DrawSunkenBevel(510, 240, 610, 265);
     setcolor(Red);
@@ -104,7 +106,7 @@ static void ShowWinBox()
 }
 
 // Reads the mouse and ticks the clock until the buttons are no longer `held`.
-static void WaitButtonsChange(int16_t held)
+void WaitButtonsChange(int16_t held)
 {
     do {
         ReadMouseState();
@@ -113,33 +115,33 @@ static void WaitButtonsChange(int16_t held)
 }
 
 // One pass of the play loop; true when the player leaves.
-static bool PlayOnePass()
+bool PlayOnePass()
 {
     ReadMouseState();
     const int16_t x = MouseX();
     const int16_t y = MouseY();
-    const bool onBoard = 20 < x && x < 20 * width + 20 && 20 < y && y < 20 * height + 20;
+    const bool onBoard = CellSize < x && x < CellSize * (width + 1) && CellSize < y && y < CellSize * (height + 1);
     bool left = MouseButtons() == 1;
     const bool right = MouseButtons() == 2;
-    const bool onSalida = 500 < x && x < 620 && 420 < y && y < 460;
-    const bool onNuevo = 510 < x && x < 610 && 100 < y && y < 130;
-    const bool onConfig = 500 < x && x < 620 && 380 < y && y < 405;
+    const bool onSalida = Inside(SalidaButton, x, y);
+    const bool onNuevo = Inside(NuevoButton, x, y);
+    const bool onConfig = Inside(ConfigButton, x, y);
     const bool leave = onSalida && left;
 
     if (onBoard && right && gameRunning) {
         WaitButtonsChange(2);
         HideMouse();
-        ToggleFlag(MouseX() / 20, MouseY() / 20);
+        ToggleFlag(MouseX() / CellSize, MouseY() / CellSize);
         ShowMouse();
     }
     if (onBoard && left && gameRunning) {
         WaitButtonsChange(1);
         left = false;
-        StepOnCell(MouseX() / 20, MouseY() / 20);
+        StepOnCell(MouseX() / CellSize, MouseY() / CellSize);
     }
     if (onConfig && left) {
         HideMouse();
-        DrawPressedLook(500, 380, 620, 405);
+        DrawPressedLook(ConfigButton);
         ShowMouse();
         WaitLeftUp();
         SettingsDialog();
@@ -170,6 +172,8 @@ static bool PlayOnePass()
     }
     return leave;
 }
+
+}  // namespace
 
 }  // namespace dinamitorio
 

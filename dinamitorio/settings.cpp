@@ -4,30 +4,35 @@
 #include <cstdint>
 #include <string>
 
+#include "buttons.h"
 #include "console.h"
 #include "drawing_kit.h"
 #include "game_mouse.h"
 #include "graphics.h"
+#include "key_codes.h"
 #include "minefield.h"
 #include "play_screen.h"
 
 namespace dinamitorio {
 
 bool settingsChanged;
-static bool dialogDone;
-static int16_t enteredValue;
-static int16_t digitsLeft;
 
-static const char* const SettingsName = "Config.dat";
-static const char* const NewSettingsName = "Config.tmp";
+namespace {
+
+bool dialogDone;
+int16_t enteredValue;
+int16_t digitsLeft;
+
+const char* const SettingsName = "Config.dat";
+const char* const NewSettingsName = "Config.tmp";
 constexpr uint32_t RecordSize = 6;
 
-static int16_t GetInt16(const uint8_t* p)
+int16_t GetInt16(const uint8_t* p)
 {
     return int16_t(uint16_t(p[0] | (p[1] << 8)));
 }
 
-static void PutInt16(uint8_t* p, int16_t value)
+void PutInt16(uint8_t* p, int16_t value)
 {
     p[0] = uint8_t(uint16_t(value) & 0xFF);
     p[1] = uint8_t(uint16_t(value) >> 8);
@@ -36,12 +41,14 @@ static void PutInt16(uint8_t* p, int16_t value)
 // A file edited by hand may hold anything; each value is brought into the
 // range the screen and the grids hold, and the mine count must leave a free
 // cell or laying a board would never end.
-static void BringSettingsIntoRange()
+void BringSettingsIntoRange()
 {
     width = std::clamp<int16_t>(width, 1, MaxWidth);
     height = std::clamp<int16_t>(height, 1, MaxHeight);
     mineCount = std::clamp<int16_t>(mineCount, 0, int16_t(width * height - 1));
 }
+
+}  // namespace
 
 void LoadSettings()
 {
@@ -102,7 +109,7 @@ void EnterMineCount()
             settextstyle(DefaultFont, HorizDir, 1);
             outtextxy(580 - 8 * digitsLeft, 330, std::string(1, char(ch)));
         }
-    } while (ch != 13 && digitsLeft != -1);
+    } while (ch != keys::Enter && digitsLeft != -1);
     if (digitsLeft == 0) enteredValue /= 10;
     if (digitsLeft == 1) enteredValue /= 100;
     if (enteredValue < width * height) {
@@ -112,19 +119,22 @@ void EnterMineCount()
     ShowMouse();
 }
 
-static void DrawDialog()
+namespace {
+
+void DrawDialog()
 {
     HideMouse();
     setfillstyle(SolidFill, LightGray);
     bar(498, 280, 622, 409);
     DrawSunkenBevel(500, 280, 620, 405);
-    DrawRaisedBevel(510, 380, 610, 395);
-    DrawInnerShadow(510, 380, 610, 395);
-    settextstyle(DefaultFont, HorizDir, 1);
-    outtextxy(555, 384, "Ok");
-    DrawRaisedBevel(510, 355, 610, 370);
-    DrawInnerShadow(510, 355, 610, 370);
-    outtextxy(530, 359, "Cancelar");
+    // The dialog's buttons take the bevel's black for their captions.
+    for (ButtonName name : {OkButton, CancelButton}) {
+        const Button& b = buttons[name];
+        DrawRaisedBevel(b.x1, b.y1, b.x2, b.y2);
+        DrawInnerShadow(b.x1, b.y1, b.x2, b.y2);
+        settextstyle(b.font, HorizDir, b.size);
+        outtextxy(b.captionX, b.captionY, b.caption);
+    }
     LimitMouse(500, 620, 280, 405);
     ShowMouse();
     setcolor(Black);
@@ -134,6 +144,8 @@ static void DrawDialog()
     outtextxy(510, 310, "Alto  = " + std::to_string(height));
     outtextxy(510, 330, "Minas = " + std::to_string(mineCount));
 }
+
+}  // namespace
 
 void SettingsDialog()
 {
@@ -148,13 +160,13 @@ void SettingsDialog()
         const int16_t x = MouseX();
         const int16_t y = MouseY();
         const bool left = MouseButtons() == 1;
-        const bool onMines = 510 < x && x < 610 && 325 < y && y < 340;
-        const bool onOk = 510 < x && x < 610 && 380 < y && y < 395;
-        const bool onCancel = 510 < x && x < 610 && 355 < y && y < 370;
+        const bool onMines = Inside(MinesField, x, y);
+        const bool onOk = Inside(OkButton, x, y);
+        const bool onCancel = Inside(CancelButton, x, y);
         if (onMines && left) EnterMineCount();
         if (onOk && left) {
             HideMouse();
-            DrawPressedLook(510, 380, 610, 395);
+            DrawPressedLook(OkButton);
             WaitLeftUp();
             if (settingsChanged) {
                 SaveSettings();
@@ -169,7 +181,7 @@ void SettingsDialog()
         }
         if (onCancel && left) {
             HideMouse();
-            DrawPressedLook(510, 355, 610, 370);
+            DrawPressedLook(CancelButton);
             WaitLeftUp();
             ShowMouse();
             mineCount = countInPlay;

@@ -7,6 +7,7 @@
 #include "graphics.h"
 #include "information.h"
 #include "installation_check.h"
+#include "key_codes.h"
 #include "launcher.h"
 #include "mabo.h"
 #include "menu.h"
@@ -31,7 +32,6 @@ constexpr std::array<ButtonPlace, ButtonCount> buttons = {{
 }};
 
 constexpr int CentreCaptionLength = 22;
-constexpr uint8_t EscKey = 27;
 
 bool menuRedraw = true;
 ClickState clickState = ClickState::Idle;
@@ -77,7 +77,7 @@ void Dispatch()
     } else if (menuKey == 'S' || buttonFlags[CentreButton]) {
         ViewInformation();
         menuRedraw = false;
-    } else if (menuKey == EscKey || menuKey == 'E' || buttonFlags[ExitButton]) {
+    } else if (menuKey == keys::Esc || menuKey == 'E' || buttonFlags[ExitButton]) {
         ShowFarewellScreen();
     } else {
         menuRedraw = false;

@@ -24,8 +24,6 @@ constexpr int RightWallColumn = 12;
 constexpr int BottomPlayRow = 21;
 constexpr int SpawnColumn = 6;
 
-constexpr uint8_t Esc = 27;
-
 // Screen place of a cell's column.
 constexpr int ColumnX(int column) { return 16 * column + 208; }
 

@@ -1,5 +1,6 @@
 #include "console.h"
 #include "graphics.h"
+#include "key_codes.h"
 #include "mabo_game.h"
 
 namespace mabo {
@@ -28,7 +29,7 @@ bool WaitSubStep()
 {
     for (int32_t poll = 0; poll <= pollCount; ++poll) {
         PollKeyboard();
-        if (lastKey == Esc) return false;
+        if (lastKey == keys::Esc) return false;
         if (dropRequest) break;
     }
     return true;
@@ -104,7 +105,7 @@ void PollKeyboard()
     if (!KeyPressed()) return;
     lastKey = UpCase(ReadKey());
     switch (lastKey) {
-    case Esc:
+    case keys::Esc:
         SaveHighScores();
         return;
     case 'J':

@@ -1,6 +1,7 @@
 #include "console.h"
 #include "file_block.h"
 #include "graphics.h"
+#include "key_codes.h"
 #include "mabo.h"
 #include "mabo_game.h"
 #include "start_graphics.h"
@@ -75,7 +76,7 @@ void ShowTitleScreen()
         Delay(100);
         if (KeyPressed()) {
             lastKey = ReadKey();
-            if (lastKey == Esc) {
+            if (lastKey == keys::Esc) {
                 SaveHighScores();
                 return;
             }
@@ -110,11 +111,11 @@ void RunMabo()
     ShowIntro();
     for (;;) {
         ShowTitleScreen();
-        if (lastKey == Esc) break;
+        if (lastKey == keys::Esc) break;
         cleardevice();
         DrawScreenFile();
         PlayGame();
-        if (lastKey == Esc) break;
+        if (lastKey == keys::Esc) break;
         cleardevice();
         EnterName();
     }

@@ -1,6 +1,7 @@
 #include "keyboard.h"
 
 #include "console.h"
+#include "key_codes.h"
 #include "machine.h"
 #include "pacing.h"
 
@@ -26,7 +27,7 @@ bool TakeBreakKeys()
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         Key k = buffer[(head + i) % Capacity];
-        if (k.ch != 3) buffer[(head + kept++) % Capacity] = k;
+        if (k.ch != keys::CtrlBreak) buffer[(head + kept++) % Capacity] = k;
     }
     bool taken = kept != count;
     count = kept;

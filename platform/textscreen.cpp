@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console.h"
+#include "key_codes.h"
 #include "keyboard.h"
 
 namespace {
@@ -42,7 +43,7 @@ void Put(uint8_t ch)
     case '\r': column = 0; return;
     case '\n': NewLine(); return;
     case 7: return;
-    case 8: if (column > 0) --column; return;
+    case keys::Backspace: if (column > 0) --column; return;
     default: break;
     }
     cells[row][column] = {ch, attribute};
@@ -150,8 +151,8 @@ std::string ReadLn()
             ReadKey();
             continue;
         }
-        if (ch == '\r') break;
-        if (ch == 8) {
+        if (ch == keys::Enter) break;
+        if (ch == keys::Backspace) {
             if (!line.empty()) {
                 line.pop_back();
                 if (column > 0) --column;

@@ -9,6 +9,10 @@
 
 namespace frame {
 
+// The text cursor is shown for this many milliseconds of real time, then hidden as long.
+constexpr uint64_t CursorBlinkMillis = 267;
+// Whether the blinking cursor is shown at this real time.
+constexpr bool CursorShown(uint64_t realMillis) { return (realMillis / CursorBlinkMillis) % 2 == 0; }
 
 struct Picture {
     int width = 0;

@@ -1,6 +1,7 @@
 #include "key_input.h"
 
 #include "cp437_table.h"
+#include "key_codes.h"
 #include "machine.h"
 
 namespace keys {
@@ -10,11 +11,11 @@ bool Codes(Named key, uint8_t& ch, uint8_t& scan)
     ch = 0;
     scan = 0;
     switch (key) {
-    case Named::Enter: ch = 13; return true;
-    case Named::Escape: ch = 27; return true;
-    case Named::Backspace: ch = 8; return true;
-    case Named::Tab: ch = 9; return true;
-    case Named::Space: ch = 32; return true;
+    case Named::Enter: ch = Enter; return true;
+    case Named::Escape: ch = Esc; return true;
+    case Named::Backspace: ch = Backspace; return true;
+    case Named::Tab: ch = Tab; return true;
+    case Named::Space: ch = Space; return true;
     case Named::Up: scan = 72; return true;
     case Named::Down: scan = 80; return true;
     case Named::Left: scan = 75; return true;
@@ -41,7 +42,7 @@ Effect PressNamed(Named key, bool ctrl, bool alt)
 {
     if (key == Named::Enter && alt) return Effect::ToggleFullScreen;
     if (key == Named::Pause) {
-        if (ctrl) machine::PressKey(3);
+        if (ctrl) machine::PressKey(CtrlBreak);
         return Effect::None;
     }
     // Space types itself as text; pressing it here too would give two.
@@ -76,7 +77,7 @@ bool ScriptName(std::string_view name, uint8_t& ch, uint8_t& scan)
         {"F12", Named::F12},
     };
     if (name == "CtrlBreak") {
-        ch = 3;
+        ch = CtrlBreak;
         scan = 0;
         return true;
     }

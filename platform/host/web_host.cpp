@@ -156,7 +156,7 @@ void WebHost::PumpEvents()
 
 void WebHost::Present()
 {
-    bool cursorOn = (RealMicros() / 267000) % 2 == 0;
+    bool cursorOn = frame::CursorShown(RealMicros() / 1000);
     composer_.Update(picture_, changed_, cursorOn);
     if (!firstPictureSeen_ && !frame::TextMode() &&
         std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; })) {

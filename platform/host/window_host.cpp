@@ -217,7 +217,7 @@ void WindowHost::PumpEvents()
 
 void WindowHost::Present()
 {
-    bool cursorOn = !ended_ && (SDL_GetTicks() / 267) % 2 == 0;
+    bool cursorOn = !ended_ && frame::CursorShown(SDL_GetTicks());
     bool everything = exposed_;
     exposed_ = false;
     composer_.Update(picture_, changed_, cursorOn);

@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "fixture.h"
+#include "key_codes.h"
 
 using namespace bloquerama;
 
@@ -119,7 +120,7 @@ TEST_F(BloqueramaTest, NameEntryKeys)
     machine::PressKey(0, 0x4B);  // an extended key, both codes skipped
     machine::PressKey('a');
     machine::PressKey(8);
-    machine::PressKey(27);  // Esc, then no
+    machine::PressKey(keys::Esc);  // then no
     machine::PressKey('x');
     machine::PressKey(8);
     machine::PressKey(3);  // control characters are taken as typed

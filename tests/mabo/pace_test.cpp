@@ -6,6 +6,7 @@
 
 #include "game_fixture.h"
 #include "host.h"
+#include "key_codes.h"
 #include "mabo.h"
 #include "pacing.h"
 #include "text_table.h"
@@ -108,7 +109,7 @@ TEST_F(MaboPace, TheMenuGetsTheMachinesOwnPollBackWhenTheVisitEnds)
     for (char answer : {'2', '4'}) {
         machine::Reset();
         StartGraphics();
-        for (uint8_t ch : {uint8_t(answer), uint8_t(' '), Esc}) machine::PressKey(ch);
+        for (uint8_t ch : {uint8_t(answer), uint8_t(' '), keys::Esc}) machine::PressKey(ch);
         RunMabo();
         EXPECT_EQ(pacing::PollCostNanos(), MachinePollNanos) << answer;
     }

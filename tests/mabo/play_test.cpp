@@ -1,5 +1,6 @@
 // The fall by counted polls, the move keys and the game-over test.
 #include "game_fixture.h"
+#include "key_codes.h"
 
 using namespace mabo;
 
@@ -65,7 +66,7 @@ TEST_F(MaboGame, EscDuringTheFallSavesTheTableAndQuitsAtOnce)
     InScratchDir("mabo_esc_in_play", [] {
         speedBase = 9;
         lastKey = 'J';
-        machine::PressKey(Esc);
+        machine::PressKey(keys::Esc);
         EXPECT_EQ(PlayGame(), GameOutcome::Quit);
         EXPECT_EQ(ReadBytes(highScoreFileName).size(), std::size_t(TableBytes));
         EXPECT_EQ(trioRow, 0);
