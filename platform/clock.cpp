@@ -1,3 +1,4 @@
+#include <chrono>
 #include <ctime>
 
 #include "console.h"
@@ -6,19 +7,11 @@
 
 // The emulated wall clock: a start date and time plus emulated time.
 namespace {
-// Seconds since 1970 of the start, read as local wall-clock fields in UTC.
-int64_t startSeconds = 0;
-bool startSet = false;
+namespace chrono = std::chrono;
 
-int64_t DaysFromCivil(int y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + int64_t(doe) - 719468;
-}
+// The start's local wall-clock fields, counted as if they were UTC.
+chrono::sys_seconds start{};
+bool startSet = false;
 
 void StartNowIfUnset()
 {
@@ -30,18 +23,21 @@ void StartNowIfUnset()
                            local.tm_sec);
 }
 
-// Hundredths of a second since 1970 at the current emulated moment.
-int64_t NowHundredths()
+using Hundredths = chrono::duration<int64_t, std::centi>;
+
+// The wall clock at the current emulated moment, to the hundredth.
+chrono::sys_time<Hundredths> Now()
 {
     StartNowIfUnset();
-    return startSeconds * 100 + int64_t(pacing::Now() / 10000);
+    return start + Hundredths(int64_t(pacing::Now() / 10000));
 }
 }  // namespace
 
 namespace machine {
 void SetStartClock(int year, int month, int day, int hour, int minute, int second)
 {
-    startSeconds = DaysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60 + second;
+    start = chrono::sys_days(chrono::year(year) / month / day) + chrono::hours(hour) + chrono::minutes(minute) +
+            chrono::seconds(second);
     startSet = true;
 }
 }  // namespace machine
@@ -54,29 +50,20 @@ void Delay(int ms)
 void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths)
 {
     pacing::Poll();
-    int64_t h = NowHundredths();
-    int64_t inDay = h % 8640000;
-    hour = uint16_t(inDay / 360000);
-    minute = uint16_t(inDay / 6000 % 60);
-    second = uint16_t(inDay / 100 % 60);
-    hundredths = uint16_t(inDay % 100);
+    const auto now = Now();
+    const chrono::hh_mm_ss inDay(now - chrono::floor<chrono::days>(now));
+    hour = uint16_t(inDay.hours().count());
+    minute = uint16_t(inDay.minutes().count());
+    second = uint16_t(inDay.seconds().count());
+    hundredths = uint16_t(inDay.subseconds().count());
 }
 
 void GetDate(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& dayOfWeek)
 {
-    int64_t days = NowHundredths() / 8640000;
-    dayOfWeek = uint16_t((days + 4) % 7);  // 1970-01-01 was a Thursday
-    // Civil date from days since 1970.
-    int64_t z = days + 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    unsigned doe = unsigned(z - era * 146097);
-    unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t y = int64_t(yoe) + era * 400;
-    unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    unsigned mp = (5 * doy + 2) / 153;
-    unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    year = uint16_t(y + (m <= 2));
-    month = uint16_t(m);
-    day = uint16_t(d);
+    const auto today = chrono::floor<chrono::days>(Now());
+    const chrono::year_month_day date(today);
+    year = uint16_t(int(date.year()));
+    month = uint16_t(unsigned(date.month()));
+    day = uint16_t(unsigned(date.day()));
+    dayOfWeek = uint16_t(chrono::weekday(today).c_encoding());
 }

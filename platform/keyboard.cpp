@@ -16,7 +16,6 @@ int pendingScan = -1;  // the second code of an extended key already half read
 }  // namespace
 
 namespace keyboard {
-int Waiting() { return count; }
 void Reset()
 {
     head = count = 0;

@@ -7,8 +7,6 @@ namespace keyboard {
 
 constexpr int Capacity = 15;
 
-// Keys waiting in the buffer, not counting a pending second code.
-int Waiting();
 void Reset();
 // Takes every Ctrl-C / Ctrl-Break (character 3) out of the buffer; true if there was one.
 bool TakeBreakKeys();

@@ -8,35 +8,42 @@ hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps x11-util
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils man-db"
 FUZZ_PACKAGES="clang libclang-rt-14-dev"
 [ "${1:-}" = "fuzz" ] && PACKAGES="$PACKAGES $FUZZ_PACKAGES"
-missing=""
-for p in $PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-
-# The browser build and its test: wanted, not required. Without them `make web`
-# cannot run and the browser test is skipped, which this says in one line.
+# The browser build and its test: wanted, not required.
 WEB_PACKAGES="emscripten node-acorn chromium python3-websocket"
-web_missing=""
-for p in $WEB_PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || web_missing="$web_missing $p"
-done
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+# The packages of the list given that are not installed.
+missing_of() {
+    m=""
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || m="$m $p"
+    done
+    echo "$m"
+}
+
+# Installs the packages given, reading the package lists first when there are
+# none yet, and again when an install fails on lists gone stale.
+install() {
+    if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e lock -e partial)" ]; then
+        $SUDO apt-get update -qq
+    fi
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null ||
+        { $SUDO apt-get update -qq &&
+          $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
+}
+
+# Without the browser's packages `make web` cannot run and the browser test is
+# skipped, which this says in one line.
+web_missing=$(missing_of $WEB_PACKAGES)
 if [ -n "$web_missing" ]; then
     echo "Installing for the browser version:$web_missing"
-    WEB_SUDO=""
-    [ "$(id -u)" -ne 0 ] && WEB_SUDO="sudo"
-    { $WEB_SUDO apt-get update -qq && $WEB_SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-        --no-install-recommends $web_missing; } >/dev/null 2>&1 ||
+    ( install $web_missing ) >/dev/null 2>&1 ||
         echo "Could not install$web_missing: the browser version is not built and its test is skipped."
 fi
 
+missing=$(missing_of $PACKAGES)
 [ -z "$missing" ] && exit 0
 echo "Installing:$missing"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e lock -e partial)" ]; then
-    $SUDO apt-get update -qq
-fi
-if ! $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null; then
-    $SUDO apt-get update -qq
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
-fi
+install $missing

@@ -6,7 +6,18 @@ if(EMSCRIPTEN)
     target_include_directories(triquel_fonts PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     return()
 endif()
-include(${CMAKE_SOURCE_DIR}/tools/fontgen/fontgen.cmake)
+
+# Converted by tools/fontgen from these font files of Debian's packages.
+set(TRIQUEL_CONSOLE_FONT_DIR /usr/share/consolefonts CACHE PATH "Console fonts (Debian console-setup-linux)")
+set(TRIQUEL_HERSHEY_FONT_DIR /usr/share/hershey-fonts CACHE PATH "Hershey fonts (Debian hershey-fonts-data)")
+set(FONTGEN_INPUTS
+    ${TRIQUEL_CONSOLE_FONT_DIR}/Uni2-VGA8.psf.gz
+    ${TRIQUEL_CONSOLE_FONT_DIR}/Uni2-VGA16.psf.gz
+    ${TRIQUEL_CONSOLE_FONT_DIR}/FullGreek-VGA8.psf.gz
+    ${TRIQUEL_CONSOLE_FONT_DIR}/FullGreek-VGA16.psf.gz
+    ${TRIQUEL_HERSHEY_FONT_DIR}/rowmant.jhf
+    ${TRIQUEL_HERSHEY_FONT_DIR}/gothiceng.jhf
+)
 
 set(FONT_DATA_SOURCE ${CMAKE_BINARY_DIR}/generated/fonts/font_data.cpp)
 add_custom_command(
@@ -23,10 +34,3 @@ add_library(triquel_fonts STATIC
     ${FONT_DATA_SOURCE}
 )
 target_include_directories(triquel_fonts PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-
-# A sheet of every font at every size the screens use, for looking at them:
-# `cmake --build build --target font_sheet && build/tools/font_sheet sheet.png`.
-add_executable(font_sheet EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/fontgen/font_sheet.cpp)
-set_target_properties(font_sheet PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-target_include_directories(font_sheet PRIVATE ${CMAKE_SOURCE_DIR}/shared)
-target_link_libraries(font_sheet PRIVATE triquel_fonts PNG::PNG)

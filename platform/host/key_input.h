@@ -19,7 +19,8 @@ enum class Named {
 enum class Effect { None, ToggleFullScreen };
 
 // The codes a named key puts in the buffer: ch, or 0 and scan for an extended key.
-// False for a key that puts nothing there by itself (Space and Pause type through text or Ctrl).
+// Space gives its character (a host's text event types it, so PressNamed leaves it out);
+// false for Pause, which puts nothing there by itself (Ctrl+Pause is Ctrl-Break).
 bool Codes(Named key, uint8_t& ch, uint8_t& scan);
 
 // A named key pressed with the modifiers held: Alt+Enter asks for full screen,
