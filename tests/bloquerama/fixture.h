@@ -13,6 +13,7 @@
 #include "graphics.h"
 #include "machine.h"
 #include "play.h"
+#include "pixels.h"
 #include "records.h"
 #include "scoring.h"
 #include "script_run.h"
@@ -56,18 +57,6 @@ protected:
     static int CellColour(int column, int row)
     {
         return getpixel(bloquerama::CellX(column), bloquerama::CellY(row));
-    }
-
-    static std::vector<uint8_t> Screen()
-    {
-        return std::vector<uint8_t>(ScreenPixels(), ScreenPixels() + ScreenWidth * ScreenHeight);
-    }
-
-    static int PixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-    {
-        int n = 0;
-        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
-        return n;
     }
 
     static void PlacePiece(int column, int row, uint16_t shape, uint8_t kind)

@@ -23,13 +23,6 @@ void Append(std::vector<uint8_t>& file, const std::vector<uint8_t>& block)
     file.insert(file.end(), block.begin(), block.end());
 }
 
-int PixelsOfColour(int colour)
-{
-    int n = 0;
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) n += ScreenPixels()[i] == colour;
-    return n;
-}
-
 }  // namespace
 
 // Blocks are read whole from the files; one whose own size asks for more
@@ -45,7 +38,7 @@ TEST_F(BloqueramaTest, PictureBlocksClaimingMoreThanTheirBytesAreNotDrawn)
     WriteBytes(FileName(4), cells);
     LoadCellImages();
     for (int i = 0; i < CellImageCount; ++i) PutCellImage(CellX(1 + i % 10), CellY(1 + i / 10), i);
-    EXPECT_EQ(PixelsOfColour(White), 15 * 15);
+    EXPECT_EQ(CountOnScreen(White), 15 * 15);
     ReleaseCellImages();
 
     const unsigned stripBytes = imagesize(0, 0, 639, 159);

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "installed_set.h"
-#include "script_run.h"
+#include "pixels.h"
 #include "script_run.h"
 
 namespace {
@@ -75,14 +75,6 @@ std::vector<uint8_t> WeakTable()
 
 int CellXForTest(int column) { return 195 + 16 * column; }
 int CellYForTest(int row) { return 445 - 16 * row; }
-
-int DifferingPixels(const Png& a, const Png& b)
-{
-    if (a.width != b.width || a.height != b.height) return -1;
-    int n = 0;
-    for (std::size_t i = 0; i < a.rgb.size(); ++i) n += a.rgb[i] != b.rgb[i];
-    return n;
-}
 
 }  // namespace
 
@@ -158,7 +150,7 @@ TEST(BloqueramaScript, EscFollowedByAnotherKeyLeavesTheScreenAsItWas)
     EXPECT_EQ(box.ColourAt(262, 224), 8);
     EXPECT_EQ(box.ColourAt(258, 240), 9);
     EXPECT_EQ(box.ColourAt(322, 240), 1);
-    EXPECT_EQ(DifferingPixels(ReadPng(dir + "/before.png"), ReadPng(dir + "/after.png")), 0);
+    EXPECT_EQ(PixelsDiffering(ReadPng(dir + "/before.png"), ReadPng(dir + "/after.png")), 0);
     EXPECT_EQ(ReadBytes(dir + "/Records.Blq"), installed) << "nothing saved on a no";
 }
 
@@ -205,5 +197,5 @@ TEST(BloqueramaScript, ShellOutAndExitRebuildTheScreen)
     std::string prompt = ReadText(dir + "/prompt.txt");
     EXPECT_NE(prompt.find("Escribe EXIT para volver a BLOQUERAMA"), std::string::npos) << prompt;
     EXPECT_NE(prompt.find("hola"), std::string::npos) << prompt;
-    EXPECT_EQ(DifferingPixels(ReadPng(dir + "/before.png"), ReadPng(dir + "/after.png")), 0);
+    EXPECT_EQ(PixelsDiffering(ReadPng(dir + "/before.png"), ReadPng(dir + "/after.png")), 0);
 }

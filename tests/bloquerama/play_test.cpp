@@ -61,7 +61,7 @@ TEST_F(BloqueramaTest, SwitchingColourSetsTwiceGivesTheFirstPictureBack)
     nextShape = 0x01C;
     nextKind = 2;
     DrawPiece(PreviewX, PreviewY, nextShape, nextKind, false);
-    std::vector<uint8_t> first = Screen();
+    std::vector<uint8_t> first = ScreenCopy();
 
     machine::PressKey('c');
     KeyboardStep();
@@ -72,5 +72,5 @@ TEST_F(BloqueramaTest, SwitchingColourSetsTwiceGivesTheFirstPictureBack)
     machine::PressKey('C');
     KeyboardStep();
     EXPECT_EQ(colourSet, 0);
-    EXPECT_EQ(PixelsDiffering(Screen(), first), 0);
+    EXPECT_EQ(PixelsDiffering(ScreenCopy(), first), 0);
 }

@@ -165,13 +165,13 @@ TEST_F(BloqueramaTest, ConfirmLeaveRestoresTheScreenOnNo)
         setfillstyle(SolidFill, i);
         bar(240 + 6 * i, 200, 245 + 6 * i, 300);
     }
-    std::vector<uint8_t> before = Screen();
+    std::vector<uint8_t> before = ScreenCopy();
     machine::PressKey(0, 0x1F);  // an extended key is a no, and its second code is used up
     EXPECT_FALSE(ConfirmLeave());
     EXPECT_FALSE(KeyPressed());
     machine::PressKey('n');
     EXPECT_FALSE(ConfirmLeave());
-    EXPECT_EQ(PixelsDiffering(Screen(), before), 0);
+    EXPECT_EQ(PixelsDiffering(ScreenCopy(), before), 0);
     EXPECT_FALSE(std::filesystem::exists(RecordFileName));
     machine::PressKey('s');
     EXPECT_TRUE(ConfirmLeave());

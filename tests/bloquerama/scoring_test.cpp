@@ -96,10 +96,10 @@ TEST_F(BloqueramaTest, StatisticsBarsGrowThreePixelsPerPiece)
     EXPECT_EQ(getpixel(450, top + 4), 0);
 
     // The redraw after a shell-out gives the same bars.
-    std::vector<uint8_t> grown = Screen();
+    std::vector<uint8_t> grown = ScreenCopy();
     AddStatisticsStep(7);
-    grown = Screen();
+    grown = ScreenCopy();
     cleardevice();
     DrawStatisticsBars();
-    EXPECT_EQ(PixelsDiffering(Screen(), grown), 0);
+    EXPECT_EQ(PixelsDiffering(ScreenCopy(), grown), 0);
 }

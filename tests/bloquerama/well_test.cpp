@@ -136,7 +136,7 @@ TEST_F(BloqueramaTest, IncrementalRedrawMatchesAFreshDrawingForEveryShape)
     auto freshDrawing = [](int16_t x, int16_t y, uint16_t shape, uint8_t kind) {
         cleardevice();
         DrawPiece(x, y, shape, kind, false);
-        return Screen();
+        return ScreenCopy();
     };
     for (uint16_t shape : allShapes) {
         for (int set : {0, 8}) {
@@ -156,7 +156,7 @@ TEST_F(BloqueramaTest, IncrementalRedrawMatchesAFreshDrawingForEveryShape)
                 step.move();
                 EXPECT_EQ(piece.x, CellX(5) + step.dx);
                 EXPECT_EQ(piece.y, CellY(12) + step.dy);
-                std::vector<uint8_t> moved = Screen();
+                std::vector<uint8_t> moved = ScreenCopy();
                 EXPECT_EQ(PixelsDiffering(moved, freshDrawing(piece.x, piece.y, shape, 6)), 0) << step.name << " shape " << shape;
             }
             PlacePiece(5, 12, shape, 2);
@@ -165,7 +165,7 @@ TEST_F(BloqueramaTest, IncrementalRedrawMatchesAFreshDrawingForEveryShape)
             uint16_t turned = TurnedShape(shape);
             TurnPiece(turned);
             EXPECT_EQ(piece.shape, turned);
-            std::vector<uint8_t> afterTurn = Screen();
+            std::vector<uint8_t> afterTurn = ScreenCopy();
             EXPECT_EQ(PixelsDiffering(afterTurn, freshDrawing(piece.x, piece.y, turned, 2)), 0) << "turn shape " << shape;
         }
     }

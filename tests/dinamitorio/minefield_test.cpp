@@ -3,6 +3,7 @@
 
 #include "board_fixture.h"
 #include "drawing_kit.h"
+#include "pixels.h"
 
 using namespace dinamitorio;
 
@@ -11,13 +12,6 @@ namespace {
 // The colour of the pixel inside cell (c, r) at offset (dx, dy).
 int CellPixel(int c, int r, int dx, int dy) { return getpixel(20 * c + dx, 20 * r + dy); }
 bool LooksOpen(int c, int r) { return CellPixel(c, r, 1, 1) == LightGray; }
-bool AnyPixelIn(int x1, int y1, int x2, int y2, int colour)
-{
-    for (int x = x1; x <= x2; ++x)
-        for (int y = y1; y <= y2; ++y)
-            if (getpixel(x, y) == colour) return true;
-    return false;
-}
 bool LooksCovered(int c, int r) { return CellPixel(c, r, 1, 1) == White && CellPixel(c, r, 5, 5) == LightGray; }
 
 }  // namespace
@@ -169,7 +163,7 @@ TEST_F(BoardTest, FlagsCountDownBelowZeroAndUpAgain)
     ToggleFlag(2, 1);
     ToggleFlag(3, 1);
     EXPECT_EQ(minesLeft, -2);
-    EXPECT_TRUE(AnyPixelIn(568, 160, 609, 167, Red));
+    EXPECT_GT(CountOnScreen(568, 160, 609, 167, Red), 0);
     ToggleFlag(2, 1);
     EXPECT_EQ(minesLeft, -1);
     EXPECT_EQ(flagGrid[2][1], 0);
@@ -268,7 +262,7 @@ TEST_F(BoardTest, ClockCountsOneSecondPerTickThatSeesTheSecondChange)
     ClockTick();
     ClockTick();
     EXPECT_EQ(clockSeconds, 1);
-    EXPECT_TRUE(AnyPixelIn(515, 205, 609, 221, Black));
+    EXPECT_GT(CountOnScreen(515, 205, 609, 221, Black), 0);
     Delay(5000);  // five seconds without a tick count as one
     ClockTick();
     EXPECT_EQ(clockSeconds, 2);

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "dinamitorio_cells.h"
 #include "graphics.h"
 #include "installed_set.h"
+#include "pixels.h"
 #include "script_run.h"
 
 namespace {
@@ -32,21 +34,7 @@ std::string Shot(const std::string& file) { return "mouse 300 470 0\nwait 60\nsh
 int CellX(int c) { return 20 * c + 10; }
 int CellY(int r) { return 20 * r + 10; }
 
-bool AnyColourIn(const Png& png, int x1, int y1, int x2, int y2, int colour)
-{
-    for (int x = x1; x <= x2; ++x)
-        for (int y = y1; y <= y2; ++y)
-            if (png.ColourAt(x, y) == colour) return true;
-    return false;
-}
-
-bool CellLooksOpen(const Png& png, int c, int r) { return png.ColourAt(20 * c + 1, 20 * r + 1) == LightGray; }
-bool CellLooksCovered(const Png& png, int c, int r)
-{
-    return png.ColourAt(20 * c + 1, 20 * r + 1) == White && png.ColourAt(20 * c + 6, 20 * r + 6) == LightGray;
-}
-
-bool WinBoxShown(const Png& png) { return AnyColourIn(png, 516, 250, 604, 257, Red); }
+bool WinBoxShown(const Png& png) { return CountInShot(png, 516, 250, 604, 257, Red) > 0; }
 
 }  // namespace
 
@@ -176,18 +164,18 @@ TEST(DinamitorioScript, DialogOkSavesTheTypedCountAndDealsANewBoard)
     EXPECT_FALSE(std::filesystem::exists(dir + "/Config.tmp"));
 
     Png dialog = ReadPng(dir + "/dialog.png");
-    EXPECT_TRUE(AnyColourIn(dialog, 510, 290, 600, 297, Black));  // "Ancho = 23"
-    EXPECT_TRUE(AnyColourIn(dialog, 555, 384, 570, 391, Black));  // "Ok"
-    EXPECT_TRUE(AnyColourIn(dialog, 530, 359, 593, 366, Black));  // "Cancelar"
+    EXPECT_GT(CountInShot(dialog, 510, 290, 600, 297, Black), 0);  // "Ancho = 23"
+    EXPECT_GT(CountInShot(dialog, 555, 384, 570, 391, Black), 0);  // "Ok"
+    EXPECT_GT(CountInShot(dialog, 530, 359, 593, 366, Black), 0);  // "Cancelar"
     Png typed = ReadPng(dir + "/typed.png");
-    EXPECT_TRUE(AnyColourIn(typed, 572, 330, 587, 337, Black));
-    EXPECT_FALSE(AnyColourIn(typed, 588, 330, 610, 337, Black));
+    EXPECT_GT(CountInShot(typed, 572, 330, 587, 337, Black), 0);
+    EXPECT_EQ(CountInShot(typed, 588, 330, 610, 337, Black), 0);
 
     Png closed = ReadPng(dir + "/closed.png");
     EXPECT_EQ(closed.ColourAt(560, 300), LightGray);             // the dialog is gone
-    EXPECT_TRUE(AnyColourIn(closed, 510, 390, 613, 397, Red));    // "Configuración" again
+    EXPECT_GT(CountInShot(closed, 510, 390, 613, 397, Red), 0);    // "Configuración" again
     EXPECT_TRUE(CellLooksCovered(closed, 1, 1));                  // a new board
-    EXPECT_TRUE(AnyColourIn(closed, 568, 160, 584, 167, Red));    // "42"
+    EXPECT_GT(CountInShot(closed, 568, 160, 584, 167, Red), 0);    // "42"
 }
 
 TEST(DinamitorioScript, DialogCancelWritesNothingAndKeepsTheBoardInPlay)

@@ -8,6 +8,7 @@
 #include "game_dir.h"
 #include "graphics.h"
 #include "machine.h"
+#include "pixels.h"
 #include "text_table.h"
 
 namespace {
@@ -57,14 +58,6 @@ TEST(FractalColour, YellowWithinOneOfTheMiddleHeight)
     EXPECT_EQ(FractalColour(-4.0), Red);
 }
 
-int CountColour(int colour)
-{
-    int n = 0;
-    const uint8_t* p = ScreenPixels();
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) n += p[i] == colour;
-    return n;
-}
-
 TEST(FractalSteps, TheFirstHundredStepsAfterARestartPlotNothing)
 {
     machine::Reset();
@@ -76,11 +69,11 @@ TEST(FractalSteps, TheFirstHundredStepsAfterARestartPlotNothing)
     SetFractalTable(t);
     RestartFractal();
     for (int i = 0; i < 100; ++i) PlotFractalPoint();
-    EXPECT_EQ(CountColour(Yellow), 0);
+    EXPECT_EQ(CountOnScreen(Yellow), 0);
     PlotFractalPoint();
     // Angle π/2: X = 0, Y = Round(20 × 11) = 220.
     EXPECT_EQ(getpixel(320, 180), Yellow);
-    EXPECT_EQ(CountColour(Yellow), 1);
+    EXPECT_EQ(CountOnScreen(Yellow), 1);
 }
 
 TEST(FractalTable, TheInstalledTableHasTwentyOneMapsThatSumToOne)
@@ -112,8 +105,8 @@ TEST(FractalTable, LoadsAndGrowsInBothColours)
     RestartFractal();
     for (int i = 0; i < 20000; ++i) PlotFractalPoint();
     std::filesystem::current_path(previous);
-    EXPECT_GT(CountColour(Red), 2000);
-    EXPECT_GT(CountColour(Yellow), 2000);
+    EXPECT_GT(CountOnScreen(Red), 2000);
+    EXPECT_GT(CountOnScreen(Yellow), 2000);
     // Behind the menu's top buttons and the centre button, nothing is drawn.
     for (int y = 17; y <= 103; ++y) EXPECT_EQ(getpixel(195, y), Black);
     for (int y = 257; y <= 328; ++y) EXPECT_EQ(getpixel(320, y), Black);

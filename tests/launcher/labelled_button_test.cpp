@@ -7,17 +7,10 @@
 #include "graphics.h"
 #include "machine.h"
 #include "menu.h"
+#include "pixels.h"
 #include "text_table.h"
 
 namespace {
-
-bool MagentaInBand(int x1, int x2, int top, int bottom)
-{
-    for (int y = top; y <= bottom; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (getpixel(x, y) == Magenta) return true;
-    return false;
-}
 
 using Pixels = std::set<std::pair<int, int>>;
 
@@ -94,7 +87,7 @@ TEST(LabelledButton, LongCaptionsGetOneWordALineTwentyPixelsApart)
         DrawLabelledButton(100, 100, 400, 300, c.caption);
         for (std::size_t n = 0; n < c.lines.size(); ++n) {
             int top = 100 + 20 * int(n);
-            EXPECT_EQ(MagentaInBand(101, 399, top + 1, top + 12), c.lines[n]) << c.caption << ", line " << n;
+            EXPECT_EQ(CountOnScreen(101, top + 1, 399, top + 12, Magenta) > 0, c.lines[n]) << c.caption << ", line " << n;
         }
     }
 }

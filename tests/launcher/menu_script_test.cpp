@@ -6,18 +6,11 @@
 #include "game_dir.h"
 #include "graphics.h"
 #include "installation_check.h"
+#include "pixels.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int CountInRect(const Png& png, int x1, int y1, int x2, int y2, int colour)
-{
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += png.ColourAt(x, y) == colour;
-    return n;
-}
 
 // The leftmost column holding the colour, or -1.
 int LeftmostInRect(const Png& png, int x1, int y1, int x2, int y2, int colour)
@@ -71,12 +64,12 @@ TEST(MenuScript, DrawsFiveBevelledButtonsWithTheirCaptionsAndTheFractal)
         EXPECT_LT(firstBlue, firstRed) << x1 << "," << y1;
     }
     // The centre caption in magenta, one word a line, and the blue S beside its third line.
-    EXPECT_GT(CountInRect(png, 279, 261, 361, 279, Magenta), 10);
-    EXPECT_GT(CountInRect(png, 279, 281, 361, 299, Magenta), 10);
-    EXPECT_GT(CountInRect(png, 279, 301, 361, 324, Blue), 5);
+    EXPECT_GT(CountInShot(png, 279, 261, 361, 279, Magenta), 10);
+    EXPECT_GT(CountInShot(png, 279, 281, 361, 299, Magenta), 10);
+    EXPECT_GT(CountInShot(png, 279, 301, 361, 324, Blue), 5);
     // The fractal grows in red and yellow between the buttons.
-    EXPECT_GT(CountInRect(png, 0, 104, 639, 256, Red), 2000);
-    EXPECT_GT(CountInRect(png, 0, 104, 639, 256, Yellow), 1000);
+    EXPECT_GT(CountInShot(png, 0, 104, 639, 256, Red), 2000);
+    EXPECT_GT(CountInShot(png, 0, 104, 639, 256, Yellow), 1000);
 }
 
 TEST(MenuScript, SShowsTheInformationBoxUntilAClick)
@@ -92,18 +85,18 @@ TEST(MenuScript, SShowsTheInformationBoxUntilAClick)
     EXPECT_EQ(box.ColourAt(466, 421), DarkGray);
     EXPECT_EQ(box.ColourAt(177, 415), LightGray);
     // The centre button above the box is blacked out.
-    EXPECT_EQ(CountInRect(box, 275, 257, 365, 306, LightGray), 0);
-    EXPECT_EQ(CountInRect(box, 275, 257, 365, 306, White), 0);
+    EXPECT_EQ(CountInShot(box, 275, 257, 365, 306, LightGray), 0);
+    EXPECT_EQ(CountInShot(box, 275, 257, 365, 306, White), 0);
     // Seven black text lines, 15 pixels apart from y = 320.
     for (int i = 1; i <= 7; ++i)
-        EXPECT_GT(CountInRect(box, 176, 305 + 15 * i, 464, 312 + 15 * i, Black), 20) << "line " << i;
+        EXPECT_GT(CountInShot(box, 176, 305 + 15 * i, 464, 312 + 15 * i, Black), 20) << "line " << i;
     // The beep on opening.
     std::string sound = ReadText(dir + "/sound.txt");
     EXPECT_NE(sound.find(" 1000\n"), std::string::npos) << sound;
 
     Png closed = ReadPng(dir + "/closed.png");
     ExpectBevelledButton(closed, 278, 260, 362, 325);
-    EXPECT_EQ(CountInRect(closed, 172, 330, 468, 423, LightGray), 0);
+    EXPECT_EQ(CountInShot(closed, 172, 330, 468, 423, LightGray), 0);
 }
 
 TEST(MenuScript, AnExtendedKeyClosesTheBoxAndItsSecondCodeIsTheNextMenuKey)
@@ -122,7 +115,7 @@ TEST(MenuScript, AnExtendedKeyClosesTheBoxAndItsSecondCodeIsTheNextMenuKey)
     EXPECT_EQ(ReadPng(dir + "/again.png").ColourAt(177, 415), LightGray);
     // A key of one character closes it for good.
     Png closed = ReadPng(dir + "/closed.png");
-    EXPECT_EQ(CountInRect(closed, 172, 330, 468, 423, LightGray), 0);
+    EXPECT_EQ(CountInShot(closed, 172, 330, 468, 423, LightGray), 0);
     ExpectBevelledButton(closed, 278, 260, 362, 325);
 }
 
@@ -134,14 +127,14 @@ TEST(MenuScript, AKeyWhileTheLeftButtonIsHeldTakesThePressedButton)
     ASSERT_EQ(onExit.exitCode, 124) << onExit.output;
     Png exit = ReadPng(dir + "/exit.png");
     EXPECT_EQ(exit.ColourAt(172, 307), White);
-    EXPECT_GT(CountInRect(exit, 280, 430, 360, 470, White), 10);  // the countdown
+    EXPECT_GT(CountInShot(exit, 280, 430, 360, 470, White), 10);  // the countdown
 
     // Held on the centre button, E matches the information row first: the box, no countdown.
     ScriptResult onCentre = RunScript(dir, "wait 500\nmouse 320 292 1\nwait 50\nkey E\nwait 1500\nshot centre.png\n");
     ASSERT_EQ(onCentre.exitCode, 124) << onCentre.output;
     Png centre = ReadPng(dir + "/centre.png");
     EXPECT_EQ(centre.ColourAt(172, 307), White);
-    EXPECT_EQ(CountInRect(centre, 280, 430, 360, 470, White), 0);
+    EXPECT_EQ(CountInShot(centre, 280, 430, 360, 470, White), 0);
 }
 
 TEST(MenuScript, ExitCountsDownTwentySecondsThenSEndsWithCodeOne)
@@ -153,15 +146,15 @@ TEST(MenuScript, ExitCountsDownTwentySecondsThenSEndsWithCodeOne)
     EXPECT_EQ(early.exitCode, 124);
     Png count = ReadPng(dir + "/count.png");
     EXPECT_EQ(count.ColourAt(172, 307), White);
-    EXPECT_GT(CountInRect(count, 280, 430, 360, 470, White), 10);
+    EXPECT_GT(CountInShot(count, 280, 430, 360, 470, White), 10);
 
     ScriptResult r = RunScript(dir, "wait 1000\nkey E\nwait 21500\nshot question.png\nkey n\nwait 500\nkey s\nwait 500\n",
                                "--clock \"1994-06-11 12:00:00\"");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     Png question = ReadPng(dir + "/question.png");
     // The question is much wider than any count.
-    EXPECT_GT(CountInRect(question, 180, 430, 279, 470, White), 10);
-    EXPECT_GT(CountInRect(question, 361, 430, 460, 470, White), 10);
+    EXPECT_GT(CountInShot(question, 180, 430, 279, 470, White), 10);
+    EXPECT_GT(CountInShot(question, 361, 430, 460, 470, White), 10);
 }
 
 TEST(MenuScript, AMissingInstalledFileGetsTheMessageToneAndCodeFour)

@@ -4,6 +4,7 @@
 
 #include "graphics.h"
 #include "machine.h"
+#include "pixels.h"
 
 namespace {
 
@@ -18,18 +19,10 @@ protected:
     }
 };
 
-int CountColour(int colour)
-{
-    int n = 0;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) n += getpixel(x, y) == colour;
-    return n;
-}
-
 TEST_F(Graphics, StartsWithDefaults)
 {
     EXPECT_EQ(getcolor(), White);
-    EXPECT_EQ(CountColour(Black), ScreenWidth * ScreenHeight);
+    EXPECT_EQ(CountOnScreen(Black), ScreenWidth * ScreenHeight);
     EXPECT_EQ(graphresult(), grOk);
 }
 
@@ -38,7 +31,7 @@ TEST_F(Graphics, BarIncludesCornersAndHasNoOutline)
     setcolor(Red);
     setfillstyle(SolidFill, Green);
     bar(10, 20, 13, 22);
-    EXPECT_EQ(CountColour(Green), 4 * 3);
+    EXPECT_EQ(CountOnScreen(Green), 4 * 3);
     for (auto [x, y] : {std::pair{10, 20}, {13, 20}, {10, 22}, {13, 22}}) EXPECT_EQ(getpixel(x, y), Green);
     EXPECT_EQ(getpixel(9, 20), Black);
     EXPECT_EQ(getpixel(14, 22), Black);
@@ -49,13 +42,13 @@ TEST_F(Graphics, RectangleAndLineAreOnePixelWithExactEnds)
 {
     setcolor(Yellow);
     rectangle(100, 100, 104, 103);
-    EXPECT_EQ(CountColour(Yellow), 2 * 5 + 2 * 2);
+    EXPECT_EQ(CountOnScreen(Yellow), 2 * 5 + 2 * 2);
     EXPECT_EQ(getpixel(102, 101), Black);
     cleardevice();
     line(5, 5, 15, 9);
     EXPECT_EQ(getpixel(5, 5), Yellow);
     EXPECT_EQ(getpixel(15, 9), Yellow);
-    EXPECT_EQ(CountColour(Yellow), 11);
+    EXPECT_EQ(CountOnScreen(Yellow), 11);
     EXPECT_EQ(getpixel(16, 9), Black);
 }
 
@@ -63,7 +56,7 @@ TEST_F(Graphics, DrawingIsClippedToTheScreen)
 {
     setfillstyle(SolidFill, Blue);
     bar(-10, -10, 5, 5);
-    EXPECT_EQ(CountColour(Blue), 36);
+    EXPECT_EQ(CountOnScreen(Blue), 36);
     setcolor(White);
     line(630, 470, 700, 540);
     EXPECT_EQ(getpixel(639, 479), White);
@@ -107,16 +100,16 @@ TEST_F(Graphics, FloodFillStopsOnlyAtTheBorderColour)
     EXPECT_EQ(getpixel(30, 40), Yellow);
     EXPECT_EQ(getpixel(10, 10), Red);
     EXPECT_EQ(getpixel(60, 60), Black);
-    EXPECT_EQ(CountColour(Yellow), 39 * 39);
+    EXPECT_EQ(CountOnScreen(Yellow), 39 * 39);
 }
 
 TEST_F(Graphics, FloodFillOfTheWholeScreenFromABorderPixelDoesNothing)
 {
     setfillstyle(SolidFill, Cyan);
     floodfill(0, 0, Black);
-    EXPECT_EQ(CountColour(Cyan), 0);
+    EXPECT_EQ(CountOnScreen(Cyan), 0);
     floodfill(320, 240, White);
-    EXPECT_EQ(CountColour(Cyan), ScreenWidth * ScreenHeight);
+    EXPECT_EQ(CountOnScreen(Cyan), ScreenWidth * ScreenHeight);
 }
 
 TEST(ImageBlock, SizesFollowTheBlockFormula)
@@ -156,12 +149,12 @@ TEST_F(Graphics, PutImageClipping)
     putimage(631, 100, block.data(), CopyPut);  // crosses the right edge: not drawn
     putimage(-1, 100, block.data(), CopyPut);   // left edge off: not drawn
     putimage(100, -1, block.data(), CopyPut);   // top edge off: not drawn
-    EXPECT_EQ(CountColour(Magenta), 0);
+    EXPECT_EQ(CountOnScreen(Magenta), 0);
     putimage(630, 100, block.data(), CopyPut);  // just fits
-    EXPECT_EQ(CountColour(Magenta), 100);
+    EXPECT_EQ(CountOnScreen(Magenta), 100);
     cleardevice();
     putimage(100, 475, block.data(), CopyPut);  // below the bottom: cut
-    EXPECT_EQ(CountColour(Magenta), 50);
+    EXPECT_EQ(CountOnScreen(Magenta), 50);
 }
 
 TEST_F(Graphics, ModeSwitchResetsScreenAndSettings)

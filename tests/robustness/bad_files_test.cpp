@@ -9,6 +9,7 @@
 #include <sstream>
 #include <set>
 
+#include "dinamitorio_cells.h"
 #include "game_files.h"
 #include "graphics.h"
 #include "installation_check.h"
@@ -118,11 +119,6 @@ int NonBlackIn(const Png& png, int y1, int y2)
     for (int y = y1; y <= y2; ++y)
         for (int x = 0; x < png.width; ++x) n += png.ColourAt(x, y) != Black;
     return n;
-}
-
-bool CellLooksCovered(const Png& png, int c, int r)
-{
-    return png.ColourAt(20 * c + 1, 20 * r + 1) == White && png.ColourAt(20 * c + 6, 20 * r + 6) == LightGray;
 }
 
 // The board Dinamitorio dealt: its last cell covered, none past its frame.
