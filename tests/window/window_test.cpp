@@ -341,35 +341,16 @@ TEST_F(RealWindow, CommandsAtThePromptNeitherFreezeNorOutliveTheWindow)
     EXPECT_FALSE(Running("sleep 988"));
 }
 
-// On a 1600 × 1200 screen: the first start, a file that makes no sense and a place
-// off the screen; the place the window was closed in, and full screen, come back.
+// On a 1600 × 1200 screen: the first start, then the place the window was closed
+// in, and full screen, come back. (Which place a settings file gives is the unit
+// table in window_place_test.cpp.)
 TEST_F(RealWindow, TheWindowOpensWhereItWasClosed)
 {
     const std::string settings = config + "/triquel/window";
-    struct Case {
-        const char* file;  // nullptr: none
-        Geometry expected;
-    } cases[] = {
-        {nullptr, {160, 120, 1280, 960}},
-        {"x=12\ny=oops\n", {160, 120, 1280, 960}},
-        {"\x01\x02\x03 binary", {160, 120, 1280, 960}},
-        {"x=100\ny=50\nwidth=-5\nheight=700\nfullscreen=0\n", {160, 120, 1280, 960}},
-        {"x=5000\ny=-4000\nwidth=800\nheight=600\nfullscreen=0\n", {400, 300, 800, 600}},
-        {"x=100\ny=50\nwidth=900\nheight=700\nfullscreen=0\n", {100, 50, 900, 700}},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::remove_all(config);
-        if (c.file) {
-            std::filesystem::create_directories(config + "/triquel");
-            std::ofstream(settings) << c.file;
-        }
-        StartProgram();
-        EXPECT_EQ(WindowGeometry(), c.expected) << (c.file ? c.file : "no file");
-        CloseWindow();
-    }
+    StartProgram();
+    EXPECT_EQ(WindowGeometry(), (Geometry{160, 120, 1280, 960}));
 
     // Moved and resized, closed, opened again.
-    StartProgram();
     Shell("xdotool windowmove --sync " + window + " 30 40 windowsize --sync " + window + " 700 500");
     ASSERT_TRUE(WaitFor([&] { return WindowGeometry() == Geometry{30, 40, 700, 500}; })) << WindowGeometry();
     CloseWindow();
