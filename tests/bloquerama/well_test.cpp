@@ -1,4 +1,6 @@
 #include <set>
+#include <string>
+#include <vector>
 
 #include "console.h"
 #include "fixture.h"
@@ -17,13 +19,40 @@ void FillRow(int row, uint8_t value, int gapColumn = 0)
 
 }  // namespace
 
+// Each kind as it spawns and after every turn, drawn in the well around its
+// centre cell: columns −1 to +2, rows +2 (top) to −1 (bottom).
 TEST_F(BloqueramaTest, EachKindTurnsThroughItsOwnCycle)
 {
-    const int cycleLength[8] = {0, 4, 4, 1, 2, 2, 4, 2};
+    using Picture = std::vector<std::string>;
+    const std::vector<Picture> turns[8] = {
+        {},
+        {{"....", "....", "###.", "..#."}, {"....", ".##.", ".#..", ".#.."},
+         {"....", "#...", "###.", "...."}, {"....", ".#..", ".#..", "##.."}},
+        {{"....", "....", "###.", "#..."}, {"....", ".#..", ".#..", ".##."},
+         {"....", "..#.", "###.", "...."}, {"....", "##..", ".#..", ".#.."}},
+        {{"....", ".##.", ".##.", "...."}},
+        {{"....", "##..", ".##.", "...."}, {"....", ".#..", "##..", "#..."}},
+        {{"....", ".##.", "##..", "...."}, {"....", ".#..", ".##.", "..#."}},
+        {{"....", ".#..", "###.", "...."}, {"....", ".#..", "##..", ".#.."},
+         {"....", "....", "###.", ".#.."}, {"....", ".#..", ".##.", ".#.."}},
+        {{"....", "....", "####", "...."}, {".#..", ".#..", ".#..", ".#.."}},
+    };
+    auto drawn = [](uint16_t shape) {
+        cleardevice();
+        DrawPiece(CellX(5), CellY(12), shape, 1, false);
+        Picture picture;
+        for (int dr = 2; dr >= -1; --dr) {
+            std::string row;
+            for (int dc = -1; dc <= 2; ++dc) row += getpixel(CellX(5 + dc), CellY(12 + dr)) != Black ? '#' : '.';
+            picture.push_back(row);
+        }
+        return picture;
+    };
     std::set<uint16_t> seen;
     for (int kind = 1; kind <= 7; ++kind) {
         uint16_t shape = SpawnShape(kind);
-        for (int i = 0; i < cycleLength[kind]; ++i) {
+        for (std::size_t i = 0; i < turns[kind].size(); ++i) {
+            EXPECT_EQ(drawn(shape), turns[kind][i]) << "kind " << kind << " after " << i << " turns";
             EXPECT_TRUE(seen.insert(shape).second) << "shape " << shape << " in two cycles";
             shape = TurnedShape(shape);
         }
