@@ -130,7 +130,9 @@ done
 [ "$(wc -l <"$WORK/display")" -ge 1 ] || fail "Xvfb gave no display number in 60 s"
 export DISPLAY=:$(cat "$WORK/display")
 
-env SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$DATA" "$ROOT/usr/games/triquel" >"$WORK/program.log" 2>&1 &
+# The window's settings in a folder of the test's own, not in the home of whoever runs it.
+env SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$DATA" XDG_CONFIG_HOME="$WORK/config" "$ROOT/usr/games/triquel" \
+    >"$WORK/program.log" 2>&1 &
 program=$!
 pids="$program $pids"
 window=$(timeout 120 xdotool search --sync --name '^TRIQUEL$' | head -1) || true
