@@ -59,6 +59,7 @@ void WindowPads::Update(uint64_t now)
     pad_.Update(now);
 }
 
+// One line a frame, so that a press and its release reach SDL's polls apart.
 void WindowPads::RunVirtualPad()
 {
     int c;
@@ -72,6 +73,7 @@ void WindowPads::RunVirtualPad()
         virtualLine_.clear();
         std::string name, value;
         in >> name >> value;
+        if (name.empty()) continue;
         if (name == "attach" && !virtual_) {
             SDL_VirtualJoystickDesc desc{};
             desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -86,7 +88,7 @@ void WindowPads::RunVirtualPad()
             SDL_JoystickClose(virtual_);
             virtual_ = nullptr;
         } else if (!virtual_) {
-            continue;
+            return;
         } else if (SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
                    b != SDL_CONTROLLER_BUTTON_INVALID) {
             SDL_JoystickSetVirtualButton(virtual_, b, value == "down" ? SDL_PRESSED : SDL_RELEASED);
@@ -94,6 +96,7 @@ void WindowPads::RunVirtualPad()
                    a != SDL_CONTROLLER_AXIS_INVALID) {
             SDL_JoystickSetVirtualAxis(virtual_, a, Sint16(std::atoi(value.c_str())));
         }
+        return;
     }
 }
 

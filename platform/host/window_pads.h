@@ -1,7 +1,7 @@
 // The window's game controllers, through SDL's game-controller subsystem: any
 // number plugged in before or during play, all feeding one pad::PadInput.
 // TRIQUEL_VIRTUAL_PAD=FILE attaches SDL's virtual controller, driven by the lines
-// appended to FILE ("attach", "detach", "a down", "leftx 20000" …), for the tests.
+// appended to FILE ("attach", "detach", "a down", "leftx 20000" …), one a frame, for the tests.
 #pragma once
 
 #include <SDL.h>
