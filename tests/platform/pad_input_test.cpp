@@ -168,11 +168,9 @@ TEST_F(Pad, TheStickMovesThePointerFasterTheFurtherItIsPushed)
     EXPECT_LT(slowX, 40) << "a light push crosses under two cells a second";
     EXPECT_EQ(slowY, 0);
     machine::MoveMouse(320, 240, 0);
-    auto [fastX, fastY] = moveFor(-32768, 0, 500000);
-    EXPECT_LT(fastX, -250);
+    EXPECT_LT(moveFor(-32768, 0, 500000).first, -250) << "a full push crosses the screen in about a second";
     machine::MoveMouse(320, 240, 0);
     EXPECT_EQ(moveFor(0, 32767, 2000000).second, 239) << "stops at the screen's edge";
-    (void)fastY;
 }
 
 TEST_F(Pad, ButtonsHoldTheMouseAndAnUnplugLetsGo)
