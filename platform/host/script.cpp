@@ -41,6 +41,7 @@ ScriptHost::ScriptHost(std::FILE* script, std::FILE* soundLog) : script_(script)
 
 void ScriptHost::Advance(uint64_t now)
 {
+    pad_.Update(now);
     while (now >= deadline_) RunUntilWait();
 }
 
@@ -89,6 +90,25 @@ void ScriptHost::Execute(const std::string& line)
         frame::Picture picture;
         frame::Compose(picture, false);
         if (rest.empty() || !WritePng(rest, picture)) ScriptError(lineNumber_, "cannot write shot " + rest);
+    } else if (command == "pad") {
+        // pad BUTTON down|up, pad AXIS VALUE, pad unplug: SDL's names.
+        std::istringstream in(rest);
+        std::string name, value;
+        in >> name >> value;
+        if (name == "unplug") {
+            pad_.ReleaseAll();
+        } else if (auto button = pad::ButtonNamed(name); button && (value == "down" || value == "up")) {
+            if (value == "down") pad_.Press(*button);
+            else pad_.Release(*button);
+        } else if (auto axis = pad::AxisNamed(name); axis && !value.empty()) {
+            pad_.SetAxis(*axis, std::atoi(value.c_str()));
+        } else {
+            ScriptError(lineNumber_, "pad needs BUTTON down|up, AXIS VALUE or unplug");
+        }
+    } else if (command == "reading") {
+        // On a line of its own, whatever the program has written before it.
+        std::printf("\nreading: %s\n", machine::DescribeInputWants().c_str());
+        std::fflush(stdout);
     } else if (command == "text") {
         std::FILE* out = std::fopen(rest.c_str(), "w");
         if (!out) ScriptError(lineNumber_, "cannot write " + rest);

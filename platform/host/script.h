@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host.h"
+#include "mouse_input.h"
+#include "pad_input.h"
 
 class ScriptHost : public Host {
 public:
@@ -27,6 +29,8 @@ private:
     std::FILE* soundLog_;
     uint64_t deadline_ = 0;
     int lineNumber_ = 0;
+    MouseInput mouse_;
+    pad::PadInput pad_{mouse_};
 };
 
 // The key a script names: a single character or Enter, Esc, F1 … (false if unknown).

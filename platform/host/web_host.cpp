@@ -34,6 +34,14 @@ EM_JS(void, web_audio_play, (const float* samples, int count, double fromMicros)
 EM_JS(void, web_speaker_changed, (double atMicros, int hz), { TriquelPage.speakerChanged(atMicros, hz); });
 EM_JS(void, web_toggle_full_screen, (), { TriquelPage.toggleFullScreen(); });
 EM_JS(void, web_program_ended, (int code), { TriquelPage.programEnded(code); });
+// The first controller in the standard mapping: its buttons held as bits, the left stick in axes; −1 for none.
+EM_JS(int, web_read_pad, (double* axes), {
+    const pad = TriquelPage.readPad();
+    if (!pad) return -1;
+    HEAPF64[axes >> 3] = pad.x;
+    HEAPF64[(axes >> 3) + 1] = pad.y;
+    return pad.pressed;
+});
 EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
 
 namespace {
@@ -106,6 +114,7 @@ void WebHost::Advance(uint64_t now)
     if (now < nextFrame_) return;
     nextFrame_ = now + machine::FrameMicros;
     web_frame(double(now));
+    pad_.Update(now);
     PumpEvents();
     RenderAudio(now);
     uint64_t real = RealMicros();
@@ -152,6 +161,10 @@ void WebHost::PumpEvents()
             break;
         }
     }
+    double axes[2];
+    int pressed = web_read_pad(axes);
+    if (pressed >= 0) pad_.SetStandardState(uint32_t(pressed), axes[0], axes[1]);
+    else pad_.ReleaseAll();  // none, or unplugged: nothing stays held
 }
 
 void WebHost::Present()

@@ -10,6 +10,7 @@
 #include "host.h"
 #include "mouse_input.h"
 #include "pace_reckoning.h"
+#include "pad_input.h"
 #include "speaker_wave.h"
 
 class WebHost : public Host {
@@ -39,5 +40,6 @@ private:
     std::vector<ChangedSpan> changed_;
     std::vector<uint8_t> rgba_;
     MouseInput mouse_;
+    pad::PadInput pad_{mouse_};
     bool firstPictureSeen_ = false;
 };

@@ -99,6 +99,7 @@ bool WindowHost::Open()
     if (!window_) return false;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    pads_.Open();
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{}, have{};
@@ -125,6 +126,7 @@ void WindowHost::Advance(uint64_t now)
     if (now < nextFrame_) return;
     lastEmulated_ = now;
     nextFrame_ = now + machine::FrameMicros;
+    pads_.Update(now);
     PumpEvents();
     RenderAudio(now);
     // While catching up, frames come faster than the eye needs: show about 60 a second.
@@ -172,7 +174,9 @@ void WindowHost::PumpEvents()
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (e.type == SDL_MOUSEBUTTONUP && !mouse_.MayRelease(MouseBit(e.button.button))) break;
+        if (!pads_.MayTake(e)) break;
         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (pads_.Take(e)) continue;
         switch (e.type) {
         case SDL_QUIT:
             Shutdown();
@@ -249,6 +253,7 @@ void WindowHost::ProgramEnded(int /*exitCode*/)
         case SDL_QUIT:
         case SDL_KEYDOWN:
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONDOWN:
             return;
         case SDL_WINDOWEVENT:
             exposed_ = true;
@@ -337,6 +342,7 @@ void WindowHost::Shutdown()
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
     SavePlace();
+    pads_.Close();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();

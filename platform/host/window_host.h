@@ -13,6 +13,7 @@
 #include "mouse_input.h"
 #include "pace_reckoning.h"
 #include "speaker_wave.h"
+#include "window_pads.h"
 #include "window_place.h"
 #include "window_surface.h"
 
@@ -60,4 +61,5 @@ private:
     uint64_t shownTextRevision_ = 0;  // the text screen as last presented
     bool textShown_ = false;
     MouseInput mouse_;
+    WindowPads pads_{mouse_};
 };

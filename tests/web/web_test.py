@@ -165,6 +165,31 @@ class BrowserVersion(unittest.TestCase):
         self.keys("x", "Escape")  # any key ends the title's intro; Esc leaves the title
         self.wait_for_menu()
 
+    def pad_press(self, index):
+        """Button `index` of the stand-in controller held for a few frames, then let go."""
+        for pressed in ("true", "false"):
+            now = self.browser.evaluate("TriquelPage.log.emulatedMicros")
+            self.browser.evaluate("testPad.buttons[%d].pressed = %s" % (index, pressed))
+            self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % (now + 100000), "a few frames")
+
+    def test_4b_mabo_with_a_controller(self):
+        # A controller as the page sees one, in the standard mapping.
+        self.browser.evaluate("""(() => {
+            window.testPad = { connected: true, mapping: "standard", axes: [0, 0, 0, 0],
+                               buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+            Object.defineProperty(navigator, "getGamepads", { value: () => [testPad], configurable: true });
+        })()""")
+        self.keys("m")
+        self.wait_for_shot("mabo_question")
+        self.pad_press(12)  # the D-pad's up: the 80386
+        intro = self.wait_for_shot("mabo_title")
+        self.pad_press(0)  # A: any key ends the intro
+        bottom = (0, 380, 639, 479)
+        self.wait_for_picture(lambda p: p.region(*bottom) != intro.region(*bottom), "the title screen")
+        self.pad_press(9)  # Start: Esc leaves the title
+        self.wait_for_menu()
+        self.browser.evaluate("testPad.connected = false")
+
     def test_5_dinamitorio_clicks_and_command_prompt(self):
         self.click(195, 90)  # the Dinamitorio button
         board = self.wait_for_shot("dinamitorio")

@@ -298,6 +298,43 @@ TEST_F(RealWindow, MenuToDinamitorioAndOutThroughTheFarewell)
     EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 1);
 }
 
+// A controller plugged in while the program runs (SDL's virtual one): its A clicks
+// where the pointer is, and pulling it out lets go of the button it held.
+TEST_F(RealWindow, AControllerPluggedInMidwayClicksAndLetsGoWhenPulledOut)
+{
+    const std::string padLines = dir + "/pad.txt";
+    WriteBytes(padLines, {});
+    setenv("TRIQUEL_VIRTUAL_PAD", padLines.c_str(), 1);
+    StartProgram();
+    unsetenv("TRIQUEL_VIRTUAL_PAD");
+    auto send = [&](const std::string& line) { std::ofstream(padLines, std::ios::app) << line << "\n"; };
+    auto pointTo = [&](int x, int y) {
+        Shell("xdotool mousemove --sync " + std::to_string(left + ScreenX(x)) + " " + std::to_string(top + ScreenY(y)));
+    };
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+
+    send("attach");
+    pointTo(195, 90);  // the Dinamitorio button
+    send("a down");
+    send("a up");
+    auto boardShown = [&](const Image& board) { return Pixel(board, 30, 30) == 0xAAAAAAu && Pixel(board, 520, 437) == 0xAA0000u; };
+    ASSERT_TRUE(WaitForPicture(boardShown)) << "A did not click the Dinamitorio button";
+
+    // B held on cell (5, 5), then the controller pulled out: the button comes up, the flag goes down.
+    // The pointer at the cell's lower right corner, clear of where the flag is drawn.
+    pointTo(117, 117);
+    send("b down");
+    send("detach");
+    send("attach");  // a later line, read once the detach is done
+    auto flagged = [&](const Image& board) {
+        for (int y = 101; y < 116; ++y)
+            for (int x = 101; x < 116; ++x)
+                if (Pixel(board, x, y) == 0xAA0000u) return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitForPicture(flagged)) << "no flag: the unplugged B was never let go";
+}
+
 // The last words stay up: Mabo's missing table stops the program with a message
 // written just before the end, which the window keeps until a key.
 TEST_F(RealWindow, LastMessageStaysUntilAKey)

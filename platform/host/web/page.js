@@ -118,6 +118,17 @@ var TriquelPage = (function () {
         },
         speakerChanged(atMicros, hz) { if (log.speaker.length < 2000) log.speaker.push({ atMicros, hz }); },
         toggleFullScreen,
+        // The first controller in the standard mapping, read once a frame.
+        readPad() {
+            const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+            for (const pad of pads) {
+                if (!pad || !pad.connected || pad.mapping !== "standard") continue;
+                let pressed = 0;
+                pad.buttons.forEach((b, i) => { if (i < 31 && b.pressed) pressed |= 1 << i; });
+                return { pressed, x: pad.axes[0] || 0, y: pad.axes[1] || 0 };
+            }
+            return null;
+        },
         programEnded(code) {
             log.ended = code;
             status.textContent = "El programa ha terminado.";
