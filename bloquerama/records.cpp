@@ -112,28 +112,11 @@ void LoadRecordTable()
     for (std::string& text : panelTexts) text.clear();
 }
 
-// A new file beside the old one, renamed over it once it is complete, so
-// the table is never left half written.
 void SaveRecordTable()
 {
     uint8_t bytes[TableBytes];
     EncodeTable(bytes);
-    File f;
-    Assign(f, NewRecordFileName);
-    Rewrite(f, TableBytes);
-    BlockWrite(f, bytes, 1);
-    Close(f);
-    SetIOChecking(false);
-    Rename(f, RecordFileName);
-    int failed = IOResult();
-    SetIOChecking(true);
-    if (failed != 0) {
-        // A rename that will not replace an existing file: remove the old one first.
-        File old;
-        Assign(old, RecordFileName);
-        Erase(old);
-        Rename(f, RecordFileName);
-    }
+    SaveWholeFile(RecordFileName, NewRecordFileName, bytes, TableBytes);
 }
 
 void DrawSideTableRow(int place, int colour)

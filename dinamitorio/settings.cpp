@@ -75,18 +75,11 @@ void LoadSettings()
 
 void SaveSettings()
 {
-    // Written beside the old file and renamed over it, so an interrupted
-    // save never leaves a half-written settings file.
     uint8_t record[RecordSize];
     PutInt16(record, width);
     PutInt16(record + 2, height);
     PutInt16(record + 4, mineCount);
-    File f;
-    Assign(f, NewSettingsName);
-    Rewrite(f, RecordSize);
-    BlockWrite(f, record, 1);
-    Close(f);
-    Rename(f, SettingsName);
+    SaveWholeFile(SettingsName, NewSettingsName, record, RecordSize);
 }
 
 void EnterMineCount()

@@ -70,12 +70,7 @@ void LoadHighScores()
 void SaveHighScores()
 {
     const std::array<uint8_t, TableBytes> bytes = EncodeTable();
-    File f;
-    Assign(f, newTableFileName);
-    Rewrite(f, TableBytes);
-    BlockWrite(f, bytes.data(), 1);
-    Close(f);
-    Rename(f, highScoreFileName);
+    SaveWholeFile(highScoreFileName, newTableFileName, bytes.data(), TableBytes);
 }
 
 TablePlace FindTablePlace()

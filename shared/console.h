@@ -65,7 +65,7 @@ struct File {
     uint32_t recordSize = 128;
 };
 void Assign(File& f, const std::string& name);
-// Opens an existing file for reading and writing (read-only if writing is not allowed).
+// Opens an existing regular file for reading; anything else is missing (error 2).
 void Reset(File& f, uint32_t recordSize);
 // Creates the file anew, truncated.
 void Rewrite(File& f, uint32_t recordSize);
@@ -83,6 +83,10 @@ void GetFTime(File& f, uint32_t& stamp);
 void Rename(File& f, const std::string& newName);
 // Deletes a closed file.
 void Erase(File& f);
+// Replaces the file name stands for (through any links) by size bytes, whole:
+// they go to newName beside it, synced, then renamed over it. A read-only file
+// is refused with error 5, a failed write with 101; the old file stays.
+void SaveWholeFile(const std::string& name, const std::string& newName, const void* bytes, uint32_t size);
 // {$I+} / {$I-}: with checking on, a failure ends the program with the runtime error report.
 void SetIOChecking(bool on);
 // The error of the last file operation (0 if none), then reset to 0.

@@ -281,6 +281,37 @@ TEST_F(Files, TheHostHearsOfEachSaveOnceTheFileIsInPlace)
     EXPECT_TRUE(host.seen[2].empty());
 }
 
+// Links are followed to the file they stand for, however they chain, and one
+// that points nowhere yet gets its file made; the file keeps its permissions,
+// and the host hears of the save once, with the new file in place.
+TEST_F(Files, SaveWholeFileReplacesWhatLinksStandFor)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories("kept/deeper");
+    WriteBytes("kept/deeper/table.dat", {1, 2, 3});
+    fs::permissions("kept/deeper/table.dat", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(fs::absolute("kept/deeper/table.dat"), "kept/absolute");
+    fs::create_symlink("kept/absolute", "table.dat");
+    fs::create_symlink("away/new.dat", "dangling.dat");
+    fs::create_directories("away");
+    SaveWatcher host;
+    SetHost(&host);
+    const uint8_t bytes[] = {4, 5, 6, 7};
+    SaveWholeFile("table.dat", "table.new", bytes, 4);
+    SaveWholeFile("dangling.dat", "table.new", bytes, 2);
+    SetHost(nullptr);
+    EXPECT_EQ(ReadBytes("kept/deeper/table.dat"), (std::vector<uint8_t>{4, 5, 6, 7}));
+    EXPECT_EQ(fs::status("kept/deeper/table.dat").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_symlink("table.dat") && fs::is_symlink("kept/absolute"));
+    EXPECT_EQ(ReadBytes("away/new.dat"), (std::vector<uint8_t>{4, 5}));
+    EXPECT_TRUE(fs::is_symlink("dangling.dat"));
+    for (const char* left : {"table.new", "kept/table.new", "kept/deeper/table.new", "away/table.new"})
+        EXPECT_FALSE(fs::exists(left)) << left;
+    ASSERT_EQ(host.seen.size(), 2u);
+    EXPECT_EQ(host.seen[0], (std::vector<uint8_t>{4, 5, 6, 7}));
+}
+
 TEST(DosTime, StampsAreIndependentOfTheTimeZone)
 {
     // 1994-06-11 01:10:00 UTC

@@ -1,7 +1,10 @@
 // Every installed, score and settings file spoiled in turn — missing, empty,
-// one byte short, one byte long, all 0xFF — and the whole program run over
-// it: one visit to each game, left the normal way, then the farewell.
+// one byte short, one byte long, all 0xFF; for the score and settings files
+// also a FIFO, a directory or a link to a device in its place — and the whole
+// program run over it: one visit to each game, left the normal way, then the
+// farewell.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,7 +22,10 @@ using namespace robust;
 
 namespace {
 
-enum class Spoil { Missing, Empty, OneByteShort, OneByteLong, AllFF };
+enum class Spoil { Missing, Empty, OneByteShort, OneByteLong, AllFF, Fifo, Directory, DeviceLink };
+
+// The spoils that put something other than a file in the file's place.
+bool NotAFile(Spoil s) { return s == Spoil::Fifo || s == Spoil::Directory || s == Spoil::DeviceLink; }
 
 enum class Response {
     InstalledFileMissing,  // the start-up message, exit 4
@@ -55,6 +61,9 @@ std::string Name(Spoil s)
     case Spoil::OneByteShort: return "OneByteShort";
     case Spoil::OneByteLong: return "OneByteLong";
     case Spoil::AllFF: return "AllFF";
+    case Spoil::Fifo: return "Fifo";
+    case Spoil::Directory: return "Directory";
+    case Spoil::DeviceLink: return "DeviceLink";
     }
     return "";
 }
@@ -81,11 +90,24 @@ std::vector<Case> Cases()
         cases.push_back({name, Spoil::OneByteLong, Response::Plays, 3});
         cases.push_back({name, Spoil::AllFF, Response::Plays, 3});
     }
+    // Nothing but a regular file is read: the rest is a missing file, and no read waits.
+    for (Spoil s : {Spoil::Fifo, Spoil::Directory, Spoil::DeviceLink}) {
+        cases.push_back({RecordsBlq, s, Response::NoRecordTable, 0});
+        cases.push_back({RecordMab, s, Response::NoHighScoreTable, 1});
+        cases.push_back({ConfigDat, s, Response::Plays, 3});
+    }
     return cases;
 }
 
 void SpoilFile(const std::string& path, Spoil spoil)
 {
+    if (NotAFile(spoil)) fs::remove(path);
+    switch (spoil) {
+    case Spoil::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); return;
+    case Spoil::Directory: fs::create_directory(path); return;
+    case Spoil::DeviceLink: fs::create_symlink("/dev/zero", path); return;
+    default: break;
+    }
     std::vector<uint8_t> bytes = ReadBytes(path);
     switch (spoil) {
     case Spoil::Missing: fs::remove(path); return;
@@ -93,6 +115,7 @@ void SpoilFile(const std::string& path, Spoil spoil)
     case Spoil::OneByteShort: bytes.pop_back(); break;
     case Spoil::OneByteLong: bytes.push_back(bytes.back()); break;
     case Spoil::AllFF: std::fill(bytes.begin(), bytes.end(), 0xFF); break;
+    default: break;
     }
     RewriteKeepingStamp(path, bytes);
 }
@@ -164,10 +187,16 @@ TEST_P(BadFile, GetsItsResponseAndNoScoreFileIsWrittenUnread)
     const Case& c = GetParam();
     const std::string dir = FreshGameDir("bad_file_" + c.file + "_" + Name(c.spoil));
     WriteBytes(dir + "/" + ConfigDat, PlayersSettings);
-    SpoilFile(dir + "/" + c.file, c.spoil);
-    const auto recordsBefore = BytesIfAny(dir + "/" + RecordsBlq);
-    const auto highScoresBefore = BytesIfAny(dir + "/" + RecordMab);
-    const auto settingsBefore = BytesIfAny(dir + "/" + ConfigDat);
+    const std::string spoilt = dir + "/" + c.file;
+    SpoilFile(spoilt, c.spoil);
+    const fs::file_type spoiltType = fs::symlink_status(spoilt).type();
+    // What stands in the spoilt file's place is looked at, not read.
+    auto bytesIfAny = [&](const char* name) {
+        return NotAFile(c.spoil) && c.file == name ? std::nullopt : BytesIfAny(dir + "/" + name);
+    };
+    const auto recordsBefore = bytesIfAny(RecordsBlq);
+    const auto highScoresBefore = bytesIfAny(RecordMab);
+    const auto settingsBefore = bytesIfAny(ConfigDat);
     std::set<std::string> namesBefore;
     for (const auto& entry : fs::directory_iterator(dir)) namesBefore.insert(entry.path().filename().string());
 
@@ -210,7 +239,7 @@ TEST_P(BadFile, GetsItsResponseAndNoScoreFileIsWrittenUnread)
     // What Dinamitorio dealt: the defaults without a file, values brought into range.
     if (c.visitsDone == 3) {
         const Png board = ReadPng(dir + "/dinamitorio.png");
-        if (c.file == ConfigDat && c.spoil == Spoil::Missing)
+        if (c.file == ConfigDat && (c.spoil == Spoil::Missing || NotAFile(c.spoil)))
             ExpectBoard(board, 23, 22);
         else if (c.file == ConfigDat && c.spoil == Spoil::AllFF)
             ExpectBoard(board, 1, 1);
@@ -219,8 +248,11 @@ TEST_P(BadFile, GetsItsResponseAndNoScoreFileIsWrittenUnread)
     }
 
     // Score and settings files: written only by a visit that read them.
-    const auto recordsAfter = BytesIfAny(dir + "/" + RecordsBlq);
-    const auto highScoresAfter = BytesIfAny(dir + "/" + RecordMab);
+    if (NotAFile(c.spoil)) {
+        EXPECT_EQ(fs::symlink_status(spoilt).type(), spoiltType) << "the spoilt file was replaced";
+    }
+    const auto recordsAfter = bytesIfAny(RecordsBlq);
+    const auto highScoresAfter = bytesIfAny(RecordMab);
     if (c.visitsDone >= 1) {
         ASSERT_TRUE(recordsAfter && recordsBefore);
         ExpectRecordsSavedFrom(*recordsBefore, *recordsAfter);
@@ -233,7 +265,7 @@ TEST_P(BadFile, GetsItsResponseAndNoScoreFileIsWrittenUnread)
     } else {
         EXPECT_EQ(highScoresAfter, highScoresBefore);
     }
-    EXPECT_EQ(BytesIfAny(dir + "/" + ConfigDat), settingsBefore);
+    EXPECT_EQ(bytesIfAny(ConfigDat), settingsBefore);
 
     // Nothing left beside them: no half-made new file, no file made from nothing.
     for (const auto& entry : fs::directory_iterator(dir)) {

@@ -136,17 +136,18 @@ protected:
         EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
     }
 
-    void StartProgram()
+    // The window program, or what starts it; its window is found by a title matching title.
+    void StartProgram(const char* command = TRIQUEL_WINDOW_PROGRAM, const std::string& title = "^TRIQUEL$")
     {
         program = fork();
         if (program == 0) {
             if (chdir(dir.c_str()) != 0) _exit(127);
             // What the program writes on its text screen, for the tests to wait on.
             if (!freopen("stdout.txt", "w", stdout)) _exit(127);
-            execl(TRIQUEL_WINDOW_PROGRAM, TRIQUEL_WINDOW_PROGRAM, static_cast<char*>(nullptr));
+            execl(command, command, static_cast<char*>(nullptr));
             _exit(127);
         }
-        window = Shell("timeout 120 xdotool search --sync --name '^TRIQUEL$' | head -1");
+        window = Shell("timeout 120 xdotool search --sync --name '" + title + "' | head -1");
         while (!window.empty() && window.back() == '\n') window.pop_back();
         ASSERT_FALSE(window.empty());
         Geometry g = WindowGeometry();
@@ -423,6 +424,25 @@ TEST_F(RealWindow, FullScreenComesBackUnderAWindowManager)
     StartProgram();
     EXPECT_TRUE(WaitFor([&] { return WindowGeometry() == windowed; })) << WindowGeometry() << " was " << windowed;
     CloseWindow();
+}
+
+// A starter that cannot fill the game directory (here a directory stands where
+// an installed file goes) shows why in the program's window until a key.
+TEST_F(RealWindow, AStarterThatCannotFillTheGameDirectorySaysWhyInTheWindow)
+{
+    const std::string data = ScratchDir("real-window-starter-data");
+    std::filesystem::create_directories(data + "/triquel/TRIQUEL.DAT/inside");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    StartProgram(TRIQUEL_RUN_STARTER, "^TRIQUEL");
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) {
+        return TextShown(image, 0, "TRIQUEL no ha podido preparar tu directorio de juego.") &&
+               TextShown(image, 2, (data + "/triquel/TRIQUEL.DAT").substr(0, 80));
+    })) << "the reason is not up";
+    EXPECT_EQ(WindowName(), "TRIQUEL: programa terminado");
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(0)), -2) << "the starter ended before a key";
+    Shell("xdotool key space");
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 1);
+    unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

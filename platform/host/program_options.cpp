@@ -1,0 +1,57 @@
+#include "program_options.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console.h"
+
+namespace program_options {
+
+namespace {
+const char* const Usage =
+    "Usage: triquel [--help | --version | --message TEXT]\n"
+    "Three games and a menu: Bloquerama, Mabo and Dinamitorio.\n"
+    "Started without options, it plays in the current directory, which must\n"
+    "hold the installed set (the installed starter sees to that).\n"
+    "\n"
+    "  --help          show this text and end\n"
+    "  --version       show the version and end\n"
+    "  --message TEXT  show TEXT on the program's screen until a key, then end\n"
+    "                  with exit code 1 (the starter's way to say why it failed)\n";
+}  // namespace
+
+Choice Read(int argc, char** argv)
+{
+    if (argc <= 1) return {};
+    const char* option = argv[1];
+    if (argc == 2 && std::strcmp(option, "--help") == 0) {
+        std::fputs(Usage, stdout);
+        return {Action::End, 0, {}};
+    }
+    if (argc == 2 && std::strcmp(option, "--version") == 0) {
+        std::printf("triquel %s\n", TRIQUEL_VERSION);  // the build's project() version
+        return {Action::End, 0, {}};
+    }
+    if (argc == 3 && std::strcmp(option, "--message") == 0) return {Action::ShowMessage, 0, argv[2]};
+    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "--version") == 0 ||
+        std::strcmp(option, "--message") == 0)
+        std::fprintf(stderr, "triquel: wrong use of %s\n", option);
+    else
+        std::fprintf(stderr, "triquel: unknown option %s\n", option);
+    std::fputs("Try 'triquel --help'.\n", stderr);
+    return {Action::End, 2, {}};
+}
+
+void ShowMessage(const std::string& utf8)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = utf8.find('\n', start);
+        WriteLn(Cp437(utf8.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    Halt(1);
+}
+
+}  // namespace program_options

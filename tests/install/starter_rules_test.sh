@@ -1,0 +1,72 @@
+#!/bin/sh
+# The installed starter's own rules, with no display: it replaces a link in
+# the game directory instead of writing where the link points, follows the
+# XDG rules for where the game directory goes, says why when it cannot fill
+# it, and leaves --help and --version to the program, which answers them
+# without a window.
+set -e
+BUILD=$(cd "$1" && pwd)
+VERSION=$2
+WORK=$BUILD/test-tmp/starter-rules
+rm -rf "$WORK"
+mkdir -p "$WORK/cwd" "$WORK/home"
+cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
+STARTER=$WORK/prefix/games/triquel
+INSTALLED=$WORK/prefix/share/games/triquel
+fail() { echo "FAIL: $1"; exit 1; }
+
+# Runs the starter from $WORK/cwd with no display, the environment given and
+# the options in $OPTIONS; leaves $status, $WORK/out and $WORK/err.
+OPTIONS=
+start() {
+    status=0
+    # shellcheck disable=SC2086
+    (cd "$WORK/cwd" && env -u DISPLAY -u WAYLAND_DISPLAY "$@" SDL_VIDEODRIVER=x11 "$STARTER" $OPTIONS \
+        >"$WORK/out" 2>"$WORK/err") || status=$?
+}
+
+# A link in the game directory: the link is replaced, what it points to is not
+# written, and a score file that is a link (even a dangling one) is kept.
+GAME=$WORK/data/triquel
+mkdir -p "$GAME"
+printf 'my own notes' >"$WORK/notes.txt"
+ln -s "$WORK/notes.txt" "$GAME/LEEME.TXT"
+ln -s "$WORK/away/Records.Blq" "$GAME/Records.Blq"
+start XDG_DATA_HOME="$WORK/data"
+[ "$(cat "$WORK/notes.txt")" = "my own notes" ] || fail "the starter wrote through the link LEEME.TXT"
+[ ! -L "$GAME/LEEME.TXT" ] && cmp -s "$GAME/LEEME.TXT" "$INSTALLED/LEEME.TXT" || fail "the link LEEME.TXT was not replaced by the installed file"
+[ -L "$GAME/Records.Blq" ] || fail "the player's link Records.Blq was replaced"
+[ ! -e "$WORK/away" ] || fail "the starter wrote where the dangling link Records.Blq points"
+
+# A relative XDG_DATA_HOME is ignored: the game directory goes under HOME.
+start XDG_DATA_HOME=relative HOME="$WORK/home"
+[ ! -e "$WORK/cwd/relative" ] || fail "a relative XDG_DATA_HOME was used"
+cmp -s "$WORK/home/.local/share/triquel/LEEME.TXT" "$INSTALLED/LEEME.TXT" || fail "no game directory under HOME"
+
+# Without HOME (and XDG_DATA_HOME) there is no place for it: said, and nothing made.
+start -u HOME -u XDG_DATA_HOME
+[ "$status" -eq 1 ] || fail "without HOME the starter ended with $status"
+grep -q '^triquel: HOME is not set' "$WORK/err" || fail "without HOME the starter did not say so: $(cat "$WORK/err")"
+[ -z "$(ls -A "$WORK/cwd")" ] || fail "without HOME the starter made $(ls -A "$WORK/cwd")"
+
+# A game directory it cannot fill: why, on standard error, and exit code 1.
+BLOCKED=$WORK/blocked/triquel
+mkdir -p "$BLOCKED/TRIQUEL.DAT"
+touch "$BLOCKED/TRIQUEL.DAT/inside"
+start XDG_DATA_HOME="$WORK/blocked"
+[ "$status" -eq 1 ] || fail "a game directory that cannot be filled ended with $status"
+grep -q "^triquel: cannot copy TRIQUEL.DAT into $BLOCKED\$" "$WORK/err" || fail "the starter did not say what failed: $(cat "$WORK/err")"
+[ ! -e "$BLOCKED/TRIQUEL.DAT/TRIQUEL.DAT" ] || fail "the installed file was copied into the directory in its place"
+[ -z "$(ls -A "$BLOCKED" | grep '\.new$' || true)" ] || fail "a half-made copy was left: $(ls -A "$BLOCKED")"
+
+# Options open no window (there is no display) and fill no game directory.
+OPTIONS=--version; start XDG_DATA_HOME="$WORK/options"
+[ "$status" -eq 0 ] && [ "$(cat "$WORK/out")" = "triquel $VERSION" ] && [ ! -s "$WORK/err" ] ||
+    fail "--version: status $status, out '$(cat "$WORK/out")', err '$(cat "$WORK/err")'"
+OPTIONS=--help; start XDG_DATA_HOME="$WORK/options"
+[ "$status" -eq 0 ] && grep -q '^Usage: triquel' "$WORK/out" && [ ! -s "$WORK/err" ] ||
+    fail "--help: status $status, out '$(cat "$WORK/out")', err '$(cat "$WORK/err")'"
+OPTIONS=--bogus; start XDG_DATA_HOME="$WORK/options"
+[ "$status" -eq 2 ] && grep -q '^triquel: unknown option --bogus' "$WORK/err" && [ ! -s "$WORK/out" ] ||
+    fail "--bogus: status $status, out '$(cat "$WORK/out")', err '$(cat "$WORK/err")'"
+[ ! -e "$WORK/options" ] || fail "an option filled the game directory"
