@@ -9,6 +9,8 @@ namespace {
 // Seconds since 1970 of the start, read as local wall-clock fields in UTC.
 int64_t startSeconds = 0;
 bool startSet = false;
+// Hundredths the clock was set forward by, to catch up with the wall clock.
+int64_t forwardHundredths = 0;
 
 int64_t DaysFromCivil(int y, unsigned m, unsigned d)
 {
@@ -18,6 +20,18 @@ int64_t DaysFromCivil(int y, unsigned m, unsigned d)
     const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + int64_t(doe) - 719468;
+}
+
+// The wall clock's local time, in hundredths of a second since 1970 read as local fields.
+int64_t WallHundredths()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    int64_t seconds = DaysFromCivil(local.tm_year + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) * 86400 +
+                      local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    return seconds * 100 + now.tv_nsec / 10000000;
 }
 
 void StartNowIfUnset()
@@ -34,7 +48,7 @@ void StartNowIfUnset()
 int64_t NowHundredths()
 {
     StartNowIfUnset();
-    return startSeconds * 100 + int64_t(pacing::Now() / 10000);
+    return startSeconds * 100 + forwardHundredths + int64_t(pacing::Now() / 10000);
 }
 }  // namespace
 
@@ -43,6 +57,13 @@ void SetStartClock(int year, int month, int day, int hour, int minute, int secon
 {
     startSeconds = DaysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60 + second;
     startSet = true;
+    forwardHundredths = 0;
+}
+
+void BringClockForward()
+{
+    const int64_t lag = WallHundredths() - NowHundredths();
+    if (lag > 0) forwardHundredths += lag;
 }
 }  // namespace machine
 
