@@ -32,7 +32,8 @@ EM_JS(void, web_audio_play, (const float* samples, int count, double fromMicros)
     TriquelPage.audioPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), fromMicros);
 });
 EM_JS(void, web_speaker_changed, (double atMicros, int hz), { TriquelPage.speakerChanged(atMicros, hz); });
-EM_JS(void, web_toggle_full_screen, (), { TriquelPage.toggleFullScreen(); });
+EM_JS(void, web_key_effect, (int effect), { TriquelPage.effect(effect); });
+EM_JS(int, web_page_left, (), { return TriquelPage.paused() ? 1 : 0; });
 EM_JS(void, web_program_ended, (int code), { TriquelPage.programEnded(code); });
 EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
 
@@ -77,8 +78,9 @@ bool OneCharacter(std::string_view key)
 void PressKey(std::string_view key, bool ctrl, bool alt, bool repeat)
 {
     if (auto named = NamedKey(key)) {
-        if (keys::PressNamed(*named, ctrl, alt) == keys::Effect::ToggleFullScreen && !repeat)
-            web_toggle_full_screen();
+        keys::Effect effect = keys::PressNamed(*named, ctrl, alt);
+        bool repeats = effect == keys::Effect::VolumeDown || effect == keys::Effect::VolumeUp;
+        if (effect != keys::Effect::None && (!repeat || repeats)) web_key_effect(int(effect));
         return;
     }
     if (!OneCharacter(key)) return;  // Shift, "Dead" (the composed character follows) …
@@ -107,6 +109,7 @@ void WebHost::Advance(uint64_t now)
     nextFrame_ = now + machine::FrameMicros;
     web_frame(double(now));
     PumpEvents();
+    if (web_page_left()) WaitWhileLeft(now);
     RenderAudio(now);
     uint64_t real = RealMicros();
     if (real - lastShown_ >= machine::FrameMicros * 3 / 4) {
@@ -127,6 +130,15 @@ void WebHost::KeepPace(uint64_t now)
         emscripten_sleep(0);
         lastYield_ = RealMicros();
     }
+}
+
+void WebHost::WaitWhileLeft(uint64_t now)
+{
+    // The page takes its turns meanwhile; the game and its clocks stand still.
+    while (web_page_left()) emscripten_sleep(100);
+    wave_.Skip(now);
+    pace_.Resume(RealMicros(), now);
+    lastYield_ = RealMicros();
 }
 
 void WebHost::PumpEvents()

@@ -26,6 +26,8 @@ private:
     void PumpEvents();
     void Present();
     void KeepPace(uint64_t nowMicros);
+    // While the page is hidden or another window has the focus (the player's setting).
+    void WaitWhileLeft(uint64_t nowMicros);
     void RenderAudio(uint64_t nowMicros);
 
     SpeakerWave wave_;

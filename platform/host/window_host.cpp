@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "command_line.h"
@@ -430,6 +431,10 @@ void WindowHost::Shutdown()
     if (audio_) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
     SavePlace();
+    // The settings file is there to be found and edited after the first game.
+    std::error_code error;
+    if (!settingsPath_.empty() && !std::filesystem::exists(settingsPath_, error))
+        window_settings::Save(settingsPath_, settings_);
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();

@@ -350,10 +350,10 @@ TEST_F(RealWindow, TheWindowOpensWhereItWasClosed)
         const char* file;  // nullptr: none
         Geometry expected;
     } cases[] = {
-        {nullptr, {160, 120, 1280, 960}},
-        {"x=12\ny=oops\n", {160, 120, 1280, 960}},
-        {"\x01\x02\x03 binary", {160, 120, 1280, 960}},
-        {"x=100\ny=50\nwidth=-5\nheight=700\nfullscreen=0\n", {160, 120, 1280, 960}},
+        {nullptr, {80, 60, 1440, 1080}},
+        {"x=12\ny=oops\n", {80, 60, 1440, 1080}},
+        {"\x01\x02\x03 binary", {80, 60, 1440, 1080}},
+        {"x=100\ny=50\nwidth=-5\nheight=700\nfullscreen=0\n", {80, 60, 1440, 1080}},
         {"x=5000\ny=-4000\nwidth=800\nheight=600\nfullscreen=0\n", {400, 300, 800, 600}},
         {"x=100\ny=50\nwidth=900\nheight=700\nfullscreen=0\n", {100, 50, 900, 700}},
     };

@@ -15,12 +15,8 @@ var TriquelPage = (function () {
     let audio = null;
     let audioNext = 0;
 
-    // The largest 4:3 box the page (or the full screen) has room for.
-    function fit() {
-        const width = Math.max(1, Math.min(screen.clientWidth, Math.floor(screen.clientHeight * 4 / 3)));
-        canvas.style.width = width + "px";
-        canvas.style.height = Math.floor(width * 3 / 4) + "px";
-    }
+    // The largest 4:3 box the page (or the full screen) has room for, or whole multiples.
+    const fit = () => TriquelComforts.fit(screen);
     window.addEventListener("resize", fit);
     document.addEventListener("fullscreenchange", fit);
     fit();
@@ -94,10 +90,12 @@ var TriquelPage = (function () {
                 image = context.createImageData(width, height);
                 first = 0;
                 count = height;
+                fit();
             }
             const from = first * width * 4, to = (first + count) * width * 4;
             image.data.set(pixels.subarray(from, to), from);
             context.putImageData(image, 0, 0, 0, first, width, count);
+            TriquelComforts.presented(first, count);
         },
         firstPicture() { log.firstPictureAt = performance.now(); },
         // 0 before the player's first key or click, -1 while the sound starts.
@@ -109,7 +107,7 @@ var TriquelPage = (function () {
             buffer.copyToChannel(samples, 0);
             const source = audio.createBufferSource();
             source.buffer = buffer;
-            source.connect(audio.destination);
+            source.connect(TriquelComforts.output(audio));
             // Just started, or the queue ran dry: begin a little ahead of the output.
             if (audioNext < audio.currentTime + 0.01) audioNext = audio.currentTime + 0.05;
             source.start(audioNext);
@@ -118,6 +116,10 @@ var TriquelPage = (function () {
         },
         speakerChanged(atMicros, hz) { if (log.speaker.length < 2000) log.speaker.push({ atMicros, hz }); },
         toggleFullScreen,
+        // A host key (keys::Effect): 1 full screen, the others the page's comforts.
+        effect(n) { if (n === 1) toggleFullScreen(); else TriquelComforts.effect(n); },
+        // True while the page is left and the game waits (the player's setting).
+        paused: () => TriquelComforts.paused(),
         programEnded(code) {
             log.ended = code;
             status.textContent = "El programa ha terminado.";

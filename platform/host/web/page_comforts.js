@@ -1,0 +1,167 @@
+"use strict";
+// What the page adds to the game itself, with the player's choices kept in the
+// browser's storage: sharp pixels at every size (or whole multiples only), a
+// pause while the page is hidden or another window has the focus, the sound's
+// volume (F8 to F10) and the screenshot (F12 or the "Captura" button).
+// page.js calls in through TriquelComforts.
+var TriquelComforts = (function () {
+    const store = {
+        get(name, fallback) { try { return localStorage.getItem("triquel." + name) ?? fallback; } catch (e) { return fallback; } },
+        set(name, value) { try { localStorage.setItem("triquel." + name, String(value)); } catch (e) { /* private mode */ } },
+    };
+    const Loudest = 10, Usual = 8;
+    const settings = {
+        pause: store.get("pause", "1") === "1",
+        whole: store.get("scaling", "sharp") === "whole",
+        volume: Math.min(Loudest, Math.max(0, parseInt(store.get("volume", String(Usual)), 10) || 0)),
+        muted: store.get("muted", "0") === "1",
+    };
+    const canvas = document.getElementById("canvas");
+    const view = document.getElementById("view");
+    const viewContext = view.getContext("2d", { alpha: false });
+    const status = document.getElementById("status");
+    let away = false;       // another window has the focus
+    let audio = null, gain = null;
+    let across = 1, down = 1;  // the whole multiples the view holds the picture at
+    let noteTimer = 0;
+
+    function note(text) {
+        status.textContent = text;
+        clearTimeout(noteTimer);
+        noteTimer = setTimeout(() => { if (status.textContent === text) status.textContent = paused() ? "En pausa" : ""; }, 3000);
+    }
+
+    // The picture as the player sees it: the canvas (the screen's exact pixels, kept for
+    // input and reading) scaled up by whole multiples into the view, which the browser then
+    // scales smoothly down to its box; with whole multiples only, the box is one of them.
+    function fit(screen) {
+        const ratio = window.devicePixelRatio || 1;
+        const roomWidth = screen.clientWidth, roomHeight = screen.clientHeight;
+        let width = Math.max(1, Math.min(roomWidth, Math.floor(roomHeight * 4 / 3)));
+        const multiple = Math.floor(Math.min(roomWidth * ratio / 640, roomHeight * ratio / 480));
+        if (settings.whole && multiple >= 1) width = 640 * multiple / ratio;
+        const height = width * 3 / 4;
+        for (const element of [canvas, view]) {
+            element.style.width = width + "px";
+            element.style.height = height + "px";
+        }
+        view.style.imageRendering = settings.whole ? "pixelated" : "auto";
+        across = Math.max(1, Math.ceil(width * ratio / canvas.width - 1e-9));
+        down = Math.max(1, Math.ceil(height * ratio / canvas.height - 1e-9));
+        if (view.width !== canvas.width * across || view.height !== canvas.height * down) {
+            view.width = canvas.width * across;
+            view.height = canvas.height * down;
+        }
+        presented(0, canvas.height);
+    }
+
+    // Rows first to first + count - 1 of the canvas changed.
+    function presented(first, count) {
+        if (view.width !== canvas.width * across || view.height !== canvas.height * down) {
+            view.width = canvas.width * across;
+            view.height = canvas.height * down;
+            first = 0;
+            count = canvas.height;
+        }
+        viewContext.imageSmoothingEnabled = false;
+        viewContext.drawImage(canvas, 0, first, canvas.width, count, 0, first * down, view.width, count * down);
+    }
+
+    // Where the page's sound goes: through the volume to the speakers.
+    function output(context) {
+        if (audio !== context) {
+            audio = context;
+            gain = context.createGain();
+            gain.connect(context.destination);
+            setVolume();
+        }
+        return gain;
+    }
+
+    function setVolume() {
+        const share = settings.muted ? 0 : settings.volume / Usual;
+        if (gain) gain.gain.value = share * share;
+    }
+
+    function volume(change) {
+        if (change === 0) settings.muted = !settings.muted;
+        else {
+            settings.volume = Math.min(Loudest, Math.max(0, settings.volume + change));
+            settings.muted = false;
+        }
+        store.set("volume", settings.volume);
+        store.set("muted", settings.muted ? 1 : 0);
+        setVolume();
+        note(settings.muted || settings.volume === 0 ? "Sin sonido" : "Volumen " + settings.volume + " de " + Loudest);
+    }
+
+    function stamp(date) {
+        const two = (n) => String(n).padStart(2, "0");
+        return date.getFullYear() + "-" + two(date.getMonth() + 1) + "-" + two(date.getDate()) + "-" +
+            two(date.getHours()) + "-" + two(date.getMinutes()) + "-" + two(date.getSeconds());
+    }
+
+    // The screen's exact pixels as a PNG download.
+    function screenshot() {
+        const name = "TRIQUEL-" + stamp(new Date()) + ".png";
+        canvas.toBlob((blob) => {
+            if (!blob) return;
+            const link = document.createElement("a");
+            link.href = URL.createObjectURL(blob);
+            link.download = name;
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+            setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+            TriquelComforts.lastScreenshot = name;
+        }, "image/png");
+    }
+
+    function paused() { return settings.pause && (document.hidden || away); }
+    let wasPaused = false;
+    function leftOrBack() {
+        const now = paused();
+        if (now === wasPaused) return;
+        wasPaused = now;
+        status.textContent = now ? "En pausa" : "";
+        if (audio) {
+            if (now) audio.suspend().catch(() => {});
+            else audio.resume().catch(() => {});
+        }
+    }
+    document.addEventListener("visibilitychange", leftOrBack);
+    window.addEventListener("blur", () => { away = true; leftOrBack(); });
+    window.addEventListener("focus", () => { away = false; leftOrBack(); });
+
+    function setting(id, value, apply) {
+        const box = document.getElementById(id);
+        box.checked = value;
+        box.addEventListener("change", () => {
+            apply(box.checked);
+            canvas.focus();
+        });
+    }
+    setting("pause-setting", settings.pause, (on) => { settings.pause = on; store.set("pause", on ? 1 : 0); leftOrBack(); });
+    setting("whole-setting", settings.whole, (on) => {
+        settings.whole = on;
+        store.set("scaling", on ? "whole" : "sharp");
+        fit(document.getElementById("screen"));
+    });
+    document.getElementById("screenshot").addEventListener("click", () => { screenshot(); canvas.focus(); });
+
+    return {
+        settings,
+        fit,
+        presented,
+        output,
+        paused,
+        lastScreenshot: null,
+        // A host key: 2 mute, 3 lower, 4 raise, 5 screenshot (keys::Effect's numbers).
+        effect(n) {
+            if (n === 2) volume(0);
+            else if (n === 3) volume(-1);
+            else if (n === 4) volume(1);
+            else if (n === 5) screenshot();
+        },
+    };
+})();
