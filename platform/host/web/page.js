@@ -10,7 +10,7 @@ var TriquelPage = (function () {
     const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
     const events = [];
     // What the tests and the measurements read.
-    const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, emulatedMicros: 0, ended: null };
+    const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, emulatedMicros: 0, ended: null, pausedTurns: 0 };
     let image = null;
     let audio = null;
     let audioNext = 0;
@@ -119,7 +119,11 @@ var TriquelPage = (function () {
         // A host key (keys::Effect): 1 full screen, the others the page's comforts.
         effect(n) { if (n === 1) toggleFullScreen(); else TriquelComforts.effect(n); },
         // True while the page is left and the game waits (the player's setting).
-        paused: () => TriquelComforts.paused(),
+        paused() {
+            const paused = TriquelComforts.paused();
+            if (paused) ++log.pausedTurns;
+            return paused;
+        },
         programEnded(code) {
             log.ended = code;
             status.textContent = "El programa ha terminado.";

@@ -113,7 +113,7 @@ var TriquelComforts = (function () {
             link.click();
             link.remove();
             setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-            TriquelComforts.lastScreenshot = name;
+            TriquelComforts.lastScreenshot = { name, blob };
         }, "image/png");
     }
 
@@ -155,7 +155,8 @@ var TriquelComforts = (function () {
         presented,
         output,
         paused,
-        lastScreenshot: null,
+        lastScreenshot: null,  // for the tests: the name and the picture last offered
+        gain: () => (gain ? gain.gain.value : null),
         // A host key: 2 mute, 3 lower, 4 raise, 5 screenshot (keys::Effect's numbers).
         effect(n) {
             if (n === 2) volume(0);
