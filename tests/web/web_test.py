@@ -205,28 +205,38 @@ class BrowserVersion(unittest.TestCase):
     def test_1e_sharp_pixels_at_every_size_or_whole_multiples(self):
         self.wait_for_menu()
         sizes = """(() => { const v = document.getElementById("view"), s = document.getElementById("screen");
-            return [v.width, v.height, parseFloat(v.style.width), parseFloat(v.style.height), devicePixelRatio,
-                    s.clientWidth, s.clientHeight, v.style.imageRendering]; })()"""
-        width, height, css_width, css_height, ratio, room_width, room_height, rendering = self.browser.evaluate(sizes)
-        # Smooth, filling the room at 4:3, from the next whole multiple up.
-        self.assertEqual(rendering, "auto")
-        self.assertAlmostEqual(css_width, min(room_width, room_height * 4 // 3), delta=1)
-        multiple = width // 640
-        self.assertEqual((width, height), (640 * multiple, 480 * multiple))
-        self.assertGreaterEqual(multiple, css_width * ratio / 640)
-        self.assertLess(multiple - 1, css_width * ratio / 640)
-        # The view holds the canvas's pixels at the multiple exactly.
+            return [v.width, v.height, parseFloat(v.style.width), devicePixelRatio, s.clientWidth, s.clientHeight]; })()"""
         pixel = "Array.from(document.getElementById('view').getContext('2d').getImageData(%d, %d, 1, 1).data)"
-        self.assertEqual(self.browser.evaluate(pixel % (130 * multiple, 30 * multiple)), [170, 170, 170, 255])
+        # Filling the room at 4:3, the view at its own size in device pixels: no further scaling.
+        width, height, css_width, ratio, room_width, room_height = self.browser.evaluate(sizes)
+        self.assertAlmostEqual(width, min(room_width, room_height * 4 / 3) * ratio, delta=1)
+        self.assertAlmostEqual(height, width * 3 / 4, delta=1)
+        self.assertAlmostEqual(css_width * ratio, width, delta=0.01)
+        scale = width / 640
+        self.assertEqual(self.browser.evaluate(pixel % (130.5 * scale, 30.5 * scale)), [170, 170, 170, 255])
+        # Every game pixel the same width: along a row through the Mabo button's face, frame and
+        # letters, no more than one mixed pixel between two of the 16 colours.
+        row = self.browser.evaluate("Array.from(document.getElementById('view').getContext('2d')"
+                                    ".getImageData(0, %d, %d, 1).data)" % (int(30.5 * scale), width))
+        palette = {tuple(self.shots["menu"].at(x, y)) for x, y in [(0, 0), (130, 30), (117, 17), (273, 43)]}
+        palette |= {tuple(c) for c in self.shots["menu"].colours()}
+        mixed = most = 0
+        for x in range(int(100 * scale), int(290 * scale)):
+            if tuple(row[4 * x:4 * x + 3]) in palette:
+                mixed = 0
+            else:
+                mixed += 1
+                most = max(most, mixed)
+        self.assertLessEqual(most, 1)
 
         self.browser.evaluate("document.getElementById('whole-setting').click()")
         self.browser.reload()
         self.wait_for_menu()
-        width, height, css_width, css_height, ratio, room_width, room_height, rendering = self.browser.evaluate(sizes)
-        self.assertEqual(rendering, "pixelated")
+        width, height, css_width, ratio, room_width, room_height = self.browser.evaluate(sizes)
         self.assertTrue(self.browser.evaluate("document.getElementById('whole-setting').checked"))
-        self.assertEqual((css_width * ratio) % 640, 0)
-        self.assertEqual((css_width * ratio) // 640, min(room_width * ratio // 640, room_height * ratio // 480))
+        multiple = min(room_width * ratio // 640, room_height * ratio // 480)
+        self.assertEqual((width, height), (640 * multiple, 480 * multiple))
+        self.assertEqual(self.browser.evaluate(pixel % (130 * multiple, 30 * multiple)), [170, 170, 170, 255])
         self.browser.evaluate("document.getElementById('whole-setting').click()")
         self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.scaling')"), "sharp")
 

@@ -22,7 +22,6 @@ var TriquelComforts = (function () {
     const status = document.getElementById("status");
     let away = false;       // another window has the focus
     let audio = null, gain = null;
-    let across = 1, down = 1;  // the whole multiples the view holds the picture at
     let noteTimer = 0;
 
     function note(text) {
@@ -31,40 +30,62 @@ var TriquelComforts = (function () {
         noteTimer = setTimeout(() => { if (status.textContent === text) status.textContent = paused() ? "En pausa" : ""; }, 3000);
     }
 
-    // The picture as the player sees it: the canvas (the screen's exact pixels, kept for
-    // input and reading) scaled up by whole multiples into the view, which the browser then
-    // scales smoothly down to its box; with whole multiples only, the box is one of them.
+    // The picture as the player sees it: the canvas keeps the screen's exact pixels (and
+    // the input); the view, at the box's own size in device pixels so that the browser need
+    // not scale it again, shows them scaled up by whole multiples into a middle canvas and
+    // from there smoothly down. With whole multiples only, the box is one of them.
+    const middle = document.createElement("canvas");
+    const middleContext = middle.getContext("2d", { alpha: false });
+    let across = 1, down = 1;  // the whole multiples the middle canvas holds the picture at
+
     function fit(screen) {
         const ratio = window.devicePixelRatio || 1;
-        const roomWidth = screen.clientWidth, roomHeight = screen.clientHeight;
-        let width = Math.max(1, Math.min(roomWidth, Math.floor(roomHeight * 4 / 3)));
-        const multiple = Math.floor(Math.min(roomWidth * ratio / 640, roomHeight * ratio / 480));
-        if (settings.whole && multiple >= 1) width = 640 * multiple / ratio;
-        const height = width * 3 / 4;
+        const roomWidth = screen.clientWidth * ratio, roomHeight = screen.clientHeight * ratio;
+        let width = Math.max(1, Math.floor(Math.min(roomWidth, roomHeight * 4 / 3)));
+        const multiple = Math.floor(Math.min(roomWidth / 640, roomHeight / 480));
+        if (settings.whole && multiple >= 1) width = 640 * multiple;
+        const height = Math.max(1, Math.floor(width * 3 / 4));
         for (const element of [canvas, view]) {
-            element.style.width = width + "px";
-            element.style.height = height + "px";
+            element.style.width = width / ratio + "px";
+            element.style.height = height / ratio + "px";
         }
-        view.style.imageRendering = settings.whole ? "pixelated" : "auto";
-        across = Math.max(1, Math.ceil(width * ratio / canvas.width - 1e-9));
-        down = Math.max(1, Math.ceil(height * ratio / canvas.height - 1e-9));
-        if (view.width !== canvas.width * across || view.height !== canvas.height * down) {
-            view.width = canvas.width * across;
-            view.height = canvas.height * down;
-        }
+        view.width = width;
+        view.height = height;
+        across = Math.max(1, Math.ceil(width / canvas.width));
+        down = Math.max(1, Math.ceil(height / canvas.height));
+        middle.width = canvas.width * across;
+        middle.height = canvas.height * down;
         presented(0, canvas.height);
     }
 
     // Rows first to first + count - 1 of the canvas changed.
     function presented(first, count) {
-        if (view.width !== canvas.width * across || view.height !== canvas.height * down) {
-            view.width = canvas.width * across;
-            view.height = canvas.height * down;
-            first = 0;
-            count = canvas.height;
+        if (middle.width !== canvas.width * across || middle.height !== canvas.height * down) {
+            fit(document.getElementById("screen"));
+            return;
         }
-        viewContext.imageSmoothingEnabled = false;
-        viewContext.drawImage(canvas, 0, first, canvas.width, count, 0, first * down, view.width, count * down);
+        if (settings.whole) {
+            viewContext.imageSmoothingEnabled = false;
+            const scale = view.height / canvas.height;
+            viewContext.drawImage(canvas, 0, first, canvas.width, count, 0, first * scale, view.width, count * scale);
+            return;
+        }
+        middleContext.imageSmoothingEnabled = false;
+        middleContext.drawImage(canvas, 0, first, canvas.width, count, 0, first * down, middle.width, count * down);
+        // Smoothly down, from a band two rows wider each way than what changed, kept to the
+        // view's rows that the change reaches: a band's edge rows mix with nothing beyond it.
+        const scale = view.height / middle.height;
+        const from = Math.max(0, first - 2) * down, to = Math.min(canvas.height, first + count + 2) * down;
+        const top = Math.max(0, Math.floor((first * down - 1) * scale));
+        const bottom = Math.min(view.height, Math.ceil(((first + count) * down + 1) * scale));
+        viewContext.save();
+        viewContext.beginPath();
+        viewContext.rect(0, top, view.width, bottom - top);
+        viewContext.clip();
+        viewContext.imageSmoothingEnabled = true;
+        viewContext.imageSmoothingQuality = "low";
+        viewContext.drawImage(middle, 0, from, middle.width, to - from, 0, from * scale, view.width, (to - from) * scale);
+        viewContext.restore();
     }
 
     // Where the page's sound goes: through the volume to the speakers.
