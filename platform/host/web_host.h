@@ -10,6 +10,7 @@
 #include "host.h"
 #include "mouse_input.h"
 #include "pace_reckoning.h"
+#include "scaled_picture.h"
 #include "speaker_wave.h"
 
 class WebHost : public Host {
@@ -25,6 +26,8 @@ public:
 private:
     void PumpEvents();
     void Present();
+    // The picture scaled to the page's view, changed pixels only.
+    void PresentView();
     void KeepPace(uint64_t nowMicros);
     // While the page is hidden or another window has the focus (the player's setting).
     void WaitWhileLeft(uint64_t nowMicros);
@@ -42,4 +45,8 @@ private:
     std::vector<uint8_t> rgba_;
     MouseInput mouse_;
     bool firstPictureSeen_ = false;
+    ScaledPicture view_;
+    bool viewColoured_ = false;
+    std::vector<uint32_t> viewPixels_;
+    std::vector<int> viewRects_;
 };

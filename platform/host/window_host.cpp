@@ -180,7 +180,6 @@ void WindowHost::WaitWhileLeft(uint64_t now)
     for (SDL_Event& e : held) SDL_PushEvent(&e);
     title_.SetPaused(false);
     ShowTitle();
-    wave_.Skip(now);
     pace_.Resume(RealMicros(), now);
 }
 

@@ -215,9 +215,13 @@ class BrowserVersion(unittest.TestCase):
         scale = width / 640
         self.assertEqual(self.browser.evaluate(pixel % (130.5 * scale, 30.5 * scale)), [170, 170, 170, 255])
         # Every game pixel the same width: along a row through the Mabo button's face, frame and
-        # letters, no more than one mixed pixel between two of the 16 colours.
+        # letters (one the same as the rows either side, so that no mixing comes from them), no
+        # more than one mixed pixel between two of the 16 colours.
+        menu = self.shots["menu"]
+        y = next(y for y in range(18, 43) if menu.region(100, y - 1, 290, y - 1) == menu.region(100, y, 290, y) ==
+                 menu.region(100, y + 1, 290, y + 1) and len({menu.at(x, y) for x in range(100, 291)}) >= 3)
         row = self.browser.evaluate("Array.from(document.getElementById('view').getContext('2d')"
-                                    ".getImageData(0, %d, %d, 1).data)" % (int(30.5 * scale), width))
+                                    ".getImageData(0, %d, %d, 1).data)" % (int((y + 0.5) * scale), width))
         palette = {tuple(self.shots["menu"].at(x, y)) for x, y in [(0, 0), (130, 30), (117, 17), (273, 43)]}
         palette |= {tuple(c) for c in self.shots["menu"].colours()}
         mixed = most = 0

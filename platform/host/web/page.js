@@ -95,7 +95,6 @@ var TriquelPage = (function () {
             const from = first * width * 4, to = (first + count) * width * 4;
             image.data.set(pixels.subarray(from, to), from);
             context.putImageData(image, 0, 0, 0, first, width, count);
-            TriquelComforts.presented(first, count);
         },
         firstPicture() { log.firstPictureAt = performance.now(); },
         // 0 before the player's first key or click, -1 while the sound starts.

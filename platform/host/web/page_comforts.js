@@ -18,7 +18,7 @@ var TriquelComforts = (function () {
     };
     const canvas = document.getElementById("canvas");
     const view = document.getElementById("view");
-    const viewContext = view.getContext("2d", { alpha: false });
+    const viewContext = view.getContext("2d", { alpha: false, desynchronized: true });
     const status = document.getElementById("status");
     let away = false;       // another window has the focus
     let audio = null, gain = null;
@@ -32,11 +32,9 @@ var TriquelComforts = (function () {
 
     // The picture as the player sees it: the canvas keeps the screen's exact pixels (and
     // the input); the view, at the box's own size in device pixels so that the browser need
-    // not scale it again, shows them scaled up by whole multiples into a middle canvas and
-    // from there smoothly down. With whole multiples only, the box is one of them.
-    const middle = document.createElement("canvas");
-    const middleContext = middle.getContext("2d", { alpha: false });
-    let across = 1, down = 1;  // the whole multiples the middle canvas holds the picture at
+    // not scale it again, gets the picture the program scaled for it (the same scaling as the
+    // window's). With whole multiples only, the box is one of them.
+    let viewImage = null;
 
     function fit(screen) {
         const ratio = window.devicePixelRatio || 1;
@@ -49,43 +47,26 @@ var TriquelComforts = (function () {
             element.style.width = width / ratio + "px";
             element.style.height = height / ratio + "px";
         }
-        view.width = width;
-        view.height = height;
-        across = Math.max(1, Math.ceil(width / canvas.width));
-        down = Math.max(1, Math.ceil(height / canvas.height));
-        middle.width = canvas.width * across;
-        middle.height = canvas.height * down;
-        presented(0, canvas.height);
+        if (view.width !== width || view.height !== height) {
+            view.width = width;
+            view.height = height;
+            // Until the program's next frame (or for good, once it has ended): the canvas as it is.
+            viewContext.imageSmoothingEnabled = false;
+            viewContext.drawImage(canvas, 0, 0, width, height);
+        }
     }
 
-    // Rows first to first + count - 1 of the canvas changed.
-    function presented(first, count) {
-        if (middle.width !== canvas.width * across || middle.height !== canvas.height * down) {
-            fit(document.getElementById("screen"));
-            return;
+    // pixels: the whole view as RGBA, of which the rectangles (x, y, width, height) changed.
+    function showView(pixels, width, height, rects) {
+        if (width !== view.width || height !== view.height) return;  // a resize on its way
+        if (!viewImage || viewImage.width !== width || viewImage.height !== height)
+            viewImage = viewContext.createImageData(width, height);
+        for (let i = 0; i < rects.length; i += 4) {
+            const y = rects[i + 1], rows = rects[i + 3];
+            const from = y * width * 4, to = (y + rows) * width * 4;
+            viewImage.data.set(pixels.subarray(from, to), from);
+            viewContext.putImageData(viewImage, 0, 0, rects[i], y, rects[i + 2], rows);
         }
-        if (settings.whole) {
-            viewContext.imageSmoothingEnabled = false;
-            const scale = view.height / canvas.height;
-            viewContext.drawImage(canvas, 0, first, canvas.width, count, 0, first * scale, view.width, count * scale);
-            return;
-        }
-        middleContext.imageSmoothingEnabled = false;
-        middleContext.drawImage(canvas, 0, first, canvas.width, count, 0, first * down, middle.width, count * down);
-        // Smoothly down, from a band two rows wider each way than what changed, kept to the
-        // view's rows that the change reaches: a band's edge rows mix with nothing beyond it.
-        const scale = view.height / middle.height;
-        const from = Math.max(0, first - 2) * down, to = Math.min(canvas.height, first + count + 2) * down;
-        const top = Math.max(0, Math.floor((first * down - 1) * scale));
-        const bottom = Math.min(view.height, Math.ceil(((first + count) * down + 1) * scale));
-        viewContext.save();
-        viewContext.beginPath();
-        viewContext.rect(0, top, view.width, bottom - top);
-        viewContext.clip();
-        viewContext.imageSmoothingEnabled = true;
-        viewContext.imageSmoothingQuality = "low";
-        viewContext.drawImage(middle, 0, from, middle.width, to - from, 0, from * scale, view.width, (to - from) * scale);
-        viewContext.restore();
     }
 
     // Where the page's sound goes: through the volume to the speakers.
@@ -173,7 +154,8 @@ var TriquelComforts = (function () {
     return {
         settings,
         fit,
-        presented,
+        showView,
+        viewSize: () => [view.width, view.height, settings.whole ? 1 : 0],
         output,
         paused,
         lastScreenshot: null,  // for the tests: the name and the picture last offered
