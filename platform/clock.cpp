@@ -5,13 +5,30 @@
 #include "machine.h"
 #include "pacing.h"
 
-// The emulated wall clock: a start date and time plus emulated time.
+// The emulated wall clock: a start date and time plus emulated time, set
+// forward (never back) when it lags behind the wall clock.
 namespace {
 namespace chrono = std::chrono;
+using Hundredths = chrono::duration<int64_t, std::centi>;
 
 // The start's local wall-clock fields, counted as if they were UTC.
 chrono::sys_seconds start{};
 bool startSet = false;
+// How far the clock was set forward to catch up with the wall clock.
+Hundredths forward{0};
+
+// The wall clock's local fields now, counted as if they were UTC, to the hundredth.
+chrono::sys_time<Hundredths> WallNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    const chrono::sys_seconds fields =
+        chrono::sys_days(chrono::year(local.tm_year + 1900) / (local.tm_mon + 1) / local.tm_mday) +
+        chrono::hours(local.tm_hour) + chrono::minutes(local.tm_min) + chrono::seconds(local.tm_sec);
+    return fields + Hundredths(now.tv_nsec / 10000000);
+}
 
 void StartNowIfUnset()
 {
@@ -23,13 +40,11 @@ void StartNowIfUnset()
                            local.tm_sec);
 }
 
-using Hundredths = chrono::duration<int64_t, std::centi>;
-
 // The wall clock at the current emulated moment, to the hundredth.
 chrono::sys_time<Hundredths> Now()
 {
     StartNowIfUnset();
-    return start + Hundredths(int64_t(pacing::Now() / 10000));
+    return start + forward + Hundredths(int64_t(pacing::Now() / 10000));
 }
 }  // namespace
 
@@ -39,6 +54,13 @@ void SetStartClock(int year, int month, int day, int hour, int minute, int secon
     start = chrono::sys_days(chrono::year(year) / month / day) + chrono::hours(hour) + chrono::minutes(minute) +
             chrono::seconds(second);
     startSet = true;
+    forward = Hundredths(0);
+}
+
+void BringClockForward()
+{
+    const auto lag = WallNow() - Now();
+    if (lag > Hundredths(0)) forward += lag;
 }
 }  // namespace machine
 

@@ -19,6 +19,9 @@ constexpr uint64_t FrameMicros = 16667;
 uint64_t EmulatedMicros();
 // Sets the emulated date and time of day at the start (local wall-clock fields).
 void SetStartClock(int year, int month, int day, int hour, int minute, int second);
+// Sets the time of day forward to the wall clock when it lags behind it (after a stall
+// or a pause, when emulated time stood still while the wall clock went on); never back.
+void BringClockForward();
 
 // ---- Input (keyboard.cpp, mouse_driver.cpp) --------------------------------
 // Puts one key into the 15-key buffer (dropped when full). Extended keys: ch 0 and the scan code.

@@ -47,12 +47,12 @@ xdotool key Escape; sleep 0.3; xdotool key s; sleep 1
 
 # Key to picture: characters typed at Dinamitorio's command prompt, each timed from
 # the key press to its glyph on the window's pixels (text row 2 of the first start's
-# 1280 × 960 window; the strip misses the blinking cursor's lines).
+# 1440 × 1080 window; the strip misses the blinking cursor's lines).
 WINDOW=$(xdotool search --name '^TRIQUEL$' | head -1)
 xdotool key d; sleep 1; xdotool key q; sleep 1
-"$BUILD/tools/key_latency" "$WINDOW" 0 82 1280 20 x 25 > "$WORK/latency"
+"$BUILD/tools/key_latency" "$WINDOW" 0 92 1440 22 x 25 > "$WORK/latency"
 xdotool key Return; sleep 0.5; xdotool type exit; xdotool key Return; sleep 1
-xdotool mousemove --window "$WINDOW" 1121 881 click 1; sleep 1  # SALIDA
+xdotool mousemove --window "$WINDOW" 1261 991 click 1; sleep 1  # SALIDA
 LATENCY=$(sort -n "$WORK/latency" | awk '{v[NR] = $1} END {printf "%.1f / %.1f ms", v[int((NR + 1) / 2)], v[NR]}')
 
 # The farewell: twenty seconds of countdown, then S ends the program.

@@ -41,6 +41,14 @@ bool Codes(Named key, uint8_t& ch, uint8_t& scan)
 Effect PressNamed(Named key, bool ctrl, bool alt)
 {
     if (key == Named::Enter && alt) return Effect::ToggleFullScreen;
+    switch (key) {
+    case Named::F8: return Effect::Mute;
+    case Named::F9: return Effect::VolumeDown;
+    case Named::F10: return Effect::VolumeUp;
+    case Named::F11: return Effect::ToggleFullScreen;
+    case Named::F12: return Effect::Screenshot;
+    default: break;
+    }
     if (key == Named::Pause) {
         if (ctrl) machine::PressKey(CtrlBreak);
         return Effect::None;

@@ -15,16 +15,19 @@ enum class Named {
     Pause,
 };
 
-// What a key press asks of the host besides the keyboard buffer.
-enum class Effect { None, ToggleFullScreen };
+// What a key press asks of the host instead of the keyboard buffer. The function
+// keys F8 to F12 are the host's own: the games never read them.
+enum class Effect { None, ToggleFullScreen, Mute, VolumeDown, VolumeUp, Screenshot };
 
 // The codes a named key puts in the buffer: ch, or 0 and scan for an extended key.
 // Space gives its character (a host's text event types it, so PressNamed leaves it out);
 // false for Pause, which puts nothing there by itself (Ctrl+Pause is Ctrl-Break).
 bool Codes(Named key, uint8_t& ch, uint8_t& scan);
 
-// A named key pressed with the modifiers held: Alt+Enter asks for full screen,
-// Ctrl+Pause is Ctrl-Break (character 3); anything else goes to the buffer as Codes gives it.
+// A named key pressed with the modifiers held: Alt+Enter and F11 ask for full screen,
+// F8 mutes or unmutes the sound, F9 and F10 lower and raise its volume, F12 takes a
+// screenshot; Ctrl+Pause is Ctrl-Break (character 3); anything else goes to the buffer
+// as Codes gives it.
 Effect PressNamed(Named key, bool ctrl, bool alt);
 
 // Ctrl held with a letter a–z: the control character 1–26.

@@ -1,6 +1,7 @@
 // Emulated time held against real time, for the hosts a player watches: how
 // far emulated time is ahead of the clock on the wall, and a fresh start
-// after a long stall rather than a race through seconds of play.
+// after a long stall rather than a race through seconds of play, with the
+// time of day the games read set forward to the wall clock's.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,12 @@ class PaceReckoning {
 public:
     // Emulated time emulatedMicros is now, at real time realMicros.
     void Start(uint64_t realMicros, uint64_t emulatedMicros = 0);
+    // Goes on from emulated time emulatedMicros at real time realMicros after emulated
+    // time stood still (a stall, a pause): the time of day catches up with the wall clock.
+    void Resume(uint64_t realMicros, uint64_t emulatedMicros);
     // How far emulated time is ahead of real time (0 when behind). More than two
     // seconds behind (a suspended machine, a held window, a tab in the background)
-    // the reckoning starts afresh; shorter lags are caught up by running without sleeping.
+    // the reckoning resumes from there; shorter lags are caught up by running without sleeping.
     uint64_t Ahead(uint64_t realMicros, uint64_t emulatedMicros);
     // The real time at which emulated time reaches emulatedMicros.
     uint64_t RealAt(uint64_t emulatedMicros) const { return realStart_ + (emulatedMicros - emulatedStart_); }

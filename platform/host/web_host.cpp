@@ -25,6 +25,16 @@ EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, int first,
     TriquelPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first, count);
 });
 EM_JS(void, web_first_picture, (), { TriquelPage.firstPicture(); });
+// The view's size in device pixels and whether it shows whole multiples only.
+EM_JS(void, web_view_size, (int* data), {
+    const size = TriquelComforts.viewSize();
+    for (let i = 0; i < 3; ++i) HEAP32[(data >> 2) + i] = size[i] | 0;
+});
+// The view's pixels as RGBA, of which count rectangles (x, y, width, height) changed.
+EM_JS(void, web_present_view, (const uint32_t* rgba, int width, int height, const int* rects, int count), {
+    TriquelComforts.showView(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                             HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4));
+});
 EM_JS(void, web_frame, (double emulatedMicros), { TriquelPage.log.emulatedMicros = emulatedMicros; });
 EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(); });
 EM_JS(double, web_audio_ahead, (), { return TriquelPage.audioAhead(); });
@@ -32,7 +42,8 @@ EM_JS(void, web_audio_play, (const float* samples, int count, double fromMicros)
     TriquelPage.audioPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), fromMicros);
 });
 EM_JS(void, web_speaker_changed, (double atMicros, int hz), { TriquelPage.speakerChanged(atMicros, hz); });
-EM_JS(void, web_toggle_full_screen, (), { TriquelPage.toggleFullScreen(); });
+EM_JS(void, web_key_effect, (int effect), { TriquelPage.effect(effect); });
+EM_JS(int, web_page_left, (), { return TriquelPage.paused() ? 1 : 0; });
 EM_JS(void, web_program_ended, (int code), { TriquelPage.programEnded(code); });
 // The first controller in the standard mapping: its buttons held as bits, the left stick in axes; −1 for none.
 EM_JS(int, web_read_pad, (double* axes), {
@@ -85,8 +96,9 @@ bool OneCharacter(std::string_view key)
 void PressKey(std::string_view key, bool ctrl, bool alt, bool repeat)
 {
     if (auto named = NamedKey(key)) {
-        if (keys::PressNamed(*named, ctrl, alt) == keys::Effect::ToggleFullScreen && !repeat)
-            web_toggle_full_screen();
+        keys::Effect effect = keys::PressNamed(*named, ctrl, alt);
+        bool repeats = effect == keys::Effect::VolumeDown || effect == keys::Effect::VolumeUp;
+        if (effect != keys::Effect::None && (!repeat || repeats)) web_key_effect(int(effect));
         return;
     }
     if (!OneCharacter(key)) return;  // Shift, "Dead" (the composed character follows) …
@@ -116,6 +128,7 @@ void WebHost::Advance(uint64_t now)
     web_frame(double(now));
     pad_.Update(now);
     PumpEvents();
+    if (web_page_left()) WaitWhileLeft(now);
     RenderAudio(now);
     uint64_t real = RealMicros();
     if (real - lastShown_ >= machine::FrameMicros * 3 / 4) {
@@ -136,6 +149,14 @@ void WebHost::KeepPace(uint64_t now)
         emscripten_sleep(0);
         lastYield_ = RealMicros();
     }
+}
+
+void WebHost::WaitWhileLeft(uint64_t now)
+{
+    // The page takes its turns meanwhile; the game and its clocks stand still.
+    while (web_page_left()) emscripten_sleep(100);
+    pace_.Resume(RealMicros(), now);
+    lastYield_ = RealMicros();
 }
 
 void WebHost::PumpEvents()
@@ -176,6 +197,7 @@ void WebHost::Present()
         firstPictureSeen_ = true;
         web_first_picture();
     }
+    PresentView();
     // Only the band of rows that changed is converted and sent.
     auto drawnOn = [&](int y) { return changed_[std::size_t(y)].left <= changed_[std::size_t(y)].right; };
     const int height = picture_.height;
@@ -194,6 +216,31 @@ void WebHost::Present()
         *out++ = 255;
     }
     web_present(rgba_.data(), picture_.width, height, first, last - first + 1);
+}
+
+void WebHost::PresentView()
+{
+    int size[3];
+    web_view_size(size);
+    const int width = std::max(0, size[0]), height = std::max(0, size[1]);
+    if (width == 0 || height == 0) return;
+    if (!viewColoured_) {
+        // RGBA in memory: red in the lowest byte of each pixel.
+        uint32_t colours[16];
+        for (int i = 0; i < 16; ++i) {
+            const uint32_t rgb = DefaultPalette[i];
+            colours[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+        }
+        view_.SetColours(colours);
+        viewColoured_ = true;
+    }
+    view_.SetWholeMultiples(size[2] != 0);
+    viewPixels_.resize(std::size_t(width) * std::size_t(height));
+    const auto& rects = view_.Update(viewPixels_.data(), width, height, width * 4, picture_, changed_, false);
+    if (rects.empty()) return;
+    viewRects_.clear();
+    for (const auto& r : rects) viewRects_.insert(viewRects_.end(), {r.x, r.y, r.width, r.height});
+    web_present_view(viewPixels_.data(), width, height, viewRects_.data(), int(rects.size()));
 }
 
 void WebHost::SpeakerChanged(uint64_t now, int hz)

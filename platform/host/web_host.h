@@ -11,6 +11,7 @@
 #include "mouse_input.h"
 #include "pace_reckoning.h"
 #include "pad_input.h"
+#include "scaled_picture.h"
 #include "speaker_wave.h"
 
 class WebHost : public Host {
@@ -26,7 +27,11 @@ public:
 private:
     void PumpEvents();
     void Present();
+    // The picture scaled to the page's view, changed pixels only.
+    void PresentView();
     void KeepPace(uint64_t nowMicros);
+    // While the page is hidden or another window has the focus (the player's setting).
+    void WaitWhileLeft(uint64_t nowMicros);
     void RenderAudio(uint64_t nowMicros);
 
     SpeakerWave wave_;
@@ -42,4 +47,8 @@ private:
     MouseInput mouse_;
     pad::PadInput pad_{mouse_};
     bool firstPictureSeen_ = false;
+    ScaledPicture view_;
+    bool viewColoured_ = false;
+    std::vector<uint32_t> viewPixels_;
+    std::vector<int> viewRects_;
 };

@@ -7,13 +7,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "command_line.h"
 #include "graphics.h"
 #include "key_input.h"
 #include "machine.h"
+#include "quiet_sound.h"
+#include "screenshot.h"
 #include "textscreen.h"
+#include "volume.h"
+#include "window_icon.h"
 
 namespace {
 // When the program was loaded, for the start-up figure of the pace log.
@@ -91,16 +96,21 @@ bool WindowHost::Open()
     // software 3-D renderer is needed to show 640 × 480 pixels.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     placePath_ = window_place::SettingsPath();
+    settingsPath_ = window_settings::SettingsPath();
+    settings_ = window_settings::Load(settingsPath_);
+    surface_.SetScaling(settings_.scaling);
     window_place::Place place = window_place::Choose(window_place::Load(placePath_), Screens());
     windowed_ = place.window;
     // Full screen from the start, so that leaving it finds the saved place.
     window_ = SDL_CreateWindow("TRIQUEL", windowed_.x, windowed_.y, windowed_.width, windowed_.height,
                                SDL_WINDOW_RESIZABLE | (place.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return false;
+    SetWindowIcon(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     pads_.Open();
 
+    QuietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{}, have{};
         want.freq = 44100;
@@ -128,6 +138,7 @@ void WindowHost::Advance(uint64_t now)
     nextFrame_ = now + machine::FrameMicros;
     pads_.Update(now);
     PumpEvents();
+    if (settings_.pauseWhenLeft && focus_.Left()) WaitWhileLeft(now);
     RenderAudio(now);
     // While catching up, frames come faster than the eye needs: show about 60 a second.
     uint64_t real = RealMicros();
@@ -136,8 +147,87 @@ void WindowHost::Advance(uint64_t now)
         inputWaiting_ = false;
         lastShown_ = real;
         Present();
+        ShowTitle();
     }
     KeepPace(now);
+}
+
+void WindowHost::WaitWhileLeft(uint64_t now)
+{
+    if (audio_) SDL_ClearQueuedAudio(audio_);
+    title_.SetPaused(true);
+    ShowTitle();
+    // Keys and clicks that come meanwhile (the click that brings the window back) wait
+    // for the game to go on; the pointer's moves are not worth keeping.
+    std::vector<SDL_Event> held;
+    while (focus_.Left()) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 250)) continue;
+        switch (e.type) {
+        case SDL_QUIT:
+            Shutdown();
+            std::_Exit(0);
+        case SDL_WINDOWEVENT:
+            focus_.Take(e.window.event);
+            exposed_ = true;
+            Present();
+            break;
+        case SDL_MOUSEMOTION:
+            break;
+        default:
+            if (held.size() < 64) held.push_back(e);
+            break;
+        }
+    }
+    for (SDL_Event& e : held) SDL_PushEvent(&e);
+    title_.SetPaused(false);
+    ShowTitle();
+    pace_.Resume(RealMicros(), now);
+}
+
+void WindowHost::ShowTitle()
+{
+    std::string title = title_.Text(RealMicros());
+    if (title == shownTitle_) return;
+    shownTitle_ = title;
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void WindowHost::TakeEffect(keys::Effect effect, bool repeat)
+{
+    switch (effect) {
+    case keys::Effect::ToggleFullScreen:
+        if (!repeat) ToggleFullScreen();
+        break;
+    case keys::Effect::Mute:
+        if (repeat) break;
+        settings_.muted = !settings_.muted;
+        VolumeChanged();
+        break;
+    case keys::Effect::VolumeDown:
+    case keys::Effect::VolumeUp:
+        settings_.volume = effect == keys::Effect::VolumeUp ? volume::Raise(settings_.volume)
+                                                            : volume::Lower(settings_.volume);
+        settings_.muted = false;
+        VolumeChanged();
+        break;
+    case keys::Effect::Screenshot: {
+        if (repeat || picture_.pixels.empty()) break;
+        std::optional<std::string> path = screenshot::Take(picture_);
+        title_.Note(path ? "captura en " + *path : "no se pudo guardar la captura", RealMicros());
+        ShowTitle();
+        break;
+    }
+    case keys::Effect::None:
+        break;
+    }
+}
+
+void WindowHost::VolumeChanged()
+{
+    window_settings::Save(settingsPath_, settings_);
+    title_.Note(volume::Describe(settings_.volume, settings_.muted), RealMicros());
+    ShowTitle();
 }
 
 void WindowHost::KeepPace(uint64_t now)
@@ -186,8 +276,7 @@ void WindowHost::PumpEvents()
             Uint16 mod = e.key.keysym.mod;
             bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
             if (auto named = NamedKey(key)) {
-                if (keys::PressNamed(*named, ctrl, alt) == keys::Effect::ToggleFullScreen && !e.key.repeat)
-                    ToggleFullScreen();
+                TakeEffect(keys::PressNamed(*named, ctrl, alt), e.key.repeat);
             } else if (ctrl && key >= SDLK_a && key <= SDLK_z) {
                 keys::PressControlLetter(char(key));
             }
@@ -211,6 +300,7 @@ void WindowHost::PumpEvents()
             break;
         }
         case SDL_WINDOWEVENT:
+            focus_.Take(e.window.event);
             exposed_ = true;
             break;
         default:
@@ -297,6 +387,9 @@ void WindowHost::RenderAudio(uint64_t now)
         SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
     }
     wave_.Render(now, audioBuffer_);
+    const float gain = volume::Gain(settings_.volume, settings_.muted);
+    if (gain != 1.0f)
+        for (float& sample : audioBuffer_) sample *= gain;
     if (!audioBuffer_.empty())
         SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
 }
@@ -343,6 +436,10 @@ void WindowHost::Shutdown()
     audio_ = 0;
     SavePlace();
     pads_.Close();
+    // The settings file is there to be found and edited after the first game.
+    std::error_code error;
+    if (!settingsPath_.empty() && !std::filesystem::exists(settingsPath_, error))
+        window_settings::Save(settingsPath_, settings_);
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();

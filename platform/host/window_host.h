@@ -10,12 +10,16 @@
 
 #include "frame.h"
 #include "host.h"
+#include "key_input.h"
 #include "mouse_input.h"
 #include "pace_reckoning.h"
 #include "speaker_wave.h"
 #include "window_pads.h"
+#include "window_focus.h"
 #include "window_place.h"
+#include "window_settings.h"
 #include "window_surface.h"
+#include "window_title.h"
 
 class WindowHost : public Host {
 public:
@@ -34,6 +38,12 @@ private:
     void Present();
     void KeepPace(uint64_t nowMicros);
     void ToggleFullScreen();
+    // What a host key asks for: full screen, the volume, a screenshot.
+    void TakeEffect(keys::Effect effect, bool repeat);
+    void VolumeChanged();
+    // While the player is away from the window: emulated time stands still, the speaker is quiet.
+    void WaitWhileLeft(uint64_t nowMicros);
+    void ShowTitle();
     void RenderAudio(uint64_t nowMicros);
     void SavePlace();
     window_place::Rect WindowedPlace() const;
@@ -62,4 +72,9 @@ private:
     bool textShown_ = false;
     MouseInput mouse_;
     WindowPads pads_{mouse_};
+    std::string settingsPath_;
+    window_settings::Settings settings_;
+    WindowFocus focus_;
+    WindowTitle title_;
+    std::string shownTitle_ = "TRIQUEL";
 };

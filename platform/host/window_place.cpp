@@ -97,8 +97,10 @@ Place Choose(const std::optional<Place>& saved, const std::vector<Rect>& screens
 {
     const Rect main = screens.empty() ? Rect{0, 0, 640, 480} : screens.front();
     if (!saved) {
-        int scale = std::max(1, std::min(main.width / 640, main.height / 480));
-        return {Centred(640 * scale, 480 * scale, main), false};
+        // A tenth of the room is left for the window's frame and the desktop around it.
+        int width = std::min(main.width * 9 / 10, main.height * 9 / 10 * 4 / 3) / 4 * 4;
+        width = std::max(width, std::min(640, main.width / 4 * 4));
+        return {Centred(width, width * 3 / 4, main), false};
     }
     Place place = *saved;
     Rect& w = place.window;

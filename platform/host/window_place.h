@@ -28,7 +28,8 @@ void Save(const std::string& path, const Place& place);
 // Where to open, given the usable area of each screen (the first is the main one):
 // the saved place while some of it is on a screen, with its size no larger than
 // that screen; centred when it is off every screen; with nothing saved, the
-// largest whole multiple of 640 × 480 that fits the main screen, centred.
+// largest 4:3 size that fits nine tenths of the main screen's usable area (at
+// least 640 × 480 where the screen has room), centred.
 Place Choose(const std::optional<Place>& saved, const std::vector<Rect>& screens);
 
 }  // namespace window_place

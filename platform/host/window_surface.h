@@ -1,8 +1,6 @@
-// Puts the composed picture on the window's own surface, scaled with its
-// 4:3 shape and square nearest-neighbour pixels, sending only the tiles that
-// changed since the last frame, looked for only in the rows that were drawn on:
-// the growing fractal touches a few hundred pixels a frame, and sending those
-// alone keeps the window cheap.
+// Puts the composed picture on the window's own surface through ScaledPicture
+// (4:3 kept, every pixel the same size, changed pixels only), and sends the
+// window system only the rectangles that changed.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +8,8 @@
 #include <vector>
 
 #include "frame.h"
+#include "scaled_picture.h"
+#include "window_settings.h"
 
 class WindowSurface {
 public:
@@ -17,20 +17,13 @@ public:
     // else what differs from the last frame in the columns of each row that changed names.
     void Show(SDL_Window* window, const frame::Picture& picture, const std::vector<ChangedSpan>& changed,
               bool everything);
+    // Fills the window sharply (the default) or shows whole multiples only.
+    void SetScaling(window_settings::Scaling scaling);
     // Where a window position falls on the 640 × 480 screen.
-    void ToScreen(int windowX, int windowY, int& x, int& y) const;
+    void ToScreen(int windowX, int windowY, int& x, int& y) const { scaled_.ToScreen(windowX, windowY, x, y); }
 
 private:
-    void Layout(int windowWidth, int windowHeight, int sourceWidth, int sourceHeight);
-
-    int windowWidth_ = 0, windowHeight_ = 0;
-    int sourceWidth_ = 0, sourceHeight_ = 0;
-    int left_ = 0, top_ = 0, width_ = 1, height_ = 1;  // the picture's place in the window
-    std::vector<int> sourceColumn_;                     // for each window column inside it
-    std::vector<int> firstColumn_, firstRow_;           // for each source column and row
-    std::vector<uint8_t> last_;
-    std::vector<char> dirty_;
-    std::vector<SDL_Rect> rects_;
+    ScaledPicture scaled_;
     SDL_PixelFormat* format_ = nullptr;
-    uint32_t colours_[16] = {};  // the palette in the surface's pixel format
+    std::vector<SDL_Rect> rects_;
 };

@@ -130,7 +130,10 @@ done
 [ "$(wc -l <"$WORK/display")" -ge 1 ] || fail "Xvfb gave no display number in 60 s"
 export DISPLAY=:$(cat "$WORK/display")
 
-# The window's settings in a folder of the test's own, not in the home of whoever runs it.
+# The window's settings in a folder of the test's own, not in the home of whoever runs it,
+# at twice the game's size, so that each game pixel is a square of the window's.
+mkdir -p "$WORK/config/triquel"
+printf 'x=160\ny=120\nwidth=1280\nheight=960\nfullscreen=0\n' >"$WORK/config/triquel/window"
 env SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$DATA" XDG_CONFIG_HOME="$WORK/config" "$ROOT/usr/games/triquel" \
     >"$WORK/program.log" 2>&1 &
 program=$!

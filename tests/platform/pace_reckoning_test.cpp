@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
+#include "console.h"
+#include "machine.h"
+#include "pacing.h"
+
 namespace {
 
 TEST(PaceReckoning, AheadCatchesUpShortLagsAndStartsAfreshAfterAStall)
@@ -16,6 +22,58 @@ TEST(PaceReckoning, AheadCatchesUpShortLagsAndStartsAfreshAfterAStall)
     EXPECT_EQ(pace.Ahead(5000000, 700000), 0u);
     EXPECT_EQ(pace.Ahead(5000000, 716667), 16667u);
     EXPECT_EQ(pace.EmulatedAt(5010000), 710000u);
+}
+
+}  // namespace
+
+namespace {
+
+// The program's time of day, as the games read it.
+int64_t SecondsOfDay()
+{
+    uint16_t hour, minute, second, hundredths;
+    GetTime(hour, minute, second, hundredths);
+    return hour * 3600 + minute * 60 + second;
+}
+
+std::tm LocalNow()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+// A clock that lags the wall clock by ten minutes, as after a stall of ten minutes: the
+// stall sets it forward to the wall clock; one that runs ahead is never set back.
+TEST(PaceReckoning, AStallSetsTheTimeOfDayForwardToTheWallClockNeverBack)
+{
+    pacing::ResetClock();
+    std::tm now = LocalNow();
+    if (now.tm_hour == 0 && now.tm_min < 15) GTEST_SKIP() << "too near midnight for a clock ten minutes behind";
+    std::time_t lagging = std::time(nullptr) - 600;
+    std::tm before{};
+    localtime_r(&lagging, &before);
+    machine::SetStartClock(before.tm_year + 1900, before.tm_mon + 1, before.tm_mday, before.tm_hour, before.tm_min,
+                           before.tm_sec);
+    PaceReckoning pace;
+    pace.Start(0);
+    EXPECT_EQ(pace.Ahead(1000000, 900000), 0u);  // a short lag: caught up, the clock untouched
+    int64_t lag = now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec - SecondsOfDay();
+    EXPECT_NEAR(lag, 600, 2);
+
+    EXPECT_EQ(pace.Ahead(9000000, 1000000), 0u);  // a stall
+    now = LocalNow();
+    EXPECT_NEAR(SecondsOfDay(), now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec, 2);
+
+    std::time_t ahead = std::time(nullptr) + 600;
+    std::tm later{};
+    localtime_r(&ahead, &later);
+    machine::SetStartClock(later.tm_year + 1900, later.tm_mon + 1, later.tm_mday, later.tm_hour, later.tm_min,
+                           later.tm_sec);
+    int64_t set = SecondsOfDay();
+    pace.Resume(20000000, 2000000);  // after a pause
+    EXPECT_NEAR(SecondsOfDay(), set, 1);
 }
 
 }  // namespace

@@ -126,6 +126,124 @@ class BrowserVersion(unittest.TestCase):
         for url in self.browser.urls:
             self.assertTrue(url.startswith(self.server.url) or url.startswith("data:"), url)
 
+    def test_1c_f8_to_f12_set_the_volume_take_a_screenshot_and_toggle_full_screen(self):
+        self.wait_for_menu()
+        status = "document.getElementById('status').textContent"
+        self.keys("F9", "F9", "F9")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.volume')"), "5")
+        self.assertEqual(self.browser.evaluate(status), "Volumen 5 de 10")
+        self.keys("F8")
+        self.assertEqual(self.browser.evaluate(status), "Sin sonido")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.muted')"), "1")
+        self.keys("s")  # the information box's beep goes through the volume
+        self.browser.wait_for("TriquelComforts.gain() !== null", "the sound to start")
+        self.assertEqual(self.browser.evaluate("TriquelComforts.gain()"), 0)
+        self.keys("x", "F10", "F10", "F10")
+        self.assertEqual(self.browser.evaluate(status), "Volumen 8 de 10")
+        self.assertEqual(self.browser.evaluate("TriquelComforts.gain()"), 1)
+
+        full = "document.fullscreenElement !== null"
+        self.keys("F11")
+        self.browser.wait_for(full, "full screen")
+        self.keys("F11")
+        self.browser.wait_for("!(%s)" % full, "the page again")
+
+        # F12 and the Captura button offer the canvas's exact pixels as a PNG download.
+        folder = os.path.join(TMP, "downloads")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        self.browser.send("Page.setDownloadBehavior", behavior="allow", downloadPath=folder)
+        self.wait_for_menu()
+        for take in (lambda: self.keys("F12"), lambda: self.browser.evaluate("document.getElementById('screenshot').click()")):
+            self.browser.evaluate("TriquelComforts.lastScreenshot = null")
+            take()
+            self.browser.wait_for("TriquelComforts.lastScreenshot !== null", "the screenshot")
+            name = self.browser.evaluate("TriquelComforts.lastScreenshot.name")
+            self.assertRegex(name, r"^TRIQUEL-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.png$")
+            width, height, data = self.browser.evaluate("""(async () => {
+                const bitmap = await createImageBitmap(TriquelComforts.lastScreenshot.blob);
+                const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+                c.drawImage(bitmap, 0, 0);
+                const d = c.getImageData(0, 0, bitmap.width, bitmap.height).data;
+                let s = "";
+                for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+                return [bitmap.width, bitmap.height, btoa(s)];
+            })()""")
+            shot = Picture.from_rgba(width, height, base64.b64decode(data))
+            self.assertEqual((shot.width, shot.height), (640, 480))
+            for button in MENU_BUTTONS:
+                self.assertEqual(shot.region(*button), self.shots["menu"].region(*button), button)
+            deadline = time.monotonic() + 30
+            while not os.path.exists(os.path.join(folder, name)) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertTrue(os.path.exists(os.path.join(folder, name)), "no download of " + name)
+
+    def test_1d_the_game_waits_while_the_page_is_left(self):
+        self.wait_for_menu()
+        emulated = "TriquelPage.log.emulatedMicros"
+        status = "document.getElementById('status').textContent"
+        self.browser.evaluate("window.dispatchEvent(new Event('blur'))")
+        self.browser.wait_for("TriquelPage.log.pausedTurns > 0", "the pause")
+        self.assertEqual(self.browser.evaluate(status), "En pausa")
+        at, turns = self.browser.evaluate("[%s, TriquelPage.log.pausedTurns]" % emulated)
+        self.browser.wait_for("TriquelPage.log.pausedTurns > %d" % (turns + 5), "the page's turns while paused")
+        self.assertEqual(self.browser.evaluate(emulated), at, "the game went on while the page was left")
+        self.browser.evaluate("window.dispatchEvent(new Event('focus'))")
+        self.browser.wait_for("%s > %d" % (emulated, at + 500000), "the game to go on")
+        self.assertEqual(self.browser.evaluate(status), "")
+
+        # With the setting off, the game plays on; the setting is kept in the page's storage.
+        self.browser.evaluate("document.getElementById('pause-setting').click()")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.pause')"), "0")
+        self.browser.evaluate("window.dispatchEvent(new Event('blur'))")
+        at = self.browser.evaluate(emulated)
+        self.browser.wait_for("%s > %d" % (emulated, at + 500000), "the game to play on")
+        self.browser.evaluate("window.dispatchEvent(new Event('focus'))")
+        self.browser.evaluate("document.getElementById('pause-setting').click()")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.pause')"), "1")
+
+    def test_1e_sharp_pixels_at_every_size_or_whole_multiples(self):
+        self.wait_for_menu()
+        sizes = """(() => { const v = document.getElementById("view"), s = document.getElementById("screen");
+            return [v.width, v.height, parseFloat(v.style.width), devicePixelRatio, s.clientWidth, s.clientHeight]; })()"""
+        pixel = "Array.from(document.getElementById('view').getContext('2d').getImageData(%d, %d, 1, 1).data)"
+        # Filling the room at 4:3, the view at its own size in device pixels: no further scaling.
+        width, height, css_width, ratio, room_width, room_height = self.browser.evaluate(sizes)
+        self.assertAlmostEqual(width, min(room_width, room_height * 4 / 3) * ratio, delta=1)
+        self.assertAlmostEqual(height, width * 3 / 4, delta=1)
+        self.assertAlmostEqual(css_width * ratio, width, delta=0.01)
+        scale = width / 640
+        self.assertEqual(self.browser.evaluate(pixel % (130.5 * scale, 30.5 * scale)), [170, 170, 170, 255])
+        # Every game pixel the same width: along a row through the Mabo button's face, frame and
+        # letters (one the same as the rows either side, so that no mixing comes from them), no
+        # more than one mixed pixel between two of the 16 colours.
+        menu = self.shots["menu"]
+        y = next(y for y in range(18, 43) if menu.region(100, y - 1, 290, y - 1) == menu.region(100, y, 290, y) ==
+                 menu.region(100, y + 1, 290, y + 1) and len({menu.at(x, y) for x in range(100, 291)}) >= 3)
+        row = self.browser.evaluate("Array.from(document.getElementById('view').getContext('2d')"
+                                    ".getImageData(0, %d, %d, 1).data)" % (int((y + 0.5) * scale), width))
+        palette = {tuple(self.shots["menu"].at(x, y)) for x, y in [(0, 0), (130, 30), (117, 17), (273, 43)]}
+        palette |= {tuple(c) for c in self.shots["menu"].colours()}
+        mixed = most = 0
+        for x in range(int(100 * scale), int(290 * scale)):
+            if tuple(row[4 * x:4 * x + 3]) in palette:
+                mixed = 0
+            else:
+                mixed += 1
+                most = max(most, mixed)
+        self.assertLessEqual(most, 1)
+
+        self.browser.evaluate("document.getElementById('whole-setting').click()")
+        self.browser.reload()
+        self.wait_for_menu()
+        width, height, css_width, ratio, room_width, room_height = self.browser.evaluate(sizes)
+        self.assertTrue(self.browser.evaluate("document.getElementById('whole-setting').checked"))
+        multiple = min(room_width * ratio // 640, room_height * ratio // 480)
+        self.assertEqual((width, height), (640 * multiple, 480 * multiple))
+        self.assertEqual(self.browser.evaluate(pixel % (130 * multiple, 30 * multiple)), [170, 170, 170, 255])
+        self.browser.evaluate("document.getElementById('whole-setting').click()")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.scaling')"), "sharp")
+
     def test_2_information_box(self):
         self.keys("s")
         box = (172, 307, 468, 423)

@@ -38,13 +38,13 @@ TEST(WindowPlace, FromTheSettingsFile)
         Rect expected;
         bool fullScreen;
     } cases[] = {
-        {nullptr, {160, 120, 1280, 960}, false},
-        {"x=12\ny=oops\n", {160, 120, 1280, 960}, false},
-        {"\x01\x02\x03 binary", {160, 120, 1280, 960}, false},
-        {"x=100\ny=50\nwidth=-5\nheight=700\nfullscreen=0\n", {160, 120, 1280, 960}, false},
-        {"x=100\ny=50\nwidth=900\nheight=700\nfullscreen=2\n", {160, 120, 1280, 960}, false},
-        {"x=100\ny=50\nwidth=900\nheight=700\n", {160, 120, 1280, 960}, false},
-        {"x=100\ny=50 px\nwidth=900\nheight=700\nfullscreen=0\n", {160, 120, 1280, 960}, false},
+        {nullptr, {80, 60, 1440, 1080}, false},
+        {"x=12\ny=oops\n", {80, 60, 1440, 1080}, false},
+        {"\x01\x02\x03 binary", {80, 60, 1440, 1080}, false},
+        {"x=100\ny=50\nwidth=-5\nheight=700\nfullscreen=0\n", {80, 60, 1440, 1080}, false},
+        {"x=100\ny=50\nwidth=900\nheight=700\nfullscreen=2\n", {80, 60, 1440, 1080}, false},
+        {"x=100\ny=50\nwidth=900\nheight=700\n", {80, 60, 1440, 1080}, false},
+        {"x=100\ny=50 px\nwidth=900\nheight=700\nfullscreen=0\n", {80, 60, 1440, 1080}, false},
         {"x=5000\ny=-4000\nwidth=800\nheight=600\nfullscreen=0\n", {400, 300, 800, 600}, false},
         {"x=100\ny=50\nwidth=900\nheight=700\nfullscreen=0\n", {100, 50, 900, 700}, false},
         {"# kept\n\nx=30\ny=40\nwidth=700\nheight=500\nfullscreen=1\n", {30, 40, 700, 500}, true},
@@ -78,9 +78,10 @@ TEST(WindowPlace, ChosenForTheScreens)
         std::vector<Rect> screens;
         Rect expected;
     } cases[] = {
-        {"first start: the largest whole multiple that fits, centred", std::nullopt, {left}, {320, 60, 1280, 960}},
-        {"first start on a screen smaller than the game", std::nullopt, {{0, 0, 600, 400}}, {-20, -40, 640, 480}},
-        {"first start: the main screen decides", std::nullopt, {right, left}, {1920, 32, 1280, 960}},
+        {"first start: the largest 4:3 size in nine tenths of the room, centred", std::nullopt, {left}, {312, 54, 1296, 972}},
+        {"first start on a laptop's usable area", std::nullopt, {{0, 0, 1366, 740}}, {239, 37, 888, 666}},
+        {"first start on a screen narrower than the game", std::nullopt, {{0, 0, 600, 400}}, {0, -25, 600, 450}},
+        {"first start: the main screen decides", std::nullopt, {right, left}, {1984, 80, 1152, 864}},
         {"first start without a screen known", std::nullopt, {}, {0, 0, 640, 480}},
         {"kept on the second screen", Rect{2000, 100, 900, 700}, {left, right}, {2000, 100, 900, 700}},
         {"larger than its screen: cut to it", Rect{2000, 0, 2000, 1500}, {left, right}, {2000, 0, 1280, 1024}},

@@ -386,7 +386,7 @@ TEST_F(RealWindow, TheWindowOpensWhereItWasClosed)
 {
     const std::string settings = config + "/triquel/window";
     StartProgram();
-    EXPECT_EQ(WindowGeometry(), (Geometry{160, 120, 1280, 960}));
+    EXPECT_EQ(WindowGeometry(), (Geometry{80, 60, 1440, 1080}));
 
     // Moved and resized, closed, opened again.
     Shell("xdotool windowmove --sync " + window + " 30 40 windowsize --sync " + window + " 700 500");

@@ -17,6 +17,7 @@ Bytes CaptureBlock(int x1, int y1, int x2, int y2);
 void MakeLauncherFiles(const std::string& dir);
 void MakeBloqueramaFiles(const std::string& dir);
 void MakeMaboFiles(const std::string& dir);
-// The desktop icon: PNGs of these sizes and an SVG, in an icon theme's folders under dir/hicolor/.
+// The desktop icon: PNGs of these sizes and an SVG, in an icon theme's folders under dir/hicolor/,
+// and its pixels as source for the window's icon, dir/window_icon.inc.
 inline constexpr int IconSizes[] = {32, 48, 64, 128, 256};
 void MakeIcons(const std::string& dir);

@@ -122,6 +122,17 @@ bool WriteSvg(const std::string& path)
     out << "</svg>\n";
     return bool(out);
 }
+// The art's colour numbers, row by row, as C source for the window's own icon.
+bool WriteWindowIconSource(const std::string& path)
+{
+    std::ofstream out(path, std::ios::trunc);
+    out << "// Made by the data tool: the desktop icon's 64 x 64 colour numbers, row by row.\n";
+    for (int y = 0; y < Art; ++y) {
+        for (int x = 0; x < Art; ++x) out << getpixel(x, y) << ",";
+        out << "\n";
+    }
+    return bool(out);
+}
 }  // namespace
 
 // The desktop icon in the sizes of the icon theme, under dir/hicolor/.
@@ -136,6 +147,7 @@ void MakeIcons(const std::string& dir)
     }
     std::filesystem::create_directories(dir + "/hicolor/scalable/apps");
     written = WriteSvg(dir + "/hicolor/scalable/apps/triquel.svg") && written;
+    written = WriteWindowIconSource(dir + "/window_icon.inc") && written;
     if (!written) {
         std::fprintf(stderr, "datagen: cannot write the icons in %s\n", dir.c_str());
         std::exit(1);

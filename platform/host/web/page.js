@@ -10,17 +10,13 @@ var TriquelPage = (function () {
     const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
     const events = [];
     // What the tests and the measurements read.
-    const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, emulatedMicros: 0, ended: null };
+    const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, emulatedMicros: 0, ended: null, pausedTurns: 0 };
     let image = null;
     let audio = null;
     let audioNext = 0;
 
-    // The largest 4:3 box the page (or the full screen) has room for.
-    function fit() {
-        const width = Math.max(1, Math.min(screen.clientWidth, Math.floor(screen.clientHeight * 4 / 3)));
-        canvas.style.width = width + "px";
-        canvas.style.height = Math.floor(width * 3 / 4) + "px";
-    }
+    // The largest 4:3 box the page (or the full screen) has room for, or whole multiples.
+    const fit = () => TriquelComforts.fit(screen);
     window.addEventListener("resize", fit);
     document.addEventListener("fullscreenchange", fit);
     fit();
@@ -94,6 +90,7 @@ var TriquelPage = (function () {
                 image = context.createImageData(width, height);
                 first = 0;
                 count = height;
+                fit();
             }
             const from = first * width * 4, to = (first + count) * width * 4;
             image.data.set(pixels.subarray(from, to), from);
@@ -109,7 +106,7 @@ var TriquelPage = (function () {
             buffer.copyToChannel(samples, 0);
             const source = audio.createBufferSource();
             source.buffer = buffer;
-            source.connect(audio.destination);
+            source.connect(TriquelComforts.output(audio));
             // Just started, or the queue ran dry: begin a little ahead of the output.
             if (audioNext < audio.currentTime + 0.01) audioNext = audio.currentTime + 0.05;
             source.start(audioNext);
@@ -128,6 +125,14 @@ var TriquelPage = (function () {
                 return { pressed, x: pad.axes[0] || 0, y: pad.axes[1] || 0 };
             }
             return null;
+        },
+        // A host key (keys::Effect): 1 full screen, the others the page's comforts.
+        effect(n) { if (n === 1) toggleFullScreen(); else TriquelComforts.effect(n); },
+        // True while the page is left and the game waits (the player's setting).
+        paused() {
+            const paused = TriquelComforts.paused();
+            if (paused) ++log.pausedTurns;
+            return paused;
         },
         programEnded(code) {
             log.ended = code;

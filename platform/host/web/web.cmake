@@ -27,7 +27,7 @@ target_link_options(triquel PRIVATE
 set_property(TARGET triquel APPEND PROPERTY LINK_DEPENDS ${PAGE_SOURCE}/storage.js)
 
 # The page, and the installed set with the list of its files and time stamps.
-set(PAGE_FILES index.html page.js page.css)
+set(PAGE_FILES index.html page.js page_comforts.js page.css)
 set(PAGE_OUTPUTS)
 foreach(file ${PAGE_FILES})
     add_custom_command(OUTPUT ${WEB_DIR}/${file}

@@ -1,0 +1,107 @@
+#include "screenshot.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "graphics.h"
+
+namespace fs = std::filesystem;
+
+namespace screenshot {
+
+namespace {
+std::string Home()
+{
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? home : "";
+}
+
+// The pictures folder named in user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Imágenes" or an
+// absolute path, quoted; empty when the file does not name one.
+std::string NamedPicturesFolder(const std::string& home)
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    fs::path base = config && config[0] == '/' ? fs::path(config) : fs::path(home) / ".config";
+    std::ifstream in(base / "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME/", 0) == 0 && !home.empty()) return home + value.substr(5);
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return {};
+}
+}  // namespace
+
+std::string Folder()
+{
+    const std::string home = Home();
+    std::string pictures = NamedPicturesFolder(home);
+    if (pictures.empty()) {
+        if (home.empty()) return {};
+        pictures = home + "/Pictures";
+    }
+    return (fs::path(pictures) / "TRIQUEL").string();
+}
+
+std::string FileName(const std::tm& t)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "TRIQUEL-%04d-%02d-%02d-%02d-%02d-%02d.png", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return name;
+}
+
+bool WriteIndexedPng(const std::string& path, const frame::Picture& p)
+{
+    uint8_t colourMap[16 * 3];
+    for (int i = 0; i < 16; ++i) {
+        colourMap[3 * i] = uint8_t(DefaultPalette[i] >> 16);
+        colourMap[3 * i + 1] = uint8_t(DefaultPalette[i] >> 8);
+        colourMap[3 * i + 2] = uint8_t(DefaultPalette[i]);
+    }
+    std::vector<uint8_t> indices(p.pixels.size());
+    for (std::size_t i = 0; i < p.pixels.size(); ++i) indices[i] = p.pixels[i] & 15;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(p.width);
+    image.height = png_uint_32(p.height);
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 16;
+    return png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colourMap) != 0;
+}
+
+std::optional<std::string> Take(const frame::Picture& picture)
+{
+    const std::string folder = Folder();
+    if (folder.empty()) return std::nullopt;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string name = FileName(local);
+    fs::path path = fs::path(folder) / name;
+    for (int n = 2; fs::exists(path, error) && n < 100; ++n)
+        path = fs::path(folder) / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png");
+    if (fs::exists(path, error)) return std::nullopt;
+    // Written beside, then renamed: the folder never holds half a picture.
+    const std::string part = path.string() + ".part";
+    if (!WriteIndexedPng(part, picture)) {
+        fs::remove(part, error);
+        return std::nullopt;
+    }
+    fs::rename(part, path, error);
+    if (error) {
+        fs::remove(part, error);
+        return std::nullopt;
+    }
+    return path.string();
+}
+
+}  // namespace screenshot

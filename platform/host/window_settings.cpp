@@ -1,0 +1,71 @@
+#include "window_settings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "volume.h"
+#include "window_place.h"
+
+namespace fs = std::filesystem;
+
+namespace window_settings {
+
+std::string SettingsPath()
+{
+    std::string place = window_place::SettingsPath();
+    if (place.empty()) return {};
+    return (fs::path(place).parent_path() / "settings").string();
+}
+
+Settings Load(const std::string& path)
+{
+    Settings settings;
+    std::ifstream in(path);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+        if (key == "pause" && (value == "0" || value == "1")) settings.pauseWhenLeft = value == "1";
+        if (key == "mute" && (value == "0" || value == "1")) settings.muted = value == "1";
+        if (key == "scaling" && value == "sharp") settings.scaling = Scaling::Sharp;
+        if (key == "scaling" && value == "whole") settings.scaling = Scaling::Whole;
+        if (key == "volume") {
+            std::istringstream number(value);
+            int level;
+            if (number >> level && (number >> std::ws).eof() && level >= 0 && level <= volume::Loudest)
+                settings.volume = level;
+        }
+    }
+    return settings;
+}
+
+void Save(const std::string& path, const Settings& settings)
+{
+    if (path.empty()) return;
+    std::error_code error;
+    fs::create_directories(fs::path(path).parent_path(), error);
+    std::string fresh = path + ".new";
+    {
+        std::ofstream out(fresh, std::ios::trunc);
+        if (!out) return;
+        out << "# The TRIQUEL window's settings.\n"
+            << "# pause=1 stops the game while the window is left (another window has the\n"
+            << "# focus, or it is minimised); pause=0 plays on.\n"
+            << "pause=" << (settings.pauseWhenLeft ? 1 : 0) << "\n"
+            << "# scaling=sharp fills the window with pixels all of one size, their edges\n"
+            << "# softened between whole multiples; scaling=whole shows the largest whole\n"
+            << "# multiple of 640 x 480 that fits, with black borders.\n"
+            << "scaling=" << (settings.scaling == Scaling::Whole ? "whole" : "sharp") << "\n"
+            << "# The sound's volume, 0 to " << volume::Loudest << " (F9 and F10), and mute=1 for none (F8).\n"
+            << "volume=" << settings.volume << "\n"
+            << "mute=" << (settings.muted ? 1 : 0) << "\n";
+        if (!out.flush()) return;
+    }
+    fs::rename(fresh, path, error);
+    if (error) fs::remove(fresh, error);
+}
+
+}  // namespace window_settings

@@ -1,0 +1,30 @@
+// The window's settings a player may change, kept beside the window's place in
+// $XDG_CONFIG_HOME/triquel/settings: whether the game pauses while the window
+// is left, how the picture is scaled, and the sound's volume.
+#pragma once
+
+#include <string>
+
+namespace window_settings {
+
+enum class Scaling {
+    Sharp,  // fills the window: a whole multiple up, then smoothly down to the size
+    Whole,  // the largest whole multiple that fits, with black borders
+};
+
+struct Settings {
+    bool pauseWhenLeft = true;
+    Scaling scaling = Scaling::Sharp;
+    int volume = 8;  // 0 to 10; 8 is the speaker's own loudness
+    bool muted = false;
+};
+
+// The settings file beside the window's place file; empty when there is no home for it.
+std::string SettingsPath();
+// The settings in path: each line that is missing or makes no sense keeps its default.
+Settings Load(const std::string& path);
+// Writes the settings to path whole, with a comment for each, making its folder;
+// a failure leaves the old file.
+void Save(const std::string& path, const Settings& settings);
+
+}  // namespace window_settings

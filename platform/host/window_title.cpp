@@ -1,0 +1,18 @@
+#include "window_title.h"
+
+namespace {
+constexpr uint64_t NoteMicros = 4000000;
+}
+
+void WindowTitle::Note(const std::string& note, uint64_t now)
+{
+    note_ = note;
+    noteUntil_ = now + NoteMicros;
+}
+
+std::string WindowTitle::Text(uint64_t now) const
+{
+    if (paused_) return "TRIQUEL (en pausa)";
+    if (now < noteUntil_) return "TRIQUEL: " + note_;
+    return "TRIQUEL";
+}

@@ -1,0 +1,21 @@
+// The window's title as the player reads it: "TRIQUEL", "TRIQUEL (en pausa)"
+// while the game waits for the player to come back, and for a few seconds a
+// note of what a key just did (the volume, where a screenshot went).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class WindowTitle {
+public:
+    void SetPaused(bool paused) { paused_ = paused; }
+    // Shows "TRIQUEL: note" from real time nowMicros for a few seconds.
+    void Note(const std::string& note, uint64_t nowMicros);
+    // The title due at real time nowMicros.
+    std::string Text(uint64_t nowMicros) const;
+
+private:
+    bool paused_ = false;
+    std::string note_;
+    uint64_t noteUntil_ = 0;
+};

@@ -1,0 +1,451 @@
+// The window's comforts under a virtual X server: the pause while the window
+// is left, the volume keys, the screenshot key, full screen on F11, sharp or
+// whole-multiple scaling, the icon and a quiet start without a sound card.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "script_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+bool InPalette(uint32_t rgb)
+{
+    for (uint32_t c : Palette)
+        if (c == rgb) return true;
+    return false;
+}
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(90))
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+class WindowComfort : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "xwd", "xwdtopnm", "xprop"})
+            ASSERT_FALSE(Shell(std::string("command -v ") + tool).empty()) << tool << " is missing";
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = FreshGameDir("window-comfort-" + name);
+        home = ScratchDir("window-comfort-home-" + name);
+        config = home + "/.config";
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = fork();
+        if (xvfb == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        for (pid_t* child : {&other, &program, &windowManager, &xvfb})
+            if (*child > 0) {
+                kill(*child, *child == program ? SIGKILL : SIGTERM);
+                waitpid(*child, nullptr, 0);
+                *child = -1;
+            }
+    }
+
+    void StartWindowManager()
+    {
+        ASSERT_FALSE(Shell("command -v openbox").empty()) << "openbox is missing";
+        windowManager = fork();
+        if (windowManager == 0) {
+            execlp("openbox", "openbox", "--config-file", "/dev/null", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_TRUE(WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }))
+            << "the window manager did not start";
+    }
+
+    // The program in its game directory, standard error kept in stderr.txt.
+    void StartProgram()
+    {
+        program = fork();
+        if (program == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            if (!freopen("stdout.txt", "w", stdout) || !freopen("stderr.txt", "w", stderr)) _exit(127);
+            execl(TRIQUEL_WINDOW_PROGRAM, TRIQUEL_WINDOW_PROGRAM, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        window = Shell("timeout 120 xdotool search --sync --name '^TRIQUEL' | head -1");
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(WaitFor([&] { return MenuShown(); })) << "the menu is not up";
+    }
+
+    void CloseWindow()
+    {
+        kill(program, SIGTERM);
+        int status = 0;
+        waitpid(program, &status, 0);
+        program = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    // Another program's window, which takes the focus from ours.
+    void StartOtherWindow()
+    {
+        other = fork();
+        if (other == 0) {
+            execlp("xlogo", "xlogo", "-geometry", "60x60+1530+1130", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_TRUE(WaitFor([] { return !Shell("xdotool search --name '^xlogo$'").empty(); })) << "no other window";
+    }
+
+    std::string Title() const { return Shell("xdotool getwindowname " + window); }
+
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Box Geometry() const
+    {
+        Box g;
+        std::istringstream lines(Shell("xdotool getwindowgeometry --shell " + window));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("X=", 0) == 0) g.x = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) g.y = std::stoi(line.substr(2));
+            if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
+        }
+        return g;
+    }
+
+    // The window's inside, cut from the whole screen where the window is now (the window's
+    // own depth may carry an alpha channel the converter misreads).
+    Png Shot() const
+    {
+        const std::string ppm = dir + "/window.ppm";
+        const Box g = Geometry();
+        if (g.width <= 0) return Png{};
+        Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 | pnmcut -left " + std::to_string(g.x) +
+              " -top " + std::to_string(g.y) + " -width " + std::to_string(g.width) + " -height " +
+              std::to_string(g.height) + " > " + ppm + " 2>/dev/null");
+        Png image;
+        std::ifstream in(ppm, std::ios::binary);
+        std::string magic;
+        int maxval = 0;
+        in >> magic >> image.width >> image.height >> maxval;
+        in.get();
+        if (magic != "P6" || maxval != 255) return Png{};
+        std::vector<uint8_t> rgb(std::size_t(image.width) * std::size_t(image.height) * 3);
+        in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
+        if (!in) return Png{};
+        for (std::size_t i = 0; i < rgb.size(); i += 3)
+            image.rgb.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+        return image;
+    }
+
+    // The game's pixel (x, y) in a shot of the window: the picture fills it at 4:3, or
+    // with wholeMultiples is the largest whole multiple that fits.
+    uint32_t GamePixel(const Png& shot, int x, int y) const
+    {
+        double scale = std::min(shot.width / 640.0, shot.height / 480.0);
+        if (wholeMultiples) scale = std::floor(scale);
+        const double left = (shot.width - 640 * scale) / 2, top = (shot.height - 480 * scale) / 2;
+        return shot.At(int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale));
+    }
+
+    bool MenuShown() const
+    {
+        Png shot = Shot();
+        return shot.width > 0 && GamePixel(shot, 130, 30) == 0xAAAAAAu && GamePixel(shot, 600, 300) == 0x000000u;
+    }
+
+    // The picture holds still for a second, shot after shot.
+    bool StandsStill() const
+    {
+        Png first = Shot();
+        for (int i = 0; i < 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (Shot().rgb != first.rgb) return false;
+        }
+        return true;
+    }
+
+    bool Moves() const
+    {
+        Png first = Shot();
+        return WaitFor([&] { return Shot().rgb != first.rgb; }, std::chrono::seconds(30));
+    }
+
+    bool wholeMultiples = false;
+    std::string dir, home, config, window;
+    pid_t xvfb = -1, program = -1, windowManager = -1, other = -1;
+};
+
+// The menu's fractal grows while the game runs: it stands still while another window
+// has the focus or ours is minimised, and the title says so; back in focus it grows on,
+// and emulated time has lost what the pause lasted.
+TEST_F(WindowComfort, PausesWhileTheWindowIsLeft)
+{
+    StartWindowManager();
+    setenv("TRIQUEL_PACE_LOG", (dir + "/pace.log").c_str(), 1);
+    StartProgram();
+    ASSERT_TRUE(Moves()) << "the fractal does not grow";
+
+    auto pausedFrom = std::chrono::steady_clock::now();
+    StartOtherWindow();
+    ASSERT_TRUE(WaitFor([&] { return Title() == "TRIQUEL (en pausa)"; })) << Title();
+    EXPECT_TRUE(StandsStill()) << "the game went on without the focus";
+    Shell("xdotool windowactivate --sync " + window);
+    ASSERT_TRUE(WaitFor([&] { return Title() == "TRIQUEL"; })) << Title();
+    auto pausedFor = std::chrono::steady_clock::now() - pausedFrom;
+    EXPECT_TRUE(Moves()) << "the game did not go on in focus";
+
+    Shell("xdotool windowminimize --sync " + window);
+    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL (en pausa)"; })) << Title();
+    Shell("xdotool windowactivate --sync " + window);
+    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL"; })) << Title();
+    EXPECT_TRUE(Moves());
+    CloseWindow();
+
+    std::istringstream log(ReadText(dir + "/pace.log"));
+    std::string key;
+    double emulated = 0, real = 0, value;
+    while (log >> key >> value) {
+        if (key == "emulated_us") emulated = value;
+        if (key == "real_us") real = value;
+    }
+    const double paused = double(std::chrono::duration_cast<std::chrono::microseconds>(pausedFor).count());
+    EXPECT_GT(real - emulated, paused * 0.8) << "emulated " << emulated << " real " << real;
+}
+
+// pause=0 in the settings: the game plays on behind another window.
+TEST_F(WindowComfort, PlaysOnWhenLeftIfTheSettingsSaySo)
+{
+    fs::create_directories(config + "/triquel");
+    std::ofstream(config + "/triquel/settings") << "pause=0\n";
+    StartWindowManager();
+    StartProgram();
+    StartOtherWindow();
+    ASSERT_TRUE(WaitFor([&] { return Shell("xdotool getwindowfocus") != window; })) << "the focus stayed";
+    EXPECT_TRUE(Moves()) << "the game stopped";
+    EXPECT_EQ(Title(), "TRIQUEL");
+}
+
+// F12 writes the screen's own 640 × 480 pixels, in its 16 colours, into the pictures
+// folder user-dirs.dirs names, else ~/Pictures; the title says where.
+TEST_F(WindowComfort, F12WritesTheScreenIntoThePicturesFolder)
+{
+    const std::string expectedMenu = dir + "/menu.png";
+    ASSERT_EQ(RunScript(dir, "wait 3000\nshot " + expectedMenu + "\n").exitCode, 124);
+    const Png menu = ReadPng(expectedMenu);
+    struct Case {
+        const char* userDirs;  // nullptr: none
+        std::string folder;
+    } cases[] = {
+        {nullptr, home + "/Pictures/TRIQUEL"},
+        {"# made by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Imágenes\"\n", home + "/Imágenes/TRIQUEL"},
+    };
+    for (const Case& c : cases) {
+        if (c.userDirs) {
+            fs::create_directories(config);
+            std::ofstream(config + "/user-dirs.dirs") << c.userDirs;
+        }
+        StartProgram();
+        Shell("xdotool key --window " + window + " F12");
+        std::string written;
+        ASSERT_TRUE(WaitFor([&] {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(c.folder, error))
+                if (entry.path().extension() == ".png") written = entry.path().string();
+            return !written.empty();
+        })) << "nothing in " << c.folder;
+        EXPECT_EQ(Title(), "TRIQUEL: captura en " + written);
+        const std::string name = fs::path(written).filename().string();
+        EXPECT_EQ(name.size(), std::strlen("TRIQUEL-2026-12-20-19-30-05.png")) << name;
+        EXPECT_EQ(name.rfind("TRIQUEL-20", 0), 0u) << name;
+        Png shot = ReadPng(written);
+        ASSERT_EQ(shot.width, 640);
+        ASSERT_EQ(shot.height, 480);
+        int outside = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) outside += shot.ColourAt(x, y) < 0;
+        EXPECT_EQ(outside, 0) << "colours outside the 16";
+        for (int y = 17; y <= 43; ++y)  // the Mabo button, as the script driver draws it
+            for (int x = 117; x <= 273; ++x) ASSERT_EQ(shot.At(x, y), menu.At(x, y)) << x << "," << y;
+        CloseWindow();
+    }
+}
+
+// F9 and F10 lower and raise the speaker's volume, F8 mutes it; the level is kept for the
+// next start. The sound device is a file here: the information box's beep is heard at the level.
+TEST_F(WindowComfort, VolumeKeysSetTheLevelHeardAndKeptForTheNextStart)
+{
+    const std::string sound = dir + "/sound.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+    StartProgram();
+    for (int i = 0; i < 4; ++i) Shell("xdotool key --window " + window + " F9");
+    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL: volumen 4 de 10"; })) << Title();
+    EXPECT_NE(ReadText(config + "/triquel/settings").find("\nvolume=4\n"), std::string::npos);
+
+    // The loudest sample the device was given from byte offset `from` on.
+    auto loudest = [&](std::size_t from) {
+        std::vector<uint8_t> bytes = ReadBytes(sound);
+        float most = 0;
+        for (std::size_t i = from / 4 * 4; i + 4 <= bytes.size(); i += 4) {
+            float v;
+            std::memcpy(&v, &bytes[i], 4);
+            most = std::max(most, std::fabs(v));
+        }
+        return most;
+    };
+    Shell("xdotool key --window " + window + " s");  // the information box beeps
+    EXPECT_TRUE(WaitFor([&] { return loudest(0) > 0; })) << "no beep";
+    EXPECT_NEAR(loudest(0), 0.12 * (4.0 / 8) * (4.0 / 8), 0.002);
+    Shell("xdotool key --window " + window + " x");  // closes the box
+
+    Shell("xdotool key --window " + window + " F8");
+    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL: sin sonido"; })) << Title();
+    EXPECT_NE(ReadText(config + "/triquel/settings").find("\nmute=1\n"), std::string::npos);
+    std::size_t muted = ReadBytes(sound).size() + 8192;  // past what was queued already
+    Shell("xdotool key --window " + window + " s");
+    EXPECT_TRUE(WaitFor([&] { return ReadBytes(sound).size() > muted + 44100 * 4; }));
+    EXPECT_EQ(loudest(muted), 0.0f) << "heard while muted";
+    CloseWindow();
+
+    StartProgram();
+    Shell("xdotool key --window " + window + " F10");
+    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL: volumen 5 de 10"; })) << Title();
+    CloseWindow();
+}
+
+// F11 toggles full screen, as Alt+Enter does.
+TEST_F(WindowComfort, F11TogglesFullScreen)
+{
+    StartWindowManager();
+    StartProgram();
+    auto fullScreen = [&] {
+        return Shell("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+    };
+    Shell("xdotool windowactivate --sync " + window + " key F11");
+    EXPECT_TRUE(WaitFor(fullScreen)) << "not full screen";
+    Shell("xdotool key F11");
+    EXPECT_TRUE(WaitFor([&] { return !fullScreen(); })) << "still full screen";
+}
+
+// The first window on a 1600 × 1200 screen is the largest 4:3 size in nine tenths of it,
+// 2.25 times the screen: every game pixel the same size with mixed colours at most at its
+// edges. scaling=whole shows twice the screen in black borders, in the 16 colours only.
+TEST_F(WindowComfort, SharpScalingBetweenMultiplesOrWholeMultiplesWithBorders)
+{
+    StartProgram();
+    Box g = Geometry();
+    EXPECT_EQ(g.x, 80);
+    EXPECT_EQ(g.y, 60);
+    ASSERT_EQ(g.width, 1440);
+    ASSERT_EQ(g.height, 1080);
+    Png sharp = Shot();
+    // Along a row through the Mabo button's face, frame and letters: no more than one
+    // mixed pixel between two of the 16 colours.
+    const int y = int((30 + 0.5) * 2.25);
+    int mixedInARow = 0, mostMixedInARow = 0;
+    for (int x = int(100 * 2.25); x < int(290 * 2.25); ++x) {
+        uint32_t c = sharp.At(x, y);
+        if (!InPalette(c)) {
+            mostMixedInARow = std::max(mostMixedInARow, ++mixedInARow);
+            continue;
+        }
+        mixedInARow = 0;
+    }
+    EXPECT_LE(mostMixedInARow, 1);
+    std::set<uint32_t> colours(sharp.rgb.begin(), sharp.rgb.end());
+    EXPECT_TRUE(std::any_of(colours.begin(), colours.end(), [](uint32_t c) { return !InPalette(c); }))
+        << "no softened edges";
+    CloseWindow();
+
+    fs::create_directories(config + "/triquel");
+    std::ofstream(config + "/triquel/settings") << "scaling=whole\n";
+    wholeMultiples = true;
+    StartProgram();
+    Png whole = Shot();
+    ASSERT_EQ(whole.width, 1440);
+    for (uint32_t c : whole.rgb) ASSERT_TRUE(InPalette(c)) << std::hex << c;
+    EXPECT_EQ(whole.At(40, 540), 0u);  // the border left of the picture
+    EXPECT_EQ(whole.At(80 + 2 * 130, 60 + 2 * 30), 0xAAAAAAu);
+    EXPECT_EQ(whole.At(80 + 2 * 130 + 1, 60 + 2 * 30 + 1), 0xAAAAAAu);
+    CloseWindow();
+}
+
+// The window's icon is the desktop icon's 64 × 64 pixels.
+TEST_F(WindowComfort, TheWindowsIconIsTheDesktopIcon)
+{
+    StartProgram();
+    std::istringstream values(Shell("xprop -id " + window + " -f _NET_WM_ICON 32c _NET_WM_ICON | cut -d= -f2 | tr -d ','"));
+    std::vector<uint64_t> icon;
+    for (uint64_t v; values >> v;) icon.push_back(v);
+    Png desktop = ReadPng("../icons/hicolor/64x64/apps/triquel.png");
+    ASSERT_EQ(desktop.width, 64);
+    ASSERT_EQ(icon.size(), 2u + 64 * 64);
+    EXPECT_EQ(icon[0], 64u);
+    EXPECT_EQ(icon[1], 64u);
+    for (int i = 0; i < 64 * 64; ++i)
+        ASSERT_EQ(icon[2 + std::size_t(i)], 0xFF000000u | desktop.rgb[std::size_t(i)]) << i;
+}
+
+// With no sound card the sound library prints nothing at the start.
+TEST_F(WindowComfort, NoSoundDeviceMeansNoErrorLines)
+{
+    unsetenv("SDL_AUDIODRIVER");
+    StartProgram();
+    CloseWindow();
+    EXPECT_EQ(ReadText(dir + "/stderr.txt"), "");
+}
+
+}  // namespace
