@@ -20,3 +20,6 @@ void MakeMaboFiles(const std::string& dir);
 // The desktop icon: PNGs of these sizes and an SVG, in an icon theme's folders under dir/hicolor/.
 inline constexpr int IconSizes[] = {32, 48, 64, 128, 256};
 void MakeIcons(const std::string& dir);
+// The browser page's icons: PNGs of these sizes, dir/icon-SIZE.png.
+inline constexpr int WebIconSizes[] = {192, 512};
+void MakeWebIcons(const std::string& dir);
