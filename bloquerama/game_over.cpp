@@ -21,6 +21,7 @@ bool IsAnswer(uint8_t ch) { return ch == 's' || ch == 'S' || ch == 'n' || ch == 
 bool ShowGameOverScreens()
 {
     settextstyle(DefaultFont, HorizDir, 2);
+    WantInput(InputKind::AnyKey);
     do {
         setcolor(Random(16));
         outtextxy(291, 455, "Game Over");
@@ -36,6 +37,7 @@ bool ShowGameOverScreens()
     DrawFullTable();
 
     uint8_t answer = 0;
+    WantInput(InputKind::Answer, "sn");
     do {
         setcolor(Random(16));
         Delay(100);

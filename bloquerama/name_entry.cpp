@@ -56,6 +56,7 @@ void EnterPlayerName()
 
     std::string name;
     for (;;) {
+        WantInput(InputKind::Text, "\r\b\x1b");
         uint8_t ch = ReadKey();
         if (ch == 0) {
             ReadKey();

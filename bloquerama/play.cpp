@@ -41,6 +41,7 @@ void StartPiece()
 
 void KeyboardStep()
 {
+    WantInput(InputKind::PlayKeys, "jlk cq\x1b");
     if (!KeyPressed()) return;
     moveCommand = ReadGameKey();
     if (quitFlag) return;
@@ -122,6 +123,8 @@ bool ConfirmLeave()
     setcolor(Yellow);
     outtextxy(290, 231, Cp437("¿Estás"));
     outtextxy(291, 251, "Seguro?");
+    // Any key but s is a no.
+    WantInput(InputKind::Answer, "sn");
     uint8_t ch = ReadKey();
     // An extended key is a no, and its second code must not reach the game.
     if (ch == 0) ReadKey();

@@ -115,6 +115,7 @@ static void WaitButtonsChange(int16_t held)
 // One pass of the play loop; true when the player leaves.
 static bool PlayOnePass()
 {
+    WantInput(InputKind::Mouse, "q");
     ReadMouseState();
     const int16_t x = MouseX();
     const int16_t y = MouseY();

@@ -90,6 +90,7 @@ void EnterMineCount()
     enteredValue = 0;
     digitsLeft = 2;
     uint8_t ch;
+    WantInput(InputKind::Digits, "\r");
     do {
         ch = ReadKey();
         if (ch == 0) {
@@ -144,6 +145,7 @@ void SettingsDialog()
     settingsChanged = false;
     dialogDone = false;
     while (!dialogDone) {
+        WantInput(InputKind::Mouse);
         ReadMouseState();
         const int16_t x = MouseX();
         const int16_t y = MouseY();

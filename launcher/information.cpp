@@ -57,6 +57,7 @@ void ShowFarewellScreen()
     lastSecond = SecondNow();
     count = CountdownStart;
     // The count goes down at every change of the clock's second.
+    WantInput(InputKind::Nothing);
     while (count >= 0) {
         PlotFractalPoint();
         uint16_t second = SecondNow();
@@ -69,6 +70,7 @@ void ShowFarewellScreen()
     }
     setcolor(White);
     outtextxy(320, 430, Cp437("¿Lo has leido (S/N)?"));
+    WantInput(InputKind::Answer, "s");
     for (;;) {
         PlotFractalPoint();
         if (KeyPressed() && UpCase(ReadKey()) == 'S') break;

@@ -59,6 +59,7 @@ void ReadMouseRecord()
 
 void PollMenu()
 {
+    WantInput(InputKind::Mouse, "bmdse\x1b");
     do {
         PlotFractalPoint();
         ReadMouseRecord();
@@ -137,6 +138,7 @@ void ViewInformation()
     ShowPointer(ax, bx, cx, dx, si, di);
     clickState = ClickState::Idle;
     // Any click or key closes the box; the button flags are left alone.
+    WantInput(InputKind::AnyKey);
     do {
         PlotFractalPoint();
         ReadMouseRecord();

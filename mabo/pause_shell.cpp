@@ -27,6 +27,7 @@ void PauseGame()
     setfillstyle(SolidFill, Black);
     bar(240, 0, 400, 367);
     while (KeyPressed()) ReadKey();
+    WantInput(InputKind::AnyKey);
     while (!KeyPressed()) {
     }
     RestoreBoardArea();

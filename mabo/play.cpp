@@ -101,6 +101,7 @@ GameOutcome PlayGame()
 
 void PollKeyboard()
 {
+    WantInput(InputKind::PlayKeys, "jlk hq\x1b");
     if (!KeyPressed()) return;
     lastKey = UpCase(ReadKey());
     switch (lastKey) {
@@ -177,6 +178,8 @@ void ShowGameOver()
 {
     settextstyle(DefaultFont, HorizDir, 2);
     settextjustify(LeftText, TopText);
+    // The keys pressed meanwhile are dropped before the name is asked for.
+    WantInput(InputKind::Nothing);
     for (int round = 0; round < 2; ++round) {
         for (int step = 0; step <= 16; ++step) {
             setcolor(GameOverColour(step));

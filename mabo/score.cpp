@@ -56,6 +56,7 @@ void AskProcessorClass()
         WriteLn(Cp437(lines[i]));
     }
     int32_t base = 0;
+    WantInput(InputKind::Answer, "234");
     while (base == 0) base = SpeedBaseFor(ReadKey());
     speedBase = base;
 }

@@ -22,6 +22,7 @@ void ShowIntro()
     CaptureBlankPatches();
     LoadHighScores();
     DrawScreenFile();
+    WantInput(InputKind::AnyKey);
     for (int step = 0; step < 32; ++step) {
         DrawTitleWord();
         Delay(400);
@@ -61,6 +62,7 @@ void ShowTitleScreen()
     settextjustify(LeftText, TopText);
     DrawHighScoreList();
     int c = 0;
+    WantInput(InputKind::Answer, "j\x1b");
     for (;;) {
         c = (c + 1) % 16;
         setcolor(c);

@@ -85,6 +85,7 @@ void Reset()
     screen::graphicsMode = false;
     textscreen::Reset();
     keyboard::Reset();
+    WantInput(InputKind::Nothing);
     ResetMouse();
     NoSound();
     pacing::ResetClock();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console.h"
+
 namespace machine {
 
 // ---- Emulated time ----------------------------------------------------------
@@ -30,6 +32,17 @@ int PointerCounter();
 bool PointerVisible();
 int PointerX();
 int PointerY();
+
+// ---- What the screen reads (input_wants.cpp) -----------------------------------
+struct InputWants {
+    InputKind kind = InputKind::Nothing;
+    std::string keys;  // buffer codes, as WantInput was given them
+    uint32_t revision = 0;  // changes whenever kind or keys do
+};
+// What the loop waiting for input now reads.
+const InputWants& CurrentInputWants();
+// The reading in words, as the script driver prints it: "play j l k Space c q Esc".
+std::string DescribeInputWants();
 
 // ---- Speaker ----------------------------------------------------------------
 // The frequency sounding now, 0 for silence.

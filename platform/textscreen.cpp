@@ -144,6 +144,7 @@ void WriteLn(const std::string& text)
 std::string ReadLn()
 {
     std::string line;
+    WantInput(InputKind::Text, "\r\b");
     for (;;) {
         uint8_t ch = ReadKey();
         if (ch == 0) {

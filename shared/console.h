@@ -29,6 +29,23 @@ uint8_t ReadKey();
 // 'a'–'z' to 'A'–'Z'; every other character unchanged.
 uint8_t UpCase(uint8_t ch);
 
+// ---- What the screen reads (platform/input_wants.cpp) -----------------------
+// How the loop waiting for input now reads it, so that a host can offer other
+// ways in (a game controller, keys on a touch screen) that give the same codes.
+enum class InputKind : uint8_t {
+    Nothing,   // reads nothing for now (a countdown, an animation)
+    PlayKeys,  // keys as a game in play reads them, held down and repeated
+    Answer,    // one of the keys answers a question
+    AnyKey,    // any key goes on
+    Text,      // typed text; the keys are those read besides the characters (Enter, Backspace …)
+    Digits,    // typed digits; the keys are those read besides the digits
+    Mouse,     // the pointer and its buttons, and the keys
+};
+// Says, as a loop begins to wait, how it reads input and which keys it acts on:
+// their codes in the key buffer, a letter as typed without Shift (where the loop
+// takes either case, the lower one is listed). Cheap when nothing changes.
+void WantInput(InputKind kind, std::string_view keys = {});
+
 // ---- Speaker --------------------------------------------------------------
 void Sound(int hz);
 void NoSound();

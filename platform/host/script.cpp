@@ -89,6 +89,10 @@ void ScriptHost::Execute(const std::string& line)
         frame::Picture picture;
         frame::Compose(picture, false);
         if (rest.empty() || !WritePng(rest, picture)) ScriptError(lineNumber_, "cannot write shot " + rest);
+    } else if (command == "reading") {
+        // On a line of its own, whatever the program has written before it.
+        std::printf("\nreading: %s\n", machine::DescribeInputWants().c_str());
+        std::fflush(stdout);
     } else if (command == "text") {
         std::FILE* out = std::fopen(rest.c_str(), "w");
         if (!out) ScriptError(lineNumber_, "cannot write " + rest);
