@@ -35,6 +35,10 @@ EM_JS(void, web_speaker_changed, (double atMicros, int hz), { TriquelPage.speake
 EM_JS(void, web_toggle_full_screen, (), { TriquelPage.toggleFullScreen(); });
 EM_JS(void, web_program_ended, (int code), { TriquelPage.programEnded(code); });
 EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
+// How the screen reads input and the buffer codes of the keys it acts on, for the keys on screen.
+EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
+    TriquelKeys.want(kind, Array.from(HEAPU8.subarray(keys, keys + count)));
+});
 
 namespace {
 // Running behind, the page still gets its turn this often, to stay responsive.
@@ -106,6 +110,7 @@ void WebHost::Advance(uint64_t now)
     if (now < nextFrame_) return;
     nextFrame_ = now + machine::FrameMicros;
     web_frame(double(now));
+    TellInputWants();
     PumpEvents();
     RenderAudio(now);
     uint64_t real = RealMicros();
@@ -152,6 +157,14 @@ void WebHost::PumpEvents()
             break;
         }
     }
+}
+
+void WebHost::TellInputWants()
+{
+    const machine::InputWants& wants = machine::CurrentInputWants();
+    if (wants.revision == wantsRevision_) return;
+    wantsRevision_ = wants.revision;
+    web_input_wants(int(wants.kind), wants.keys.data(), int(wants.keys.size()));
 }
 
 void WebHost::Present()

@@ -24,6 +24,8 @@ public:
 
 private:
     void PumpEvents();
+    // Tells the page's keys on screen when what the screen reads has changed.
+    void TellInputWants();
     void Present();
     void KeepPace(uint64_t nowMicros);
     void RenderAudio(uint64_t nowMicros);
@@ -40,4 +42,5 @@ private:
     std::vector<uint8_t> rgba_;
     MouseInput mouse_;
     bool firstPictureSeen_ = false;
+    uint32_t wantsRevision_ = 0;
 };

@@ -10,7 +10,7 @@ var TriquelKeys = (function () {
     const canvas = document.getElementById("canvas");
     const RepeatDelayMs = 500, RepeatEveryMs = 33;
 
-    // [key, label, caption, Spanish name for the screen reader]
+    // [key, label, caption, Spanish name for the screen reader, wide]
     const K = {
         esc: ["Escape", "Esc", "salir", "Escape, salir"],
         space: [" ", "Espacio", "bajar", "Espacio, bajar", "wide"],
@@ -21,32 +21,55 @@ var TriquelKeys = (function () {
         no: ["n", "N", "no", "N, no"],
         enter: ["Enter", "Intro", "", "Intro"],
         erase: ["Backspace", "Borrar", "", "Borrar"],
+        goOn: ["Enter", "Seguir", "", "Seguir"],
     };
-    const SETS = {
-        none: { left: [], right: [] },
-        menu: {
+    // The screens by what they read ("kind:keys", the keys as buffer codes).
+    const Kind = { Nothing: 0, PlayKeys: 1, Answer: 2, AnyKey: 3, Text: 4, Digits: 5, Mouse: 6 };
+    const SCREENS = {
+        "6:bmdse\x1b": {  // the menu: its five letters (Esc is its E too)
             left: [["b", "B", "Bloquerama", "B, Bloquerama"], ["m", "M", "Mabo", "M, Mabo"],
                 ["d", "D", "Dinamitorio", "D, Dinamitorio"]],
             right: [["s", "S", "información", "S, información"], ["e", "E", "salir", "E, salir"]],
         },
-        bloquerama: {
+        "1:jlk cq\x1b": {  // Bloquerama in play
             left: [K.esc, ["c", "C", "bloques", "C, cambiar los bloques"], K.left, K.right],
             right: [K.prompt, ["k", "K", "girar", "K, girar"], K.space],
         },
-        maboQuestion: {
-            left: [["2", "2", "80286", "2, 80286"], ["3", "3", "80386", "3, 80386"]],
-            right: [["4", "4", "80486", "4, 80486"]],
-        },
-        maboTitle: { left: [K.esc], right: [["j", "J", "jugar", "J, jugar"]] },
-        mabo: {
+        "1:jlk hq\x1b": {  // Mabo in play
             left: [K.esc, ["h", "H", "pausa", "H, pausa"], K.left, K.right],
             right: [K.prompt, ["k", "K", "colores", "K, cambiar los colores"], K.space],
         },
-        yesNo: { left: [K.no], right: [K.yes] },
-        goOn: { left: [], right: [["Enter", "Seguir", "", "Seguir"]] },
-        text: { left: ["keyboard"], right: [K.erase, K.enter] },
-        dinamitorio: { left: [], right: [K.prompt] },
+        "2:234": {  // Mabo's processor
+            left: [["2", "2", "80286", "2, 80286"], ["3", "3", "80386", "3, 80386"]],
+            right: [["4", "4", "80486", "4, 80486"]],
+        },
+        "2:j\x1b": { left: [K.esc], right: [["j", "J", "jugar", "J, jugar"]] },  // Mabo's title
+        "2:sn": { left: [K.no], right: [K.yes] },
+        "2:s": { left: [], right: [K.yes] },
+        "6:q": { left: [], right: [K.prompt] },  // Dinamitorio
     };
+    const NAMED = { 13: K.enter, 8: K.erase, 27: K.esc, 32: K.space };
+
+    // The keys for a screen that reads kind of input and acts on the keys with these codes.
+    function screenFor(kind, codes) {
+        const keys = String.fromCharCode(...codes);
+        const known = SCREENS[kind + ":" + keys];
+        if (known) return known;
+        const key = (code) => NAMED[code] ||
+            [String.fromCharCode(code), String.fromCharCode(code).toUpperCase(), "", String.fromCharCode(code).toUpperCase()];
+        if (kind === Kind.Nothing) return { left: [], right: [] };
+        if (kind === Kind.AnyKey) return { left: [], right: [K.goOn] };
+        if (kind === Kind.Text || kind === Kind.Digits) {
+            // Typed through the device's keyboard, with the keys read besides the characters.
+            return {
+                typing: kind === Kind.Digits ? "numeric" : "text",
+                left: ["keyboard", ...codes.filter((c) => c === 27).map(key)],
+                right: [8, 13].filter((c) => codes.includes(c)).map(key),
+            };
+        }
+        const all = codes.map(key);
+        return { left: all.slice(0, all.length >> 1), right: all.slice(all.length >> 1) };
+    }
     let shown = null;
     let held = null;  // { button, timer }
     const log = { presses: 0, repeats: 0 };
@@ -137,27 +160,36 @@ var TriquelKeys = (function () {
         }
     });
 
-    // name: one of SETS' names. The keys change only when the set does.
-    function show(name) {
-        if (!SETS[name]) name = "none";
+    let pending = 0;
+    let typingWanted = null;
+    function show(screen) {
+        const name = JSON.stringify(screen);
         if (name === shown) return;
         shown = name;
         letGo();
-        for (const side of ["left", "right"]) {
-            groups[side].replaceChildren(...SETS[name][side].map((k) => (k === "keyboard" ? keyboardButton() : keyButton(k))));
-        }
-        document.body.dataset.keys = name;
-        if (name === "text") {
+        for (const side of ["left", "right"])
+            groups[side].replaceChildren(...screen[side].map((k) => (k === "keyboard" ? keyboardButton() : keyButton(k))));
+        typingWanted = screen.typing || null;
+        if (typingWanted) {
+            typing.inputMode = typingWanted;
             if (document.body.classList.contains("touch")) openKeyboard();
         } else if (document.activeElement === typing) {
             typing.blur();
         }
     }
+    // What the screen reads, from the program. A screen that reads nothing
+    // for a moment (an animation between two readings) keeps the keys shown.
+    function want(kind, codes) {
+        clearTimeout(pending);
+        const screen = screenFor(kind, codes);
+        if (screen.left.length + screen.right.length === 0) pending = setTimeout(() => show(screen), 300);
+        else show(screen);
+    }
     // A tap on the picture while it reads text brings the device's keyboard back.
     canvas.addEventListener("pointerup", (e) => {
-        if (shown === "text" && e.pointerType !== "mouse") openKeyboard();
+        if (typingWanted && e.pointerType !== "mouse") openKeyboard();
     });
-    show("none");
+    show({ left: [], right: [] });
 
-    return { log, show, get shown() { return shown; } };
+    return { log, want };
 })();
