@@ -6,6 +6,7 @@ inserts it), the page laid out upright and sideways, and kept for playing offlin
 touch_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
 Exits 77 (skipped) when the browser build or Chromium is not there."""
 import base64
+import gzip
 import json
 import os
 import re
@@ -180,7 +181,9 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.assertEqual(labels, [["BUTTON", "B, Bloquerama"], ["BUTTON", "M, Mabo"], ["BUTTON", "D, Dinamitorio"],
                                   ["BUTTON", "S, información"], ["BUTTON", "E, salir"]])
 
+        self.assertEqual(self.browser.evaluate("TriquelPage.audioRate()"), 0)
         self.tap_key("b")
+        self.assertNotEqual(self.browser.evaluate("TriquelPage.audioRate()"), 0, "no sound after the first touch")
         self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
         left = (0, 0, 400, 479)  # the record table at the right holds the seeded names
         self.wait_for_region("bloquerama_name", left, "Bloquerama asking for the name")
@@ -412,6 +415,14 @@ class KeptForOffline(TouchPage, unittest.TestCase):
         finally:
             self.browser.close()
             server.close()
+
+    def test_the_download_stays_small(self):
+        total = 0
+        for folder, _, files in os.walk(WEB_DIR):
+            for name in files:
+                with open(os.path.join(folder, name), "rb") as f:
+                    total += len(gzip.compress(f.read(), 9))
+        self.assertLessEqual(total, 1 << 20)
 
     def record_names(self):
         table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))

@@ -126,13 +126,22 @@ class BrowserVersion(unittest.TestCase):
         for url in self.browser.urls:
             self.assertTrue(url.startswith(self.server.url) or url.startswith("data:"), url)
 
-    def test_2_information_box(self):
+    def test_2_information_box_with_the_focus_off_the_canvas(self):
+        # A click beside the picture takes the focus off the canvas: keys still reach the
+        # game, and the function keys the program never reads stay the browser's.
+        self.browser.mouse("mousePressed", 3, 3, "left", 1)
+        self.browser.mouse("mouseReleased", 3, 3, "left", 0)
+        self.browser.evaluate("window.keysSeen = []; window.addEventListener('keydown',"
+                              " (e) => keysSeen.push([e.key, e.defaultPrevented]))")
+        self.browser.key("F11", code="F11")
+        self.assertNotEqual(self.browser.evaluate("document.activeElement.id"), "canvas")
         self.keys("s")
         box = (172, 307, 468, 423)
         self.wait_for_picture(lambda p: p.region(*box) == self.shots["information"].region(*box),
                               "the information box")
         self.keys("x")  # any key closes it
         self.wait_for_menu()
+        self.assertEqual(self.browser.evaluate("keysSeen"), [["F11", False], ["s", True], ["x", True]])
 
     def test_3_information_beep_reached_web_audio_at_its_moment(self):
         # The box's 10 ms beep at 1000 Hz, soon after the first key started the sound.
