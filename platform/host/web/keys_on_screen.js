@@ -1,9 +1,9 @@
 "use strict";
-// The keys on screen for touch: the ones the screen on display reads, in two
-// groups for the two thumbs, each a button carrying its key in data-key. A
-// key held down repeats as a held key does. Where the screen reads typed text
-// the device's own keyboard comes up, through a field whose text is passed on
-// as it is typed.
+// The keys on screen for touch: the ones the screen on display reads (the
+// program tells, through want), in two groups for the two thumbs, each a
+// button carrying its key in data-key. A key held down repeats as a held key
+// does. Where the screen reads typed text the device's own keyboard comes up,
+// through a field whose text is passed on as it is typed.
 var TriquelKeys = (function () {
     const groups = { left: document.getElementById("keys-left"), right: document.getElementById("keys-right") };
     const typing = document.getElementById("typing");
@@ -150,7 +150,10 @@ var TriquelKeys = (function () {
     });
     typing.addEventListener("keydown", (e) => {
         // Keys that type nothing into the field; the rest arrive through "input".
-        if (e.key === "Enter" || e.key === "Escape" || (e.key === "Backspace" && typing.value === "")) {
+        if (e.ctrlKey && !e.altKey && e.key.length === 1) {  // Ctrl+C ends a command, as on the canvas
+            e.preventDefault();
+            TriquelPage.pressKey(e.key, true, false, e.repeat);
+        } else if (e.key === "Enter" || e.key === "Escape" || (e.key === "Backspace" && typing.value === "")) {
             e.preventDefault();
             TriquelPage.pressKey(e.key, false, false, e.repeat);
             if (e.key === "Enter") {
