@@ -284,6 +284,18 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         beside = cell(covered[0] + 1, covered[1])
         self.wait_for_picture(lambda p: p.region(*beside) != board.region(*beside), "the step where it came up")
 
+        # The command prompt: the device's keyboard types EXIT, and the board is back.
+        self.tap_key("q")
+        self.wait_for_keys(["Backspace", "Enter"], "the command prompt")
+        self.wait_for_picture(lambda p: p.height == 400, "the text screen")
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
+        self.browser.send("Input.insertText", text="exit")
+        self.wait_for_input_taken()
+        self.tap_key("Enter")
+        self.wait_for_keys(["q"], "Dinamitorio again")
+        self.wait_for_picture(lambda p: p.height == 480 and p.region(*beside) != board.region(*beside),
+                              "the board again")
+
         self.tap_picture(560, 115)  # NUEVO
         self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "a new board")
         self.tap_picture(560, 440)  # SALIDA
