@@ -54,6 +54,10 @@ EM_JS(int, web_read_pad, (double* axes), {
     return pad.pressed;
 });
 EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
+// How the screen reads input and the buffer codes of the keys it acts on, for the keys on screen.
+EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
+    TriquelKeys.want(kind, Array.from(HEAPU8.subarray(keys, keys + count)));
+});
 
 namespace {
 // Running behind, the page still gets its turn this often, to stay responsive.
@@ -127,6 +131,7 @@ void WebHost::Advance(uint64_t now)
     nextFrame_ = now + machine::FrameMicros;
     web_frame(double(now));
     pad_.Update(now);
+    TellInputWants();
     PumpEvents();
     if (web_page_left()) WaitWhileLeft(now);
     RenderAudio(now);
@@ -186,6 +191,14 @@ void WebHost::PumpEvents()
     int pressed = web_read_pad(axes);
     if (pressed >= 0) pad_.SetStandardState(uint32_t(pressed), axes[0], axes[1]);
     else pad_.ReleaseAll();  // none, or unplugged: nothing stays held
+}
+
+void WebHost::TellInputWants()
+{
+    const machine::InputWants& wants = machine::CurrentInputWants();
+    if (wants.revision == wantsRevision_) return;
+    wantsRevision_ = wants.revision;
+    web_input_wants(int(wants.kind), wants.keys.data(), int(wants.keys.size()));
 }
 
 void WebHost::Present()

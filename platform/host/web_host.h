@@ -26,6 +26,8 @@ public:
 
 private:
     void PumpEvents();
+    // Tells the page's keys on screen when what the screen reads has changed.
+    void TellInputWants();
     void Present();
     // The picture scaled to the page's view, changed pixels only.
     void PresentView();
@@ -51,4 +53,5 @@ private:
     bool viewColoured_ = false;
     std::vector<uint32_t> viewPixels_;
     std::vector<int> viewRects_;
+    uint32_t wantsRevision_ = 0;
 };

@@ -29,7 +29,8 @@ def find_chromium():
 class PageServer:
     """The folder on http://127.0.0.1:PORT/, remembering every path asked for."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, port=0):
+        """port 0 takes a free one; an earlier server's port serves the same origin again."""
         self.requests = []
         server = self
 
@@ -44,7 +45,8 @@ class PageServer:
                 super().do_GET()
 
         handler = functools.partial(Handler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.port = self.httpd.server_address[1]
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
@@ -159,6 +161,28 @@ class Browser:
     def mouse(self, kind, x, y, button="none", buttons=0):
         self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button, buttons=buttons,
                   clickCount=1 if kind != "mouseMoved" else 0)
+
+    def emulate_touch_device(self, width, height, scale=2):
+        """The page as a phone or tablet of width × height CSS pixels shows it (upright when
+        taller than wide), with touch input and no mouse."""
+        upright = height >= width
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+                  mobile=True, screenOrientation={"type": "portraitPrimary" if upright else "landscapePrimary",
+                                                  "angle": 0 if upright else 90})
+        self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def touch_start(self, x, y):
+        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+
+    def touch_move(self, x, y):
+        self.send("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
+
+    def touch_end(self):
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def tap(self, x, y):
+        self.touch_start(x, y)
+        self.touch_end()
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]

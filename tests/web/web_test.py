@@ -126,7 +126,7 @@ class BrowserVersion(unittest.TestCase):
         for url in self.browser.urls:
             self.assertTrue(url.startswith(self.server.url) or url.startswith("data:"), url)
 
-    def test_1c_f8_to_f12_set_the_volume_take_a_screenshot_and_toggle_full_screen(self):
+    def test_1c_f8_to_f10_and_f12_set_the_volume_and_take_a_screenshot(self):
         self.wait_for_menu()
         status = "document.getElementById('status').textContent"
         self.keys("F9", "F9", "F9")
@@ -141,12 +141,6 @@ class BrowserVersion(unittest.TestCase):
         self.keys("x", "F10", "F10", "F10")
         self.assertEqual(self.browser.evaluate(status), "Volumen 8 de 10")
         self.assertEqual(self.browser.evaluate("TriquelComforts.gain()"), 1)
-
-        full = "document.fullscreenElement !== null"
-        self.keys("F11")
-        self.browser.wait_for(full, "full screen")
-        self.keys("F11")
-        self.browser.wait_for("!(%s)" % full, "the page again")
 
         # F12 and the Captura button offer the canvas's exact pixels as a PNG download.
         folder = os.path.join(TMP, "downloads")
@@ -244,13 +238,22 @@ class BrowserVersion(unittest.TestCase):
         self.browser.evaluate("document.getElementById('whole-setting').click()")
         self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.scaling')"), "sharp")
 
-    def test_2_information_box(self):
+    def test_2_information_box_with_the_focus_off_the_canvas(self):
+        # A click beside the picture takes the focus off the canvas: keys still reach the
+        # game, and the function keys the program never reads stay the browser's.
+        self.browser.mouse("mousePressed", 3, 3, "left", 1)
+        self.browser.mouse("mouseReleased", 3, 3, "left", 0)
+        self.browser.evaluate("window.keysSeen = []; window.addEventListener('keydown',"
+                              " (e) => keysSeen.push([e.key, e.defaultPrevented]))")
+        self.browser.key("F11", code="F11")
+        self.assertNotEqual(self.browser.evaluate("document.activeElement.id"), "canvas")
         self.keys("s")
         box = (172, 307, 468, 423)
         self.wait_for_picture(lambda p: p.region(*box) == self.shots["information"].region(*box),
                               "the information box")
         self.keys("x")  # any key closes it
         self.wait_for_menu()
+        self.assertEqual(self.browser.evaluate("keysSeen"), [["F11", False], ["s", True], ["x", True]])
 
     def test_3_information_beep_reached_web_audio_at_its_moment(self):
         # The box's 10 ms beep at 1000 Hz, soon after the first key started the sound.

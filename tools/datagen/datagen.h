@@ -21,3 +21,6 @@ void MakeMaboFiles(const std::string& dir);
 // and its pixels as source for the window's icon, dir/window_icon.inc.
 inline constexpr int IconSizes[] = {32, 48, 64, 128, 256};
 void MakeIcons(const std::string& dir);
+// The browser page's icons: PNGs of these sizes, dir/icon-SIZE.png.
+inline constexpr int WebIconSizes[] = {192, 512};
+void MakeWebIcons(const std::string& dir);

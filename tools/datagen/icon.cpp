@@ -155,3 +155,17 @@ void MakeIcons(const std::string& dir)
     cleardevice();
 }
 
+
+// The page's icons for the home screen: the same picture at 192 and 512 pixels, as dir/icon-SIZE.png.
+void MakeWebIcons(const std::string& dir)
+{
+    DrawIcon();
+    std::filesystem::create_directories(dir);
+    bool written = true;
+    for (int size : WebIconSizes) written = WritePng(dir + "/icon-" + std::to_string(size) + ".png", size) && written;
+    if (!written) {
+        std::fprintf(stderr, "datagen: cannot write the page's icons in %s\n", dir.c_str());
+        std::exit(1);
+    }
+    cleardevice();
+}

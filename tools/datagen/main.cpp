@@ -25,8 +25,8 @@ Bytes CaptureBlock(int x1, int y1, int x2, int y2)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: datagen GAME-DIRECTORY [ICON-DIRECTORY]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: datagen GAME-DIRECTORY [ICON-DIRECTORY [PAGE-ICON-DIRECTORY]]\n");
         return 2;
     }
     std::string dir = argv[1];
@@ -38,7 +38,8 @@ int main(int argc, char** argv)
     MakeLauncherFiles(dir);
     MakeBloqueramaFiles(dir);
     MakeMaboFiles(dir);
-    if (argc == 3) MakeIcons(argv[2]);
+    if (argc >= 3) MakeIcons(argv[2]);
+    if (argc == 4) MakeWebIcons(argv[3]);
     for (int i = 0; i < 6; ++i) {
         std::string path = dir + "/" + std::string(installed::fileNames[i]);
         if (!SetFileDosStamp(path, installed::fileStamps[i])) {

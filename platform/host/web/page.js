@@ -39,10 +39,17 @@ var TriquelPage = (function () {
     }
     const buttonBit = (button) => (button === 0 ? 1 : button === 2 ? 2 : 0);
 
-    canvas.addEventListener("keydown", (e) => {
-        e.preventDefault();  // the browser's own shortcuts stay out of the game
+    function pressKey(key, ctrl, alt, repeat) {
         startAudio();
-        events.push({ type: 1, data: [e.ctrlKey, e.altKey, e.repeat, 0], text: e.key });
+        events.push({ type: 1, data: [ctrl, alt, repeat, 0], text: key });
+    }
+    // Keys reach the game wherever the focus is, but for the page's own
+    // controls; the function keys, which the program never reads, stay the browser's.
+    document.addEventListener("keydown", (e) => {
+        if (e.target.closest && e.target.closest("button, input")) return;
+        if (/^F([1-7]|11)$/.test(e.key)) return;  // the browser's own (F5 reloads, F11 full screen)
+        e.preventDefault();  // the browser's own shortcuts stay out of the game
+        pressKey(e.key, e.ctrlKey, e.altKey, e.repeat);
     });
     canvas.addEventListener("mousemove", (e) => {
         const last = events[events.length - 1];
@@ -82,6 +89,11 @@ var TriquelPage = (function () {
     return {
         events,
         log,
+        // For touch.js and keys_on_screen.js: a key as the keyboard gives it,
+        // the picture's pixel under a pointer event, the sound's start.
+        pressKey,
+        position,
+        startAudio,
         // pixels: the whole picture as RGBA, of which rows first to first + count - 1 changed.
         present(pixels, width, height, first, count) {
             if (!image || image.width !== width || image.height !== height) {

@@ -27,7 +27,7 @@ target_link_options(triquel PRIVATE
 set_property(TARGET triquel APPEND PROPERTY LINK_DEPENDS ${PAGE_SOURCE}/storage.js)
 
 # The page, and the installed set with the list of its files and time stamps.
-set(PAGE_FILES index.html page.js page_comforts.js page.css)
+set(PAGE_FILES index.html page.js page_comforts.js page.css touch.js keys_on_screen.js offline.js manifest.webmanifest)
 set(PAGE_OUTPUTS)
 foreach(file ${PAGE_FILES})
     add_custom_command(OUTPUT ${WEB_DIR}/${file}
@@ -40,4 +40,19 @@ add_custom_command(OUTPUT ${WEB_DIR}/game/files.txt
         -P ${PAGE_SOURCE}/copy_installed_set.cmake
     DEPENDS ${TRIQUEL_NATIVE_BUILD}/installed-set/.made ${PAGE_SOURCE}/copy_installed_set.cmake
     COMMENT "Copying the installed set into the page")
-add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS} ${WEB_DIR}/game/files.txt)
+foreach(size 192 512)
+    add_custom_command(OUTPUT ${WEB_DIR}/icon-${size}.png
+        COMMAND ${CMAKE_COMMAND} -E copy ${TRIQUEL_NATIVE_BUILD}/page-icons/icon-${size}.png ${WEB_DIR}/icon-${size}.png
+        DEPENDS ${TRIQUEL_NATIVE_BUILD}/page-icons/icon-${size}.png)
+    list(APPEND PAGE_OUTPUTS ${WEB_DIR}/icon-${size}.png)
+endforeach()
+
+# The service worker, naming every file it keeps and a version made from their
+# contents, so that any change of the page, the program or the set is a new version.
+add_custom_command(OUTPUT ${WEB_DIR}/service_worker.js
+    COMMAND ${CMAKE_COMMAND} -DWEB_DIR=${WEB_DIR} -DTEMPLATE=${PAGE_SOURCE}/service_worker.js.in
+        -P ${PAGE_SOURCE}/make_service_worker.cmake
+    DEPENDS ${PAGE_OUTPUTS} ${WEB_DIR}/game/files.txt triquel ${PAGE_SOURCE}/service_worker.js.in
+        ${PAGE_SOURCE}/make_service_worker.cmake
+    COMMENT "Writing the page's service worker")
+add_custom_target(web_page ALL DEPENDS ${PAGE_OUTPUTS} ${WEB_DIR}/game/files.txt ${WEB_DIR}/service_worker.js)

@@ -1,0 +1,453 @@
+"""The browser version on a phone or a tablet, in headless Chromium with touch
+emulation and no keyboard events: every game played by touch alone (taps and
+long presses on the picture, the keys on screen, text as a device's keyboard
+inserts it), the page laid out upright and sideways, and kept for playing offline.
+
+touch_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
+Exits 77 (skipped) when the browser build or Chromium is not there."""
+import base64
+import gzip
+import json
+import os
+import re
+import shutil
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, PageServer, find_chromium  # noqa: E402
+from shots import Picture, script_shots  # noqa: E402
+
+WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
+
+MENU_BUTTONS = [(117, 17, 273, 43), (364, 17, 520, 43), (117, 77, 273, 103), (364, 77, 520, 103),
+                (275, 257, 365, 328)]
+CANVAS = """(() => {
+    const c = document.getElementById("canvas");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let s = "";
+    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+    return [c.width, c.height, btoa(s)];
+})()"""
+# The keys on screen that are shown, as their data-key.
+KEYS_SHOWN = """Array.from(document.querySelectorAll(".keys button[data-key]"))
+    .filter((b) => b.offsetParent !== null).map((b) => b.dataset.key)"""
+
+# What each screen reads, as its keys on screen.
+MENU_KEYS = ["b", "m", "d", "s", "e"]
+BLOQUERAMA_KEYS = ["Escape", "c", "j", "l", "q", "k", " "]
+MABO_KEYS = ["Escape", "h", "j", "l", "q", "k", " "]
+GO_ON = ["Enter"]
+
+# Drawing takes emulated time, so every shot waits well past its screen's drawing.
+SHOTS = {
+    "menu": "wait 3000",
+    "bloquerama_name": "wait 1500\nkey b\nwait 3000",
+    "mabo_question": "wait 1500\nkey m\nwait 3000",
+    "mabo_title": "wait 1500\nkey m\nwait 3000\nkey 3\nwait 4000\nkey x\nwait 2000",
+    "mabo_pause": "wait 1500\nkey m\nwait 3000\nkey 3\nwait 4000\nkey x\nwait 2000\nkey j\nwait 3000\nkey h\nwait 2000",
+    "dinamitorio": "wait 1500\nkey d\nwait 4000",
+    # Drops until the game is over; the "any key" after Game Over is one of them.
+    "bloquerama_table": "wait 1500\nkey b\nwait 3000\ntype Ana\nkey Enter\nwait 1000\n" +
+                        "key Space\nwait 30\n" * 600 + "wait 3000",
+    "farewell": "wait 1500\nkey e\nwait 26000",
+}
+TABLE_HEADING = (0, 0, 639, 75)  # "Tabla de Records" and its column names
+MABO_PAUSED_BOARD = (240, 0, 400, 367)
+FAREWELL_QUESTION = (150, 428, 490, 465)
+# Phones and a tablet, upright (sideways is the same turned).
+DEVICES = [(412, 915), (360, 740), (768, 1024)]
+
+
+def low_record_table(name):
+    """A Bloquerama record table whose fifteen places any game beats."""
+    record = bytes([len(name)]) + name.encode().ljust(10, b"\0") + bytes(15) + b"\xff" * 4
+    return record * 15 + bytes(30)
+
+
+def store_saved_file(browser, name, data):
+    """A score file stored as the page stores one, as if saved on an earlier visit."""
+    browser.evaluate("(async () => { FS.writeFile('/saved/%s', new Uint8Array(%s));"
+                     " await new Promise((done) => FS.syncfs(false, done)); })()" % (name, list(data)))
+
+
+class TouchPage:
+    """What the tests do with the page: read the canvas, touch it and the keys on screen."""
+
+    browser = None
+
+    def canvas(self):
+        width, height, data = self.browser.evaluate(CANVAS)
+        return Picture.from_rgba(width, height, base64.b64decode(data))
+
+    def wait_for_picture(self, condition, what, limit=90):
+        deadline = time.monotonic() + limit
+        while True:
+            picture = self.canvas()
+            if condition(picture):
+                return picture
+            if time.monotonic() > deadline:
+                path = os.path.join(TMP, "failed-%s.png" % re.sub(r"\W+", "-", what))
+                self.browser.screenshot(path)
+                raise AssertionError("waited %d s for %s (page in %s)" % (limit, what, path))
+            time.sleep(0.1)
+
+    def wait_for_region(self, shot, region, what):
+        return self.wait_for_picture(lambda p: p.region(*region) == self.shots[shot].region(*region), what)
+
+    def wait_for_menu(self):
+        self.browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
+        self.wait_for_picture(lambda p: all(p.region(*b) == self.shots["menu"].region(*b) for b in MENU_BUTTONS),
+                              "the menu's buttons")
+
+    def keys_shown(self):
+        return self.browser.evaluate(KEYS_SHOWN)
+
+    def wait_for_keys(self, keys, what, limit=90):
+        self.browser.wait_for("JSON.stringify(%s) === %s" % (KEYS_SHOWN, json.dumps(json.dumps(keys, separators=(",", ":")))),
+                              "the keys of " + what, limit)
+
+    def wait_for_input_taken(self):
+        self.browser.wait_for("TriquelPage.events.length === 0", "the program to take the input")
+
+    def frames_later(self, frames=3):
+        """Waits for the program to run a few frames of emulated time on from now."""
+        now = self.browser.evaluate("TriquelPage.log.emulatedMicros")
+        self.browser.wait_for("TriquelPage.log.emulatedMicros >= %d" % (now + frames * 16667), "the program to go on")
+
+    def key_centre(self, key):
+        return self.browser.evaluate(
+            "(() => { const b = document.querySelector('.keys button[data-key=%s]');"
+            " const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()"
+            % json.dumps(key))
+
+    def tap_key(self, key):
+        self.browser.tap(*self.key_centre(key))
+        self.wait_for_input_taken()
+
+    def picture_point(self, x, y):
+        left, top, width, height = self.browser.evaluate(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        return left + (x + 0.5) * width / 640, top + (y + 0.5) * height / 480
+
+    def tap_picture(self, x, y):
+        self.browser.tap(*self.picture_point(x, y))
+        self.wait_for_input_taken()
+
+    def long_press_picture(self, x, y):
+        """A finger held still on the picture until the page takes it for a long press."""
+        presses = self.browser.evaluate("TriquelTouch.log.longPresses")
+        self.browser.touch_start(*self.picture_point(x, y))
+        self.browser.wait_for("TriquelTouch.log.longPresses > %d" % presses, "the long press")
+        self.browser.touch_end()
+        self.wait_for_input_taken()
+
+
+def setUpModule():
+    global SCRIPT_SHOTS
+    SCRIPT_SHOTS = script_shots(DRIVER, INSTALLED_SET, TMP, SHOTS)
+
+
+class PlayedByTouch(TouchPage, unittest.TestCase):
+    """A phone, upright: from the menu through each game and back, then the farewell."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.shots = SCRIPT_SHOTS
+        cls.server = PageServer(WEB_DIR)
+        try:
+            cls.browser = Browser(find_chromium(), 412, 915)
+            cls.browser.emulate_touch_device(412, 915)
+            cls.browser.navigate(cls.server.url)
+        except BaseException:
+            cls.server.close()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def test_1_bloquerama_to_the_record_table_and_back(self):
+        self.wait_for_menu()
+        store_saved_file(self.browser, "Records.Blq", low_record_table("Nadie"))
+        self.browser.navigate(self.server.url)
+        self.wait_for_menu()
+        self.wait_for_keys(MENU_KEYS, "the menu")
+        labels = self.browser.evaluate("Array.from(document.querySelectorAll('.keys button'))"
+                                       ".map((b) => [b.tagName, b.getAttribute('aria-label')])")
+        self.assertEqual(labels, [["BUTTON", "B, Bloquerama"], ["BUTTON", "M, Mabo"], ["BUTTON", "D, Dinamitorio"],
+                                  ["BUTTON", "S, información"], ["BUTTON", "E, salir"]])
+
+        self.assertEqual(self.browser.evaluate("TriquelPage.audioRate()"), 0)
+        self.tap_key("b")
+        self.assertNotEqual(self.browser.evaluate("TriquelPage.audioRate()"), 0, "no sound after the first touch")
+        self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
+        left = (0, 0, 400, 479)  # the record table at the right holds the seeded names
+        self.wait_for_region("bloquerama_name", left, "Bloquerama asking for the name")
+        # The device's keyboard came up: its field has the focus, and its text goes to the game.
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
+        self.browser.send("Input.insertText", text="Peñ")
+        self.browser.send("Input.insertText", text="a¿x")
+        self.wait_for_input_taken()
+        self.tap_key("Backspace")
+        self.tap_key("Enter")
+
+        self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
+        playing = self.canvas()
+        # Espacio held down repeats: the pieces fall and the counters change.
+        self.browser.touch_start(*self.key_centre(" "))
+        self.browser.wait_for("TriquelKeys.log.repeats >= 60", "the held key to repeat")
+        self.browser.touch_end()
+        points = (25, 35, 145, 60)
+        self.assertTrue(self.canvas().region(*points) != playing.region(*points), "no points scored")
+        # Then one tap at a time until the game is over and any key goes on.
+        for _ in range(800):
+            if self.keys_shown() == GO_ON:
+                break
+            self.tap_key(" ")
+            self.frames_later()
+        self.wait_for_keys(GO_ON, "Game Over")
+        game_over = (200, 445, 440, 470)
+        self.wait_for_picture(lambda p: p.region(*game_over) != playing.region(*game_over), "Game Over")
+
+        self.tap_key("Enter")
+        self.wait_for_keys(["n", "s"], "¿Otra?")
+        self.wait_for_region("bloquerama_table", TABLE_HEADING, "the record table")
+        self.tap_key("n")
+        self.wait_for_menu()
+        self.wait_for_keys(MENU_KEYS, "the menu again")
+        table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
+        names = [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]
+        self.assertEqual(names[0], b"Pe\xa4a\xa8")  # "Peña¿", the x taken back with Borrar
+        self.assertEqual(names[1:], [b"Nadie"] * 14)
+
+    def test_2_mabo_answered_played_paused_and_left(self):
+        self.wait_for_menu()
+        self.tap_key("m")
+        self.wait_for_keys(["2", "3", "4"], "the processor question")
+        self.wait_for_picture(lambda p: p.share_with(self.shots["mabo_question"]) >= 0.99, "the question")
+        self.tap_key("3")
+        # The title's introduction goes on at any key; then J plays and Esc leaves.
+        self.browser.wait_for("%s.join() === 'Enter' || %s.join() === 'Escape,j'" % (KEYS_SHOWN, KEYS_SHOWN),
+                              "the title")
+        if self.keys_shown() == GO_ON:
+            self.tap_key("Enter")
+        self.wait_for_keys(["Escape", "j"], "the title")
+        self.wait_for_picture(lambda p: p.share_with(self.shots["mabo_title"]) >= 0.99, "the title")
+        self.tap_key("j")
+        self.wait_for_keys(MABO_KEYS, "Mabo in play")
+        self.tap_key("h")
+        self.wait_for_keys(GO_ON, "the pause")
+        self.wait_for_region("mabo_pause", MABO_PAUSED_BOARD, "the board hidden by the pause")
+        self.tap_key("Enter")
+        self.wait_for_keys(MABO_KEYS, "Mabo in play again")
+        self.wait_for_picture(lambda p: p.region(*MABO_PAUSED_BOARD) != self.shots["mabo_pause"].region(
+            *MABO_PAUSED_BOARD), "the board back")
+        self.tap_key("Escape")
+        self.wait_for_menu()
+        self.wait_for_keys(MENU_KEYS, "the menu again")
+
+    def test_3_dinamitorio_step_flag_new_board_and_exit(self):
+        self.wait_for_menu()
+        self.tap_picture(195, 90)  # the Dinamitorio button, tapped on the picture
+        board = self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "the board")
+        self.wait_for_keys(["q"], "Dinamitorio")
+
+        def cell(c, r):
+            """The upper left quarter of a cell: the pointer, at the centre of the cell
+            it was last on, covers none of it, and the flag some of it."""
+            return (20 * c, 20 * r, 20 * c + 8, 20 * r + 8)
+        self.tap_picture(110, 110)  # a step on cell (5, 5)
+        stepped = self.wait_for_picture(lambda p: p.region(*cell(5, 5)) != board.region(*cell(5, 5)),
+                                        "the stepped cell to open")
+        # A cell still covered, with a covered one at its right, off the board's edge (a
+        # cell drawn again covers the edge's line).
+        covered = next((c, r) for r in range(2, 12) for c in range(2, 12)
+                       if all(stepped.region(*cell(c + d, r)) == board.region(*cell(c + d, r)) for d in (0, 1)))
+        centre = (20 * covered[0] + 10, 20 * covered[1] + 10)
+        self.long_press_picture(*centre)
+        self.wait_for_picture(lambda p: p.region(*cell(*covered)) != board.region(*cell(*covered)), "the flag")
+        # Only a flag can be taken back: the cell is covered again.
+        self.long_press_picture(*centre)
+        self.wait_for_picture(lambda p: p.region(*cell(*covered)) == board.region(*cell(*covered)),
+                              "the flag taken away")
+        # A finger that moves carries the pointer: the step is on the cell where it came up.
+        start, end = self.picture_point(*centre), self.picture_point(centre[0] + 20, centre[1])
+        self.browser.touch_start(*start)
+        self.browser.touch_move((start[0] + end[0]) / 2, start[1])
+        self.browser.touch_move(*end)
+        self.browser.touch_end()
+        self.wait_for_input_taken()
+        beside = cell(covered[0] + 1, covered[1])
+        self.wait_for_picture(lambda p: p.region(*beside) != board.region(*beside), "the step where it came up")
+
+        # The command prompt: the device's keyboard types EXIT, and the board is back.
+        self.tap_key("q")
+        self.wait_for_keys(["Backspace", "Enter"], "the command prompt")
+        self.wait_for_picture(lambda p: p.height == 400, "the text screen")
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
+        self.browser.send("Input.insertText", text="exit")
+        self.wait_for_input_taken()
+        self.tap_key("Enter")
+        self.wait_for_keys(["q"], "Dinamitorio again")
+        self.wait_for_picture(lambda p: p.height == 480 and p.region(*beside) != board.region(*beside),
+                              "the board again")
+
+        self.tap_picture(560, 115)  # NUEVO
+        self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "a new board")
+        self.tap_picture(560, 440)  # SALIDA
+        self.wait_for_menu()
+        self.wait_for_keys(MENU_KEYS, "the menu again")
+
+    def test_4_farewell_answered_with_s(self):
+        self.wait_for_menu()
+        self.tap_key("e")
+        self.wait_for_keys(["s"], "the farewell's question", 120)
+        self.wait_for_region("farewell", FAREWELL_QUESTION, "¿Lo has leido (S/N)?")
+        self.tap_key("s")
+        self.browser.wait_for("TriquelPage.log.ended === 1", "the program to end")
+
+
+class LaidOutForTheDevice(TouchPage, unittest.TestCase):
+    """No keys on a desktop until its screen is touched; then upright and sideways at
+    two phone sizes and a tablet, with Bloquerama's seven keys on screen."""
+
+    def test_layouts(self):
+        self.shots = SCRIPT_SHOTS
+        server = PageServer(WEB_DIR)
+        self.browser = Browser(find_chromium(), 1024, 868)
+        try:
+            self.browser.navigate(server.url)
+            self.wait_for_menu()
+            shown = "getComputedStyle(document.getElementById('keys-right')).display !== 'none'"
+            self.assertFalse(self.browser.evaluate(shown), "keys on a desktop")
+            self.browser.emulate_touch_device(*DEVICES[0])
+            self.browser.tap(200, 5)  # on the header, not the game
+            self.browser.wait_for(shown, "the keys after a touch")
+            self.tap_key("b")
+            self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
+            self.browser.send("Input.insertText", text="Ana")
+            self.tap_key("Enter")
+            self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
+            for width, height in DEVICES:
+                for w, h in ((width, height), (height, width)):
+                    with self.subTest(size="%dx%d" % (w, h)):
+                        self.check_layout(w, h)
+        finally:
+            self.browser.close()
+            server.close()
+
+    def check_layout(self, width, height):
+        self.browser.emulate_touch_device(width, height)
+        self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (width, height), "the new size")
+        self.frames_later()
+        self.browser.screenshot(os.path.join(TMP, "layout-%dx%d.png" % (width, height)))
+        page = self.browser.evaluate("""(() => {
+            const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+            const texts = Array.from(document.querySelectorAll("body *")).filter((e) => e.offsetParent !== null &&
+                Array.from(e.childNodes).some((n) => n.nodeType === 3 && n.textContent.trim()));
+            return { scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+                     canvas: box(document.getElementById("canvas")),
+                     keys: Array.from(document.querySelectorAll(".keys button")).map(box),
+                     smallest: Math.min(...texts.map((e) => parseFloat(getComputedStyle(e).fontSize))),
+                     viewport: document.querySelector("meta[name=viewport]").content };
+        })()""")
+        self.assertIn("width=device-width", page["viewport"])
+        self.assertLessEqual(page["scroll"], [width, height], "the page scrolls")
+        self.assertGreaterEqual(page["smallest"], 12)
+        left, top, right, bottom = page["canvas"]
+        self.assertAlmostEqual((right - left) * 3, (bottom - top) * 4, delta=4, msg="the picture is not 4:3")
+        self.assertTrue(0 <= left and right <= width and 0 <= top and bottom <= height, page["canvas"])
+        upright = height > width
+        if upright:
+            self.assertGreaterEqual(right - left, width - 1, "the picture not at full width")
+        else:
+            self.assertGreaterEqual(bottom - top, height * 0.8, "the picture not as large as fits")
+        self.assertEqual(len(page["keys"]), len(BLOQUERAMA_KEYS))
+        for key in page["keys"]:
+            kl, kt, kr, kb = key
+            self.assertGreaterEqual(min(kr - kl, kb - kt), 44, key)
+            self.assertTrue(0 <= kl and kr <= width and 0 <= kt and kb <= height, key)
+            if upright:
+                self.assertGreaterEqual(kt, bottom, "a key over the picture")
+            else:
+                self.assertTrue(kr <= left or kl >= right, "a key over the picture")
+
+
+class KeptForOffline(TouchPage, unittest.TestCase):
+    """Loaded once, the page starts again with no server, with the saves; a new
+    version served later replaces the kept one and keeps the saves."""
+
+    def test_offline_and_a_new_version(self):
+        self.shots = SCRIPT_SHOTS
+        first = os.path.join(TMP, "site-first")
+        shutil.rmtree(first, ignore_errors=True)
+        shutil.copytree(WEB_DIR, first)
+        server = PageServer(first)
+        port, url = server.port, server.url
+        self.browser = Browser(find_chromium(), 412, 915)
+        try:
+            self.browser.emulate_touch_device(412, 915)
+            self.browser.navigate(url)
+            self.wait_for_menu()
+            self.browser.wait_for("navigator.serviceWorker.controller !== null", "the page kept")
+            store_saved_file(self.browser, "Records.Blq", low_record_table("Antes"))
+            server.close()
+
+            self.browser.navigate(url)
+            self.wait_for_menu()
+            self.wait_for_keys(MENU_KEYS, "the menu offline")
+            self.assertEqual(self.record_names(), [b"Antes"] * 15)
+
+            # A new build of the page: another page and another worker's version.
+            second = os.path.join(TMP, "site-second")
+            shutil.rmtree(second, ignore_errors=True)
+            shutil.copytree(first, second)
+            with open(os.path.join(second, "index.html"), "r+", encoding="utf-8") as f:
+                page = f.read().replace("<title>", '<meta name="build" content="second">\n<title>')
+                f.seek(0)
+                f.write(page)
+            worker = os.path.join(second, "service_worker.js")
+            with open(worker, encoding="utf-8") as f:
+                text = re.sub(r'const VERSION = "[^"]*"', 'const VERSION = "second"', f.read())
+            with open(worker, "w", encoding="utf-8") as f:
+                f.write(text)
+            server = PageServer(second, port)
+            self.browser.navigate(url)
+            self.wait_for_menu()
+            self.browser.wait_for("caches.keys().then((k) => k.join() === 'triquel-second')",
+                                  "the new version kept in place of the old")
+            self.browser.navigate(url)
+            self.browser.wait_for("document.querySelector('meta[name=build]') !== null", "the new page")
+            self.wait_for_menu()
+            self.assertEqual(self.record_names(), [b"Antes"] * 15)
+        finally:
+            self.browser.close()
+            server.close()
+
+    def test_the_download_stays_small(self):
+        total = 0
+        for folder, _, files in os.walk(WEB_DIR):
+            for name in files:
+                with open(os.path.join(folder, name), "rb") as f:
+                    total += len(gzip.compress(f.read(), 9))
+        self.assertLessEqual(total, 1 << 20)
+
+    def record_names(self):
+        table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
+        return [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]
+
+
+if __name__ == "__main__":
+    if not WEB_DIR or not os.path.exists(os.path.join(WEB_DIR, "triquel.wasm")):
+        print("touch tests skipped: no browser build (make web)")
+        sys.exit(77)
+    if not find_chromium():
+        print("touch tests skipped: Chromium is not installed")
+        sys.exit(77)
+    os.makedirs(TMP, exist_ok=True)
+    result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() else 1)
