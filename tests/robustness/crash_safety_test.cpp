@@ -192,14 +192,14 @@ TEST(CrashSafety, HighScoresSavedOnEscAfterANameWasEntered)
     // Any score beats a table of zeros: the game ends by itself and asks for a name.
     KillDuringSaves({RecordMab, HighScoreFile("Nadie", 0),
                      "wait 300\nkey M\nwait 100\nkey 2\nwait 300\nkey Space\nwait 300\nkey J\n"
-                     "wait 90000\ntype Ana\nkey Enter\nwait 500\nkey Esc\nwait 50\n"},
+                     "until text \"Introduce tu nombre\" 200000\ntype Ana\nkey Enter\nwait 500\nkey Esc\nwait 60\nuntil pointer\n"},
                     "crash_high_scores", 2);
 }
 
 TEST(CrashSafety, SettingsSavedOnOk)
 {
     KillDuringSaves({ConfigDat, SettingsRecord(23, 22, 100),
-                     "wait 300\nkey D\nwait 500\n" + Click(560, 392) + "wait 200\n" + Click(540, 332) +
-                         "type 42\nkey Enter\nwait 200\n" + Click(560, 387) + "wait 50\n"},
+                     "wait 300\nkey D\nwait 60\nuntil pointer\n" + Click(560, 392) + "until pointer\n" + Click(540, 332) +
+                         "type 42\nkey Enter\nwait 60\nuntil pointer\n" + Click(560, 387) + "wait 50\n"},
                     "crash_settings", 3);
 }
