@@ -54,11 +54,12 @@ void ScriptHost::Advance(uint64_t now)
     }
 }
 
-// until X Y COLOUR [MS] | until pointer [MS] | until text "TEXT" [MS] (MS: how long at most, 10 s unless given)
+// until X Y [!]COLOUR [MS] | until pointer [MS] | until text "TEXT" [MS]
+// (!: any colour but that one; MS: how long at most, 10 s unless given)
 void ScriptHost::StartUntil(const std::string& arguments, uint64_t now)
 {
     constexpr long DefaultMillis = 10000;
-    const char* usage = "until needs X Y COLOUR (0-15) [MS], pointer [MS] or text \"TEXT\" [MS]";
+    const char* usage = "until needs X Y [!]COLOUR (0-15) [MS], pointer [MS] or text \"TEXT\" [MS]";
     Awaited a;
     a.millis = DefaultMillis;
     std::istringstream in(arguments);
@@ -76,7 +77,12 @@ void ScriptHost::StartUntil(const std::string& arguments, uint64_t now)
         if (!(in >> a.millis)) a.millis = DefaultMillis;
     } else {
         a.kind = Awaited::Kind::Pixel;
-        if (!(in >> a.x >> a.y >> a.colour) || a.colour < 0 || a.colour > 15) ScriptError(lineNumber_, usage);
+        if (!(in >> a.x >> a.y >> std::ws)) ScriptError(lineNumber_, usage);
+        if (in.peek() == '!') {
+            a.otherColour = true;
+            in.get();
+        }
+        if (!(in >> a.colour) || a.colour < 0 || a.colour > 15) ScriptError(lineNumber_, usage);
         if (!(in >> a.millis)) a.millis = DefaultMillis;
     }
     if (a.millis < 0 || (a.kind == Awaited::Kind::Text && a.text.empty())) ScriptError(lineNumber_, usage);
@@ -95,7 +101,8 @@ bool ScriptHost::UntilSeen(uint64_t now)
         frame::Picture picture;
         frame::Compose(picture, false);
         seen = a.x >= 0 && a.y >= 0 && a.x < picture.width && a.y < picture.height &&
-               picture.pixels[std::size_t(a.y) * std::size_t(picture.width) + std::size_t(a.x)] == a.colour;
+               (picture.pixels[std::size_t(a.y) * std::size_t(picture.width) + std::size_t(a.x)] == a.colour) !=
+                   a.otherColour;
         break;
     }
     case Awaited::Kind::Pointer:

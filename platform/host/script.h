@@ -31,6 +31,7 @@ private:
     struct Awaited {
         enum class Kind { None, Pixel, Pointer, Text } kind = Kind::None;
         int x = 0, y = 0, colour = 0;
+        bool otherColour = false;  // any colour but colour (!COLOUR)
         std::string text;
         uint64_t giveUpAt = 0;
         long millis = 0;
