@@ -130,7 +130,8 @@ done
 [ "$(wc -l <"$WORK/display")" -ge 1 ] || fail "Xvfb gave no display number in 60 s"
 export DISPLAY=:$(cat "$WORK/display")
 
-env SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$DATA" "$ROOT/usr/games/triquel" >"$WORK/program.log" 2>&1 &
+# A settings directory of its own: a window size the user left behind would scale the picture differently.
+env SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$DATA" XDG_CONFIG_HOME="$WORK/config" "$ROOT/usr/games/triquel" >"$WORK/program.log" 2>&1 &
 program=$!
 pids="$program $pids"
 window=$(timeout 120 xdotool search --sync --name '^TRIQUEL$' | head -1) || true
