@@ -68,3 +68,19 @@ TEST(DinamitorioCascade, OpensCellByCellInTheRecursiveOrderOverManyPictures)
     EXPECT_LE(ms, 800);
     std::printf("the cascade: %d cells in about %d ms, over %d pictures\n", Width * Height, ms, pictures);
 }
+
+// While the screen draws, the program reads no input: a click over before it
+// looks at the mouse is not seen, a key waits in the buffer for the next poll.
+TEST(DinamitorioCascade, InputWhileTheScreenDrawsWaitsForTheProgramToLook)
+{
+    const std::string dir = FreshGameDir("dinamitorio_input_while_drawing");
+    const std::string script =
+        "wait 300\nkey D\nwait 100\nmouse 110 110 1\nwait 30\nmouse 110 110 0\nwait 30\n"  // the screen takes 0.5 s
+        "until pointer\nmouse 300 470 0\nwait 100\nshot board.png\n"
+        "mouse 560 115 1\nwait 30\nmouse 560 115 0\nkey q\n"  // NUEVO deals a board for a third of a second
+        "until text \"Escribe EXIT\"\n";
+    const ScriptResult run = RunScript(dir, script);
+    ASSERT_EQ(run.exitCode, 124) << run.output;
+    const Png board = ReadPng(dir + "/board.png");
+    EXPECT_EQ(board.ColourAt(20 * 5 + 1, 20 * 5 + 1), White) << "cell (5, 5) still covered";
+}
