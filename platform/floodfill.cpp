@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "draw_cost.h"
 #include "graphics.h"
 #include "screen_state.h"
 
@@ -9,6 +10,7 @@
 void floodfill(int x, int y, int border)
 {
     border &= 15;
+    drawcost::Call();
     if (!screen::OnScreen(x, y) || screen::pixels[y][x] == border) return;
     // A pixel is seen when it holds this fill's number: no clearing of the
     // whole screen's marks for every small fill.
@@ -19,7 +21,12 @@ void floodfill(int x, int y, int border)
         fillNumber = 1;
     }
     const uint8_t fill = uint8_t(screen::settings.fillColour);
-    auto open = [&](int px, int py) { return screen::pixels[py][px] != border && seen[py][px] != fillNumber; };
+    // Every pixel looked at is a read back through the driver, charged with the span it leads to.
+    uint64_t tested = 0;
+    auto open = [&](int px, int py) {
+        ++tested;
+        return screen::pixels[py][px] != border && seen[py][px] != fillNumber;
+    };
 
     std::vector<std::pair<int, int>> stack;
     stack.reserve(1024);
@@ -36,6 +43,8 @@ void floodfill(int x, int y, int border)
             screen::pixels[sy][px] = fill;
         }
         screen::changed[sy].Add(left, right);
+        drawcost::FillSpan(tested, left, right);
+        tested = 0;
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= ScreenHeight) continue;
             bool inRun = false;
@@ -46,4 +55,5 @@ void floodfill(int x, int y, int border)
             }
         }
     }
+    drawcost::Charge(tested * drawcost::TestedNanos);
 }

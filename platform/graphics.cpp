@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "draw_cost.h"
 #include "graphics.h"
 #include "screen_state.h"
 #include "textscreen.h"
@@ -25,6 +26,7 @@ void MarkAllChanged()
 }
 }  // namespace screen
 
+using screen::DrawLine;
 using screen::Plot;
 using screen::settings;
 
@@ -86,30 +88,54 @@ bool ingraphmode() { return screen::graphicsMode; }
 
 void cleardevice()
 {
-    std::memset(screen::pixels, 0, sizeof screen::pixels);
-    screen::MarkAllChanged();
+    drawcost::Call();
+    // Row by row, so that a frame can show the clear under way.
+    for (int y = 0; y < ScreenHeight; ++y) {
+        std::memset(screen::pixels[y], 0, ScreenWidth);
+        screen::changed[y] = {0, ScreenWidth - 1};
+        drawcost::Run(0, ScreenWidth - 1);
+    }
 }
 void setcolor(int colour) { settings.colour = colour & 15; }
 int getcolor() { return settings.colour; }
 void setbkcolor(int colour) { settings.background = colour & 15; }
 void setfillstyle(int /*pattern*/, int colour) { settings.fillColour = colour & 15; }
 
-void putpixel(int x, int y, int colour) { Plot(x, y, colour); }
+void putpixel(int x, int y, int colour)
+{
+    drawcost::Call();
+    Plot(x, y, colour);
+    drawcost::Pixels(1);
+}
 
-int getpixel(int x, int y) { return screen::OnScreen(x, y) ? screen::pixels[y][x] : 0; }
+int getpixel(int x, int y)
+{
+    drawcost::Call();
+    drawcost::Charge(drawcost::TestedNanos);
+    return screen::OnScreen(x, y) ? screen::pixels[y][x] : 0;
+}
 
-void line(int x1, int y1, int x2, int y2)
+void screen::DrawLine(int x1, int y1, int x2, int y2)
 {
     int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
+    uint64_t plotted = 0;
     for (;;) {
         Plot(x1, y1, settings.colour);
+        ++plotted;
         if (x1 == x2 && y1 == y2) break;
         int e2 = 2 * err;
         if (e2 >= dy) { err += dy; x1 += sx; }
         if (e2 <= dx) { err += dx; y1 += sy; }
     }
+    drawcost::Pixels(plotted);
+}
+
+void line(int x1, int y1, int x2, int y2)
+{
+    drawcost::Call();
+    DrawLine(x1, y1, x2, y2);
 }
 
 void rectangle(int x1, int y1, int x2, int y2)
@@ -128,9 +154,11 @@ void bar(int x1, int y1, int x2, int y2)
     y1 = std::max(y1, 0);
     x2 = std::min(x2, ScreenWidth - 1);
     y2 = std::min(y2, ScreenHeight - 1);
-    for (int y = y1; y <= y2; ++y) {
+    drawcost::Call();
+    for (int y = y1; y <= y2 && x1 <= x2; ++y) {
         for (int x = x1; x <= x2; ++x) screen::pixels[y][x] = uint8_t(settings.fillColour);
         screen::changed[y].Add(x1, x2);
+        drawcost::Run(x1, x2);
     }
 }
 
@@ -141,13 +169,14 @@ void PlotQuadrants(int cx, int cy, int x, int y)
     Plot(cx - x, cy + y, settings.colour);
     Plot(cx + x, cy - y, settings.colour);
     Plot(cx - x, cy - y, settings.colour);
+    drawcost::Pixels(4);
 }
 
 // Midpoint ellipse, all four quadrants.
 void FullEllipse(int cx, int cy, int rx, int ry)
 {
     if (rx <= 0 || ry <= 0) {
-        line(cx - std::max(rx, 0), cy - std::max(ry, 0), cx + std::max(rx, 0), cy + std::max(ry, 0));
+        DrawLine(cx - std::max(rx, 0), cy - std::max(ry, 0), cx + std::max(rx, 0), cy + std::max(ry, 0));
         return;
     }
     long long a2 = 1LL * rx * rx, b2 = 1LL * ry * ry;
@@ -177,10 +206,15 @@ void FullEllipse(int cx, int cy, int rx, int ry)
 }
 }  // namespace
 
-void circle(int x, int y, int radius) { FullEllipse(x, y, radius, radius); }
+void circle(int x, int y, int radius)
+{
+    drawcost::Call();
+    FullEllipse(x, y, radius, radius);
+}
 
 void ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius)
 {
+    drawcost::Call();
     if (endAngle - startAngle >= 360) {
         FullEllipse(x, y, xRadius, yRadius);
         return;
@@ -192,8 +226,12 @@ void ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadiu
         double a = (startAngle + (endAngle - startAngle) * double(i) / steps) * M_PI / 180.0;
         int nx = x + int(std::lround(xRadius * std::cos(a)));
         int ny = y - int(std::lround(yRadius * std::sin(a)));
-        if (i == 0) Plot(nx, ny, settings.colour);
-        else if (nx != px || ny != py) line(px, py, nx, ny);
+        if (i == 0) {
+            Plot(nx, ny, settings.colour);
+            drawcost::Pixels(1);
+        } else if (nx != px || ny != py) {
+            DrawLine(px, py, nx, ny);
+        }
         px = nx;
         py = ny;
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "draw_cost.h"
 #include "graphics.h"
 #include "screen_state.h"
 
@@ -27,7 +28,9 @@ void getimage(int x1, int y1, int x2, int y2, void* block)
     out[3] = uint8_t((height - 1) >> 8);
     unsigned rowBytes = RowBytes(width);
     uint8_t* p = out + 4;
+    drawcost::Call();
     for (int r = 0; r < height; ++r) {
+        drawcost::BlockRow(left, width);
         for (int plane = 0; plane < 4; ++plane) {
             for (unsigned b = 0; b < rowBytes; ++b) {
                 uint8_t byte = 0;
@@ -50,6 +53,7 @@ void putimage(int x, int y, const void* block, int /*op*/)
     auto* in = static_cast<const uint8_t*>(block);
     int width = (in[0] | in[1] << 8) + 1;
     int height = (in[2] | in[3] << 8) + 1;
+    drawcost::Call();
     if (x < 0 || y < 0 || x + width > ScreenWidth) return;
     unsigned rowBytes = RowBytes(width);
     const uint8_t* row = in + 4;
@@ -61,5 +65,6 @@ void putimage(int x, int y, const void* block, int /*op*/)
             screen::pixels[y + r][x + col] = uint8_t(c);
         }
         screen::changed[y + r].Add(x, x + width - 1);
+        drawcost::BlockRow(x, width);
     }
 }

@@ -17,6 +17,8 @@ constexpr uint64_t PollCostMicros = 65;
 constexpr uint64_t FrameMicros = 16667;
 // Emulated microseconds since the machine started.
 uint64_t EmulatedMicros();
+// Emulated nanoseconds that drawing has cost since the machine started (the rest is polls and delays).
+uint64_t DrawingNanos();
 // Sets the emulated date and time of day at the start (local wall-clock fields).
 void SetStartClock(int year, int month, int day, int hour, int minute, int second);
 // Sets the time of day forward to the wall clock when it lags behind it (after a stall
@@ -60,6 +62,9 @@ struct ProgramEnded {
 void CatchHalts(bool on);
 // With a limit, emulated time passing it throws ProgramEnded{124} (unit tests that would wait forever).
 void SetTimeLimitMicros(uint64_t limit);
+// With a limit, the poll that would pass that many polls from now throws ProgramEnded{124} instead
+// (unit tests of loops paced by counted polls); 0 for none.
+void SetPollLimit(uint64_t polls);
 // Puts the whole machine back as at start: screen, settings, keys, mouse, clock, text screen.
 void Reset();
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "console.h"
+#include "draw_cost.h"
 #include "machine.h"
 #include "machine_parts.h"
 #include "pacing.h"
@@ -23,10 +24,10 @@ void MouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx)
 {
     switch (ax) {
     case 1:
-        if (counter < 0) ++counter;
+        if (counter < 0 && ++counter == 0) drawcost::Pointer(true);
         break;
     case 2:
-        --counter;
+        if (counter-- == 0) drawcost::Pointer(false);
         break;
     case 3:
         pacing::Poll();

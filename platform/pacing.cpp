@@ -11,7 +11,9 @@ namespace {
 uint64_t now = 0;
 uint64_t limit = 0;
 uint64_t pollCostNanos = machine::PollCostMicros * 1000;
-uint64_t pollNanosOwed = 0;  // polls' time below a whole microsecond, charged once it adds up
+uint64_t polls = 0;
+uint64_t pollLimit = 0;  // a unit test's limit of polls, 0 for none
+uint64_t nanosOwed = 0;  // time below a whole microsecond, charged once it adds up
 }  // namespace
 
 namespace pacing {
@@ -30,12 +32,19 @@ void Charge(uint64_t micros)
     if (Host* host = CurrentHost()) host->Advance(now);
 }
 
+void ChargeNanos(uint64_t nanos)
+{
+    nanosOwed += nanos;
+    if (nanosOwed < 1000) return;
+    const uint64_t micros = nanosOwed / 1000;
+    nanosOwed %= 1000;
+    Charge(micros);
+}
+
 void Poll()
 {
-    pollNanosOwed += pollCostNanos;
-    const uint64_t micros = pollNanosOwed / 1000;
-    pollNanosOwed %= 1000;
-    Charge(micros);
+    if (++polls > pollLimit && pollLimit != 0) throw machine::ProgramEnded{124};
+    ChargeNanos(pollCostNanos);
 }
 
 uint64_t PollCostNanos() { return pollCostNanos; }
@@ -54,7 +63,7 @@ void ResetClock()
 {
     now = 0;
     pollCostNanos = machine::PollCostMicros * 1000;
-    pollNanosOwed = 0;
+    nanosOwed = 0;
 }
 
 }  // namespace pacing
@@ -62,4 +71,5 @@ void ResetClock()
 namespace machine {
 uint64_t EmulatedMicros() { return now; }
 void SetTimeLimitMicros(uint64_t l) { limit = l; }
+void SetPollLimit(uint64_t n) { pollLimit = n == 0 ? 0 : polls + n; }
 }  // namespace machine

@@ -9,6 +9,8 @@ namespace pacing {
 
 // Moves emulated time on by micros and lets the host act.
 void Charge(uint64_t micros);
+// Moves it on by nanos: whole microseconds at once, the rest once it adds up.
+void ChargeNanos(uint64_t nanos);
 // One poll's worth of emulated time.
 void Poll();
 // What one poll costs, in emulated nanoseconds: machine::PollCostMicros until

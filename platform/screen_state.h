@@ -32,6 +32,8 @@ inline void Plot(int x, int y, int colour)
         changed[y].Add(x, x);
     }
 }
+// Bresenham's line in the current colour, its pixels charged as plotted (no call's cost).
+void DrawLine(int x1, int y1, int x2, int y2);
 // Back to the defaults of a fresh graphics mode, the screen black.
 void ResetGraphics();
 void MarkAllChanged();

@@ -21,12 +21,13 @@ drops() {
         printf 'wait %d\n' "$pause"
     done
 }
-click() { printf 'mouse %d %d %d\nwait 60\nmouse %d %d 0\nwait 60\n' "$1" "$2" "$3" "$1" "$2"; }
+# A click, then until the pointer is back: the game draws with it hidden.
+click() { printf 'mouse %d %d %d\nwait 60\nmouse %d %d 0\nwait 60\nuntil pointer\n' "$1" "$2" "$3" "$1" "$2"; }
 
 menu() { printf 'wait 6000\n'; }
 bloquerama() {
     printf 'wait 300\nkey B\nwait 300\ntype Marisol\nkey Enter\nwait 500\n'
-    drops 24 400 "J J J J" "L L L L" "J J" "L L" "" "K J J J J" "K L L L" "L" "J" "K K L L L L L" "K J" "J J J J J"
+    drops 24 400 "J J J J" "L L L L" "J J" "L L" "" "K J J J J" "K L L L" "L" "J" "K K L L L L L"
     printf 'wait 1500\n'
 }
 mabo() {
@@ -35,7 +36,7 @@ mabo() {
     printf 'wait 200\n'
 }
 dinamitorio() {
-    printf 'wait 300\nkey D\nwait 500\n'
+    printf 'wait 300\nkey D\nwait 60\nuntil pointer\n'
     click 70 70 1   # opens the top left corner
     click 30 50 2   # a flag on a mine beside it
     printf 'wait 2000\nmouse 300 470 0\nwait 60\n'

@@ -42,10 +42,85 @@ ScriptHost::ScriptHost(std::FILE* script, std::FILE* soundLog) : script_(script)
 void ScriptHost::Advance(uint64_t now)
 {
     pad_.Update(now);
-    while (now >= deadline_) RunUntilWait();
+    while (now >= deadline_) {
+        if (awaited_.kind != Awaited::Kind::None) {
+            if (!UntilSeen(now)) {
+                deadline_ = now + machine::FrameMicros;
+                return;
+            }
+            awaited_.kind = Awaited::Kind::None;
+            deadline_ = now;
+        }
+        RunUntilWait(now);
+    }
 }
 
-void ScriptHost::RunUntilWait()
+// until X Y [!]COLOUR [MS] | until pointer [MS] | until text "TEXT" [MS]
+// (!: any colour but that one; MS: how long at most, 10 s unless given)
+void ScriptHost::StartUntil(const std::string& arguments, uint64_t now)
+{
+    constexpr long DefaultMillis = 10000;
+    const char* usage = "until needs X Y [!]COLOUR (0-15) [MS], pointer [MS] or text \"TEXT\" [MS]";
+    Awaited a;
+    a.millis = DefaultMillis;
+    std::istringstream in(arguments);
+    if (arguments.rfind("text ", 0) == 0) {
+        a.kind = Awaited::Kind::Text;
+        const std::size_t open = arguments.find('"'), close = arguments.rfind('"');
+        if (open == std::string::npos || close == open) ScriptError(lineNumber_, usage);
+        a.text = arguments.substr(open + 1, close - open - 1);
+        in.str(arguments.substr(close + 1));
+        if (!(in >> a.millis)) a.millis = DefaultMillis;
+    } else if (arguments == "pointer" || arguments.rfind("pointer ", 0) == 0) {
+        a.kind = Awaited::Kind::Pointer;
+        std::string word;
+        in >> word;
+        if (!(in >> a.millis)) a.millis = DefaultMillis;
+    } else {
+        a.kind = Awaited::Kind::Pixel;
+        if (!(in >> a.x >> a.y >> std::ws)) ScriptError(lineNumber_, usage);
+        if (in.peek() == '!') {
+            a.otherColour = true;
+            in.get();
+        }
+        if (!(in >> a.colour) || a.colour < 0 || a.colour > 15) ScriptError(lineNumber_, usage);
+        if (!(in >> a.millis)) a.millis = DefaultMillis;
+    }
+    if (a.millis < 0 || (a.kind == Awaited::Kind::Text && a.text.empty())) ScriptError(lineNumber_, usage);
+    a.giveUpAt = now + uint64_t(a.millis) * 1000;
+    a.line = lineNumber_;
+    a.what = "until " + arguments;
+    awaited_ = a;
+}
+
+bool ScriptHost::UntilSeen(uint64_t now)
+{
+    const Awaited& a = awaited_;
+    bool seen = false;
+    switch (a.kind) {
+    case Awaited::Kind::Pixel: {
+        frame::Picture picture;
+        frame::Compose(picture, false);
+        seen = a.x >= 0 && a.y >= 0 && a.x < picture.width && a.y < picture.height &&
+               (picture.pixels[std::size_t(a.y) * std::size_t(picture.width) + std::size_t(a.x)] == a.colour) !=
+                   a.otherColour;
+        break;
+    }
+    case Awaited::Kind::Pointer:
+        seen = !frame::TextMode() && machine::PointerVisible();
+        break;
+    case Awaited::Kind::Text:
+        seen = frame::TextMode() && textscreen::Dump().find(a.text) != std::string::npos;
+        break;
+    case Awaited::Kind::None:
+        seen = true;
+        break;
+    }
+    if (!seen && now >= a.giveUpAt) ScriptError(a.line, a.what + ": not seen within " + std::to_string(a.millis) + " ms");
+    return seen;
+}
+
+void ScriptHost::RunUntilWait(uint64_t now)
 {
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, script_)) {
@@ -62,7 +137,11 @@ void ScriptHost::RunUntilWait()
             deadline_ += uint64_t(ms) * 1000;
             return;
         }
-        Execute(line);
+        if (line.rfind("until ", 0) == 0) {
+            StartUntil(line.substr(6), now);
+            return;
+        }
+        Execute(line, now);
     }
     // The script ran out before the program ended.
     Shutdown();
@@ -70,7 +149,7 @@ void ScriptHost::RunUntilWait()
     std::_Exit(124);
 }
 
-void ScriptHost::Execute(const std::string& line)
+void ScriptHost::Execute(const std::string& line, uint64_t now)
 {
     std::size_t space = line.find(' ');
     std::string command = line.substr(0, space);
@@ -115,6 +194,8 @@ void ScriptHost::Execute(const std::string& line)
         std::string dump = textscreen::Dump();
         std::fwrite(dump.data(), 1, dump.size(), out);
         std::fclose(out);
+    } else if (command == "now") {
+        std::printf("%s %llu\n", rest.c_str(), static_cast<unsigned long long>(now));
     } else {
         ScriptError(lineNumber_, "unknown command " + command);
     }

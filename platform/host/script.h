@@ -20,10 +20,26 @@ public:
     void Shutdown() override;
 
 private:
-    // Runs commands (none of which takes emulated time) until a wait sets the next
-    // deadline; ends the run at the end of the script.
-    void RunUntilWait();
-    void Execute(const std::string& line);
+    // Runs commands (none of which takes emulated time) until a wait or an until
+    // sets the next deadline; ends the run at the end of the script.
+    void RunUntilWait(uint64_t now);
+    void Execute(const std::string& line, uint64_t now);
+    // Starts waiting for what an until line names.
+    void StartUntil(const std::string& arguments, uint64_t now);
+    // Whether it shows; ends the run when the wait has given up.
+    bool UntilSeen(uint64_t now);
+
+    // What an until line waits for, looked at frame by frame.
+    struct Awaited {
+        enum class Kind { None, Pixel, Pointer, Text } kind = Kind::None;
+        int x = 0, y = 0, colour = 0;
+        bool otherColour = false;  // any colour but colour (!COLOUR)
+        std::string text;
+        uint64_t giveUpAt = 0;
+        long millis = 0;
+        int line = 0;
+        std::string what;  // the until line, for the message when it gives up
+    };
 
     std::FILE* script_;
     std::FILE* soundLog_;
@@ -31,6 +47,7 @@ private:
     int lineNumber_ = 0;
     MouseInput mouse_;
     pad::PadInput pad_{mouse_};
+    Awaited awaited_;
 };
 
 // The key a script names: a single character or Enter, Esc, F1 … (false if unknown).

@@ -74,3 +74,35 @@ TEST_F(BloqueramaTest, SwitchingColourSetsTwiceGivesTheFirstPictureBack)
     EXPECT_EQ(colourSet, 0);
     EXPECT_EQ(PixelsDiffering(ScreenCopy(), first), 0);
 }
+
+// A row's fall in emulated time, drawing included, level by level: the passes
+// of the fall delay, each one poll of the keyboard, set the pace up to level
+// 7; from level 8 on drawing the piece's move down weighs in, and at level 10
+// it is all there is.
+TEST_F(BloqueramaTest, RowTimesFollowTheFallDelayUpToLevelSeven)
+{
+    for (uint8_t level = 0; level <= 10; ++level) {
+        ResetWell();
+        nextShape = 0x068;  // the square
+        nextKind = 3;
+        fallDelay = FallDelayForLevel(level);
+        StartPiece();
+        std::vector<uint64_t> moves;
+        for (int16_t y = piece.y; moves.size() < 4;) {
+            KeyboardStep();
+            FallStep();
+            if (piece.y != y) {
+                y = piece.y;
+                moves.push_back(machine::EmulatedMicros());
+            }
+        }
+        const double rowMicros = double(moves[3] - moves[0]) / 3;
+        const double pacedMicros = double((fallDelay + 1) * machine::PollCostMicros);
+        if (level <= 7) {
+            EXPECT_NEAR(rowMicros, pacedMicros, pacedMicros * 0.05) << "level " << int(level);
+        }
+        EXPECT_GT(rowMicros, pacedMicros) << "level " << int(level) << ": the move down is drawn";
+        std::printf("level %2d: a row in %8.2f ms (%5u passes of the fall delay)\n", level, rowMicros / 1000,
+                    unsigned(fallDelay));
+    }
+}

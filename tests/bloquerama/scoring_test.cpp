@@ -1,3 +1,4 @@
+#include "emulated_time.h"
 #include "fixture.h"
 
 using namespace bloquerama;
@@ -77,10 +78,9 @@ TEST_F(BloqueramaTest, OnlyFourRowsAtOncePlayTheCelebration)
 {
     for (int rows = 0; rows <= 4; ++rows) {
         Game() = Record{};
-        uint64_t before = machine::EmulatedMicros();
+        const double before = MicrosBesidesDrawing();
         AccountForPiece(rows, 0, 0);
-        uint64_t spent = machine::EmulatedMicros() - before;
-        EXPECT_EQ(spent, rows == 4 ? 20u * 25'000u : 0u) << rows << " rows";
+        EXPECT_NEAR(MicrosBesidesDrawing() - before, rows == 4 ? 20 * 25'000 : 0, 1) << rows << " rows";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console.h"
+#include "emulated_time.h"
 #include "fixture.h"
 
 using namespace bloquerama;
@@ -142,12 +143,12 @@ TEST_F(BloqueramaTest, FourRowsAtOnceGiveTenRowPointsAndLeaveTheTopEmpty)
     // Blocks right up to the top row, so the collapse has to empty it.
     for (int r = 5; r <= TopRow; ++r) well[1][r] = 6;
     PlacePiece(10, 2, 0x242, 7);
-    uint64_t before = machine::EmulatedMicros();
+    const double before = MicrosBesidesDrawing();
     int n = 0, points = 0;
     LockAndClearRows(n, points);
     EXPECT_EQ(n, 4);
     EXPECT_EQ(points, 10);
-    EXPECT_EQ(machine::EmulatedMicros() - before, 4u * 55'000u);  // four removal sounds of 25 + 30 ms
+    EXPECT_NEAR(MicrosBesidesDrawing() - before, 4 * 55'000, 1);  // four removal sounds of 25 + 30 ms
     for (int r = 1; r <= TopRow; ++r) EXPECT_EQ(well[1][r], r <= 21 ? 6 : 0) << "row " << r;
     for (int c = 1; c <= 10; ++c) {
         EXPECT_EQ(well[c][TopRow], 0);

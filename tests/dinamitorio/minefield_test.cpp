@@ -3,6 +3,7 @@
 
 #include "board_fixture.h"
 #include "drawing_kit.h"
+#include "game_mouse.h"
 #include "pixels.h"
 
 using namespace dinamitorio;
@@ -275,4 +276,26 @@ TEST_F(BoardTest, ClockCountsOneSecondPerTickThatSeesTheSecondChange)
     ResetClock();
     EXPECT_EQ(clockMinutes, 0);
     EXPECT_EQ(clockSeconds, 0);
+}
+
+// The clock follows the time of day, also while new boards of the largest size
+// take their time to draw.
+TEST_F(BoardTest, ClockKeepsTimeWhileBoardsAreDealt)
+{
+    UseBoard(23, 22, 100);
+    ResetClock();
+    const uint64_t start = machine::EmulatedMicros();
+    int boards = 0;
+    while (machine::EmulatedMicros() - start < 30'000'000) {
+        ReadMouseState();
+        ClockTick();
+        if (machine::EmulatedMicros() - start > 5'000'000u * uint64_t(boards + 1)) {
+            NewGame();
+            ++boards;
+        }
+    }
+    EXPECT_GE(boards, 5);
+    const int seconds = 60 * clockMinutes + clockSeconds;
+    EXPECT_GE(seconds, 29);
+    EXPECT_LE(seconds, 30);
 }

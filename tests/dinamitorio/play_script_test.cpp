@@ -19,13 +19,20 @@ std::vector<uint8_t> Record(int16_t w, int16_t h, int16_t m)
             uint8_t(m & 0xFF), uint8_t(uint16_t(m) >> 8)};
 }
 
-const std::string EnterGame = "wait 300\nkey D\nwait 500\n";
+// The game draws with the pointer hidden and shows it when it polls again, so
+// "until pointer" after an action waits for the drawing the action caused.
+const std::string EnterGame = "wait 300\nkey D\nwait 60\nuntil pointer\n";
 
-std::string Click(int x, int y, int button = 1)
+std::string Press(int x, int y, int button = 1)
 {
     return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(button) +
            "\nwait 60\nmouse " + std::to_string(x) + " " + std::to_string(y) + " 0\nwait 60\n";
 }
+
+std::string Click(int x, int y, int button = 1) { return Press(x, y, button) + "until pointer\n"; }
+
+// The settings dialog's Minas field keeps the pointer hidden until Enter.
+std::string ClickIntoField(int x, int y) { return Press(x, y); }
 
 // The pointer parked where no test looks, then a shot.
 std::string Shot(const std::string& file) { return "mouse 300 470 0\nwait 60\nshot " + file + "\n"; }
@@ -156,7 +163,7 @@ TEST(DinamitorioScript, DialogOkSavesTheTypedCountAndDealsANewBoard)
 {
     const std::string dir = FreshGameDir("dinamitorio_dialog_ok");
     std::string script = EnterGame + Click(CellX(1), CellY(1)) + Click(560, 392) + "wait 200\n" + Shot("dialog.png") +
-                         Click(540, 332) + "type 42\nkey Enter\nwait 200\n" + Shot("typed.png") + Click(560, 387) +
+                         ClickIntoField(540, 332) + "type 42\nkey Enter\nwait 200\n" + Shot("typed.png") + Click(560, 387) +
                          "wait 300\n" + Shot("closed.png");
     auto run = RunScript(dir, script);
     EXPECT_EQ(run.exitCode, 124) << run.output;
@@ -184,7 +191,7 @@ TEST(DinamitorioScript, DialogCancelWritesNothingAndKeepsTheBoardInPlay)
     WriteBytes(dir + "/Config.dat", Record(2, 1, 1));
     // 0 is accepted in the field, then cancelled: the board in play still has
     // its one mine, so opening the one safe cell wins it.
-    std::string script = EnterGame + Click(560, 392) + "wait 200\n" + Click(540, 332) + "key 0\nkey Enter\nwait 100\n" +
+    std::string script = EnterGame + Click(560, 392) + "wait 200\n" + ClickIntoField(540, 332) + "key 0\nkey Enter\nwait 100\n" +
                          Click(560, 362) + "wait 300\n" + Shot("cancelled.png") + Click(CellX(1), CellY(1)) +
                          "wait 300\n" + Shot("won.png");
     auto run = RunScript(dir, script);
@@ -204,8 +211,10 @@ TEST(DinamitorioScript, CommandPromptAndBackRestoresTheBoard)
 {
     const std::string dir = FreshGameDir("dinamitorio_shell");
     std::string script = EnterGame + Click(CellX(22), CellY(21), 2) + Click(CellX(2), CellY(2)) +
-                         "key PgDn\nkey x\nwait 300\n" + Shot("before.png") + "key Q\nwait 300\ntext prompt.txt\ntype EXIT\nkey Enter\nwait 500\n" +
-                         Shot("back.png") + "key q\nwait 300\ntype exit\nkey Enter\nwait 300\n" + Shot("again.png");
+                         "key PgDn\nkey x\nwait 300\n" + Shot("before.png") +
+                         "key Q\nuntil text \"Escribe EXIT\"\ntext prompt.txt\ntype EXIT\nkey Enter\nwait 60\nuntil pointer\n" +
+                         Shot("back.png") + "key q\nuntil text \"Escribe EXIT\"\ntype exit\nkey Enter\nwait 60\nuntil pointer\n" +
+                         Shot("again.png");
     auto run = RunScript(dir, script);
     EXPECT_EQ(run.exitCode, 124) << run.output;
     EXPECT_NE(ReadText(dir + "/prompt.txt").find("Escribe EXIT para volver a DINAMITORIO"), std::string::npos);
@@ -228,7 +237,7 @@ TEST(DinamitorioScript, CommandPromptAndBackRestoresTheBoard)
 TEST(DinamitorioScript, SalidaReturnsToTheMenu)
 {
     const std::string dir = FreshGameDir("dinamitorio_salida");
-    std::string script = EnterGame + "mouse 560 440 1\nwait 100\nmouse 560 440 0\nwait 300\n" + Shot("menu.png") +
+    std::string script = EnterGame + Click(560, 440) + Shot("menu.png") +
                          "key E\nwait 22000\nkey S\nwait 1000\n";
     auto run = RunScript(dir, script);
     EXPECT_EQ(run.exitCode, 1) << run.output;  // the menu took E: the program's normal end

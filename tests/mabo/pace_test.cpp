@@ -96,8 +96,9 @@ TEST_F(MaboPace, EveryAnswerFallsFourPixelsInAboutTwoHundredMillisecondsAlsoAfte
         for (std::size_t i = 1; i < watch.moves.size(); ++i) {
             if (i == 4) continue;  // holds the shell-out
             const uint64_t micros = watch.moves[i] - watch.moves[i - 1];
-            EXPECT_GE(micros, 160000u) << "sub-step " << i;
-            EXPECT_LE(micros, 230000u) << "sub-step " << i;
+            // 195 ms within 5 %, the drawing of the trio's step included.
+            EXPECT_GE(micros, 185250u) << "sub-step " << i;
+            EXPECT_LE(micros, 204750u) << "sub-step " << i;
         }
         EXPECT_NE(textscreen::Dump().find("Escribe EXIT para volver a Mabo."), std::string::npos)
             << "the shell-out ran";
@@ -125,4 +126,13 @@ TEST(MachinePace, PollsCostWhatTheyAreSetToDownToFractionsOfAMicrosecond)
     EXPECT_EQ(pacing::Now() - start, 195000u);
     machine::Reset();
     EXPECT_EQ(pacing::PollCostNanos(), MachinePollNanos) << "a fresh machine polls at its own pace";
+}
+
+TEST_F(MaboGame, GameOverFlashesForItsThreePointFourSeconds)
+{
+    const uint64_t start = machine::EmulatedMicros();
+    ShowGameOver();
+    const double ms = double(machine::EmulatedMicros() - start) / 1000;
+    EXPECT_NEAR(ms, 3400, 3400 * 0.05) << "34 steps of 100 ms, each drawing the words";
+    EXPECT_GT(ms, 3400);
 }

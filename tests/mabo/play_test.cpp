@@ -5,19 +5,17 @@
 using namespace mabo;
 
 namespace {
-constexpr uint64_t Poll = machine::PollCostMicros;
-
-// Plays from a fresh game until the emulated clock passes start + polls × one poll.
+// Plays from a fresh game until it has polled the given number of times.
 void PlayForPolls(uint64_t polls)
 {
-    machine::SetTimeLimitMicros(machine::EmulatedMicros() + polls * Poll);
+    machine::SetPollLimit(polls);
     try {
         PlayGame();
         ADD_FAILURE() << "the game ended";
     } catch (const machine::ProgramEnded& end) {
         EXPECT_EQ(end.code, 124);
     }
-    machine::SetTimeLimitMicros(0);
+    machine::SetPollLimit(0);
 }
 }  // namespace
 

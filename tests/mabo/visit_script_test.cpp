@@ -16,7 +16,9 @@ const std::string fixedClock = "--clock \"1994-06-11 10:00:00\"";
 // Into the game from the menu: the processor answer, the intro cut short, J at the title screen.
 std::string IntoGame(char answer)
 {
-    return std::string("wait 300\nkey M\nwait 100\nkey ") + answer + "\nwait 300\nkey Space\nwait 300\nkey J\n";
+    // Until the level's figure shows: the play screen is up and takes keys.
+    return std::string("wait 300\nkey M\nwait 100\nkey ") + answer +
+           "\nwait 300\nkey Space\nwait 300\nkey J\nuntil 161 250 10\n";
 }
 
 // From the menu to the program's normal end through the farewell screen.
@@ -108,7 +110,7 @@ TEST(MaboVisit, GameOverThenTheNameIsEnteredInTextModeAndSavedOnEsc)
     WriteBytes(dir + "/record.mab", HighScoreFile("Nadie", 0));
     const ScriptResult run = RunScript(dir,
                                        IntoGame('2') +
-                                           "wait 90000\ntext name.txt\nshot name.png\n"
+                                           "until text \"Introduce tu nombre\" 200000\ntext name.txt\nshot name.png\n"
                                            "type Ana\nkey Enter\nwait 500\nshot title.png\nkey Esc\n" +
                                            leaveFromMenu,
                                        fixedClock);
@@ -164,8 +166,9 @@ TEST(MaboVisit, ShellOutRebuildsThePlayScreenWithoutTheTitleWord)
     std::string drop;  // one row per press: the first trio lands, the title word is drawn
     for (int i = 0; i < 20; ++i) drop += "key Space\nwait 1\n";
     const ScriptResult run = RunScript(dir, IntoGame('4') + drop +
-                                                "wait 1000\nshot before.png\nkey Q\nwait 100\ntext shell.txt\n"
-                                                "type EXIT\nkey Enter\nwait 5\nshot after.png\n");
+                                                "wait 1000\nshot before.png\nkey Q\nuntil text \"Escribe EXIT\"\ntext shell.txt\n"
+                                                // the level's figure again, the last thing drawn
+                                                "type EXIT\nkey Enter\nuntil 161 250 10\nshot after.png\n");
     EXPECT_EQ(run.exitCode, 124) << run.output;
     EXPECT_NE(ReadText(dir + "/shell.txt").find("Escribe EXIT para volver a Mabo."), std::string::npos);
     const Png before = ReadPng(dir + "/before.png"), after = ReadPng(dir + "/after.png");

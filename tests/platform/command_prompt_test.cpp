@@ -9,7 +9,8 @@
 namespace {
 
 // Dinamitorio's untouched board, then its shell-out.
-const std::string ToThePrompt = "wait 300\nkey D\nwait 500\nshot before.png\nkey Q\nwait 300\n";
+const std::string ToThePrompt =
+    "wait 300\nkey D\nwait 60\nuntil pointer\nshot before.png\nkey Q\nuntil text \"Escribe EXIT\"\n";
 
 // A line typed in pieces the 15-key buffer holds, then Enter.
 std::string Command(const std::string& line)
@@ -52,8 +53,8 @@ TEST(CommandPrompt, TimeGoesOnWhileACommandRunsAndExitFindsTheGameAsItWas)
     const std::string dir = FreshGameDir("prompt_sleep");
     // cat reads nothing and ends at once; the output of a command shows as it comes.
     std::string script = ToThePrompt + Command("cat") + "wait 300\n" + Command("echo uno; sleep 3") +
-                         "wait 50\ntext during.txt\nwait 5000\ntext after.txt\n" + Command("exit") + "wait 500\n" +
-                         "shot back.png\n";
+                         "wait 50\ntext during.txt\nwait 5000\ntext after.txt\n" + Command("exit") +
+                         "wait 60\nuntil pointer\nshot back.png\n";
     ScriptResult run = RunScript(dir, script);
     EXPECT_EQ(run.exitCode, 124) << run.output;
     std::string during = Screen(dir + "/during.txt");

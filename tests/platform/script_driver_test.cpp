@@ -37,4 +37,29 @@ TEST(ScriptDriver, RejectsUnknownCommands)
     EXPECT_NE(r.output.find("unknown command"), std::string::npos);
 }
 
+TEST(ScriptDriver, UntilWaitsForWhatItNamesAndGivesUpNamingItsLine)
+{
+    struct Case {
+        bool installed;  // in the installed set (the menu) or an empty directory (the missing-file message)
+        const char* script;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {true, "until pointer\nnow menu\n", 124, "menu "},
+        {true, "until 120 20 15 2000\nnow button\n", 124, "button "},  // the Mabo button's light edge
+        {false, "until text \"Lo sentimos\" 3000\nnow message\nwait 100000\n", 4, "message "},
+        {true, "wait 10\nuntil 1 1 4 100\n", 2, "script line 2: until 1 1 4 100: not seen within 100 ms"},
+        {true, "until 1 1 !0 50\n", 2, "not seen within 50 ms"},
+        {true, "until 1 1 16\n", 2, "until needs"},
+        {true, "until text Lo sentimos\n", 2, "until needs"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = c.installed ? FreshGameDir("script-driver-until") : ScratchDir("script-driver-until-empty");
+        const ScriptResult r = RunScript(dir, c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.script << r.output;
+        EXPECT_NE(r.output.find(c.output), std::string::npos) << c.script << r.output;
+    }
+}
+
 }  // namespace

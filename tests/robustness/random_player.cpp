@@ -100,8 +100,10 @@ void RandomPlayer::Make(const Move& move)
         break;
     case Move::CommandPrompt:
         // The prompt always gets EXIT and nothing else: what waited before is dropped.
-        machine::FlushKeys();
-        machine::PressKey(move.code);
+        if (move.code != 0) {
+            machine::FlushKeys();
+            machine::PressKey(move.code);
+        }
         for (char c : std::string("EXIT\r")) machine::PressKey(uint8_t(c));
         break;
     }
@@ -181,7 +183,9 @@ PlayStyle DinamitorioStyle()
                            });
     };
     // Enter ends a mine count being typed, Cancelar closes the dialog, SALIDA leaves.
-    style.leave = {Key(13), Press(560, 362, 1, 60, 560, 362), Press(560, 440, 1, 60, 560, 440)};
+    // EXIT leaves a prompt whose own EXIT a second prompt move dropped: the game
+    // may still be saving its board when that move comes.
+    style.leave = {Key(13), Press(560, 362, 1, 60, 560, 362), Press(560, 440, 1, 60, 560, 440), Prompt(0)};
     return style;
 }
 

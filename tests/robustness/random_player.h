@@ -18,7 +18,8 @@ namespace robust {
 // to the command prompt (its key, then EXIT).
 struct Move {
     enum Kind { Key, Extended, Mouse, CommandPrompt } kind;
-    uint8_t code = 0;               // the character, or the scan code of an extended key
+    uint8_t code = 0;               // the character, the scan code of an extended key, or the key that
+                                    // opens the command prompt (0: none, just the EXIT line)
     int x = 0, y = 0, buttons = 0;  // Mouse
     // Mouse with buttons held: let go after this long, at (releaseX, releaseY).
     int holdMs = 0, releaseX = 0, releaseY = 0;

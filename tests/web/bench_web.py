@@ -45,6 +45,9 @@ def main(web_dir):
     files = [os.path.join(d, f) for d, _, names in os.walk(web_dir) for f in names]
     plain = sum(os.path.getsize(f) for f in files)
     packed = sum(len(gzip.compress(open(f, "rb").read(), 9)) for f in files)
+    program = [os.path.join(web_dir, "triquel." + kind) for kind in ("wasm", "js")]
+    program_plain = sum(os.path.getsize(f) for f in program)
+    program_packed = sum(len(gzip.compress(open(f, "rb").read(), 9)) for f in program)
     server = PageServer(web_dir)
     browser = Browser(find_chromium())
     try:
@@ -66,6 +69,8 @@ def main(web_dir):
     print()
     row("browser: download, all files", "%d KB" % (plain // 1024), "(%d files)" % len(files))
     row("browser: download, gzip-compressed", "%d KB" % (packed // 1024), "<= 1024 KB")
+    row("browser: the program, .wasm and .js", "%d KB" % (program_plain // 1024),
+        "%d KB gzip-compressed" % (program_packed // 1024))
     row("browser: page load to the first menu frame", "%d ms" % first, "<= 1000 ms")
     row("browser: CPU of Chromium at the menu (10 s)", "%.1f %%" % cpu, "<= 5 % of one core")
     row("browser: drift of emulated from real (30 s)", "%.3f %%" % drift, "<= 1 %")

@@ -313,7 +313,12 @@ class BrowserVersion(unittest.TestCase):
 
     def test_5_dinamitorio_clicks_and_command_prompt(self):
         self.click(195, 90)  # the Dinamitorio button
-        board = self.wait_for_shot("dinamitorio")
+        # The screen takes over half a second to draw, the mines' count last: a click
+        # while it draws would not be seen.
+        count = (505, 145, 615, 180)
+        reference = self.shots["dinamitorio"]
+        board = self.wait_for_picture(lambda p: p.share_with(reference) >= 0.99 and
+                                      p.region(*count) == reference.region(*count), "the screen of dinamitorio")
         self.click(110, 110)  # a step on cell (5, 5)
         stepped = self.wait_for_picture(lambda p: p.region(100, 100, 119, 119) != board.region(100, 100, 119, 119),
                                         "the stepped cell to open")
