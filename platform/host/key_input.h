@@ -32,7 +32,4 @@ void PressControlLetter(char letter);
 // Text typed, in UTF-8: one code page 437 character per code point.
 void PressText(std::string_view utf8);
 
-// The named key called name in scripts ("Enter", "Esc", "F1", "CtrlBreak" …); false if none.
-bool ScriptName(std::string_view name, uint8_t& ch, uint8_t& scan);
-
 }  // namespace keys

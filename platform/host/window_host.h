@@ -5,22 +5,23 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "host.h"
+#include "frame_loop.h"
 #include "mouse_input.h"
-#include "pace_reckoning.h"
 #include "speaker_wave.h"
 #include "window_place.h"
 #include "window_surface.h"
 
-class WindowHost : public Host {
+class WindowHost : public FrameLoopHost {
 public:
-    // Opens the window; false if no window can be had.
-    bool Open();
-    void Advance(uint64_t nowMicros) override;
+    // Opens the window; false if no window can be had (nor, with windowSystemOnly,
+    // when SDL would fall back to a driver that shows nothing).
+    bool Open(bool windowSystemOnly);
+    // Closes the window as its close button does, from any thread.
+    static void AskToClose();
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
     // Waits on fd until the next frame is due in real time; emulated time catches up with real time.
     uint64_t AwaitReadable(int fd, uint64_t nowMicros) override;
@@ -29,11 +30,15 @@ public:
     void Shutdown() override;
 
 private:
+    uint64_t RealMicros() override;
+    void TakeInput() override;
+    void RenderAudio(uint64_t nowMicros) override;
+    void Present() override;
+    bool Sleep(uint64_t micros) override;
+    // Hands the program every event SDL holds.
     void PumpEvents();
-    void Present();
-    void KeepPace(uint64_t nowMicros);
+    [[noreturn]] void Close();
     void ToggleFullScreen();
-    void RenderAudio(uint64_t nowMicros);
     void SavePlace();
     window_place::Rect WindowedPlace() const;
 
@@ -44,20 +49,12 @@ private:
     SpeakerWave wave_;
     std::vector<float> audioBuffer_;
     std::size_t deviceSamples_ = 0;  // samples in one of the device's buffers
-    uint64_t nextFrame_ = 0;
-    PaceReckoning pace_;
-    uint64_t openedAt_ = 0;
-    uint64_t lastEmulated_ = 0;
     uint64_t firstPictureAt_ = 0;
-    frame::Composer composer_;
-    frame::Picture picture_;
-    std::vector<ChangedSpan> changed_;
     WindowSurface surface_;
-    uint64_t lastShown_ = 0;
     bool exposed_ = true;
     bool ended_ = false;
-    bool inputWaiting_ = false;  // input taken while sleeping, its effect not yet presented
     uint64_t shownTextRevision_ = 0;  // the text screen as last presented
     bool textShown_ = false;
     MouseInput mouse_;
+    static std::atomic<bool> closeAsked_;
 };
