@@ -51,6 +51,17 @@ Effect PressNamed(Named key, bool ctrl, bool alt)
     return Effect::None;
 }
 
+std::optional<Named> FunctionKey(std::string_view name)
+{
+    if (name.size() < 2 || name.size() > 3 || name[0] != 'F' || name[1] < '1' || name[1] > '9') return std::nullopt;
+    int number = name[1] - '0';
+    if (name.size() == 3) {
+        if (number != 1 || name[2] < '0' || name[2] > '2') return std::nullopt;
+        number = 10 + (name[2] - '0');
+    }
+    return Named(int(Named::F1) + number - 1);
+}
+
 void PressControlLetter(char letter)
 {
     if (letter >= 'a' && letter <= 'z') machine::PressKey(uint8_t(letter - 'a' + 1));

@@ -1,29 +1,16 @@
 #include "page_keys.h"
 
 #include <cstdint>
-#include <optional>
 
 namespace {
 // The page's names of the keys that type nothing.
-std::optional<keys::Named> NamedKey(std::string_view key)
-{
-    using keys::Named;
-    static constexpr struct {
-        std::string_view name;
-        Named key;
-    } names[] = {
-        {"Enter", Named::Enter}, {"Escape", Named::Escape}, {"Backspace", Named::Backspace}, {"Tab", Named::Tab},
-        {"ArrowUp", Named::Up}, {"ArrowDown", Named::Down}, {"ArrowLeft", Named::Left},
-        {"ArrowRight", Named::Right}, {"Home", Named::Home}, {"End", Named::End}, {"PageUp", Named::PageUp},
-        {"PageDown", Named::PageDown}, {"Insert", Named::Insert}, {"Delete", Named::Delete},
-        {"Pause", Named::Pause}, {"F1", Named::F1}, {"F2", Named::F2}, {"F3", Named::F3}, {"F4", Named::F4},
-        {"F5", Named::F5}, {"F6", Named::F6}, {"F7", Named::F7}, {"F8", Named::F8}, {"F9", Named::F9},
-        {"F10", Named::F10}, {"F11", Named::F11}, {"F12", Named::F12},
-    };
-    for (const auto& entry : names)
-        if (entry.name == key) return entry.key;
-    return std::nullopt;
-}
+constexpr keys::KeyName PageNames[] = {
+    {"Enter", keys::Named::Enter}, {"Escape", keys::Named::Escape}, {"Backspace", keys::Named::Backspace},
+    {"Tab", keys::Named::Tab}, {"ArrowUp", keys::Named::Up}, {"ArrowDown", keys::Named::Down},
+    {"ArrowLeft", keys::Named::Left}, {"ArrowRight", keys::Named::Right}, {"Home", keys::Named::Home},
+    {"End", keys::Named::End}, {"PageUp", keys::Named::PageUp}, {"PageDown", keys::Named::PageDown},
+    {"Insert", keys::Named::Insert}, {"Delete", keys::Named::Delete}, {"Pause", keys::Named::Pause},
+};
 
 // One code point in UTF-8: what the page gives for a key that types a character.
 bool OneCharacter(std::string_view key)
@@ -39,7 +26,7 @@ namespace keys {
 
 Effect PressPageKey(std::string_view key, bool ctrl, bool alt)
 {
-    if (auto named = NamedKey(key)) return PressNamed(*named, ctrl, alt);
+    if (auto named = FindKey(PageNames, key)) return PressNamed(*named, ctrl, alt);
     if (!OneCharacter(key)) return Effect::None;  // Shift, "Dead" (the composed character follows) …
     char c = key[0];
     if (ctrl && !alt) {

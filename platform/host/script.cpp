@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -25,36 +27,28 @@ namespace {
     std::_Exit(2);
 }
 
-// The named key called name in scripts ("Enter", "Esc", "F1", "CtrlBreak" …); false if none.
-bool NamedScriptKey(std::string_view name, uint8_t& ch, uint8_t& scan)
+// The named keys as scripts call them, in the order of keys::Named from Enter to
+// Delete; F1 to F12 by those names, and "CtrlBreak" besides.
+constexpr std::string_view ScriptNames[] = {"Enter", "Esc",  "Backspace", "Tab",  "Space", "Up",  "Down", "Left",
+                                            "Right", "Home", "End",       "PgUp", "PgDn",  "Ins", "Del"};
+static_assert(std::size(ScriptNames) == std::size_t(keys::Named::Delete) + 1);
+
+std::optional<keys::Named> NamedScriptKey(std::string_view name)
 {
-    using keys::Named;
-    static constexpr struct {
-        std::string_view name;
-        Named key;
-    } names[] = {
-        {"Enter", Named::Enter}, {"Esc", Named::Escape}, {"Backspace", Named::Backspace}, {"Tab", Named::Tab},
-        {"Space", Named::Space}, {"Up", Named::Up}, {"Down", Named::Down}, {"Left", Named::Left},
-        {"Right", Named::Right}, {"Home", Named::Home}, {"End", Named::End}, {"PgUp", Named::PageUp},
-        {"PgDn", Named::PageDown}, {"Ins", Named::Insert}, {"Del", Named::Delete}, {"F1", Named::F1},
-        {"F2", Named::F2}, {"F3", Named::F3}, {"F4", Named::F4}, {"F5", Named::F5}, {"F6", Named::F6},
-        {"F7", Named::F7}, {"F8", Named::F8}, {"F9", Named::F9}, {"F10", Named::F10}, {"F11", Named::F11},
-        {"F12", Named::F12},
-    };
-    if (name == "CtrlBreak") {
-        ch = 3;
-        scan = 0;
-        return true;
-    }
-    for (const auto& entry : names)
-        if (entry.name == name) return keys::Codes(entry.key, ch, scan);
-    return false;
+    for (std::size_t i = 0; i < std::size(ScriptNames); ++i)
+        if (ScriptNames[i] == name) return keys::Named(i);
+    return keys::FunctionKey(name);
 }
 }  // namespace
 
 bool ScriptKey(const std::string& name, uint8_t& ch, uint8_t& scan)
 {
-    if (NamedScriptKey(name, ch, scan)) return true;
+    if (name == "CtrlBreak") {
+        ch = 3;
+        scan = 0;
+        return true;
+    }
+    if (auto named = NamedScriptKey(name)) return keys::Codes(*named, ch, scan);
     std::size_t i = 0;
     if (name.empty()) return false;
     char32_t cp = cp437::NextCodePoint(name, i);

@@ -30,15 +30,16 @@ public:
     void Shutdown() override;
 
 private:
-    uint64_t RealMicros() override;
+    // Input: at each frame's start, and whenever it comes while the host sleeps.
     void TakeInput() override;
-    void RenderAudio(uint64_t nowMicros) override;
-    void Present() override;
     bool Sleep(uint64_t micros) override;
     // Hands the program every event SDL holds.
     void PumpEvents();
     [[noreturn]] void Close();
+    void Present() override;
     void ToggleFullScreen();
+    void RenderAudio(uint64_t nowMicros) override;
+    uint64_t RealMicros() override;
     void SavePlace();
     window_place::Rect WindowedPlace() const;
 

@@ -120,6 +120,7 @@ TEST(PageKeys, ControlLettersAltGrAndNamedKeys)
         {"Enter", false, true, {}, keys::Effect::ToggleFullScreen},
         {"ArrowUp", false, false, {0, 72}, keys::Effect::None},
         {"F10", false, false, {0, 68}, keys::Effect::None},
+        {"F13", false, false, {}, keys::Effect::None},
         {"Pause", true, false, {3}, keys::Effect::None},  // Ctrl-Break
     };
     for (const Case& c : cases) {
