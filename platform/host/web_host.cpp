@@ -24,7 +24,9 @@ EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, int first,
 });
 EM_JS(void, web_first_picture, (), { TriquelPage.firstPicture(); });
 EM_JS(void, web_frame, (double emulatedMicros), { TriquelPage.log.emulatedMicros = emulatedMicros; });
-EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(); });
+// The page's sample rate: 0 before the player's first key or click, -1 while the sound (re)starts.
+EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(true); });
+EM_JS(void, web_audio_quiet, (), { TriquelPage.audioQuiet(); });
 EM_JS(double, web_audio_ahead, (), { return TriquelPage.audioAhead(); });
 EM_JS(void, web_audio_play, (const float* samples, int count, double fromMicros), {
     TriquelPage.audioPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), fromMicros);
@@ -36,6 +38,8 @@ EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
 
 namespace {
 enum EventType { NoEvent = 0, KeyDown = 1, MouseMove = 2, MouseButton = 3 };
+// How long silence is still sent after a tone, so that its end is played out.
+constexpr uint64_t SilentTailMicros = 100000;
 }  // namespace
 
 void WebHost::Open()
@@ -125,6 +129,15 @@ void WebHost::SpeakerChanged(uint64_t now, int hz)
 
 void WebHost::RenderAudio(uint64_t now)
 {
+    // Silence need not be sent once a tone's tail has been: with nothing scheduled the
+    // page plays nothing, and it may rest its audio until the next tone.
+    if (!wave_.Silent()) {
+        soundedAt_ = now;
+    } else if (now - soundedAt_ > SilentTailMicros) {
+        web_audio_quiet();
+        wave_.Skip(now);
+        return;
+    }
     // Before the player's first key or click the page may make no sound: the
     // wave moves on in silence, keeping the tone the changes left.
     // While the sound starts (a few milliseconds) the wave waits, to be played late rather than lost.

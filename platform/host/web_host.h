@@ -29,6 +29,7 @@ private:
 
     SpeakerWave wave_;
     std::vector<float> audioBuffer_;
+    uint64_t soundedAt_ = 0;  // the last frame in which the speaker sounded
     std::vector<uint8_t> shown_;  // the colour numbers on the canvas
     std::vector<uint8_t> rgba_;
     MouseInput mouse_;

@@ -174,8 +174,10 @@ void WindowHost::Close()
 void WindowHost::PumpEvents()
 {
     if (closeAsked_) Close();
+    // Not SDL_PollEvent: the marker it leaves at the end of the queue would wake the next sleep at once.
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
         case SDL_QUIT:
             Close();

@@ -18,6 +18,7 @@ var TriquelPage = (function () {
     let image = null;
     let audio = null;
     let audioNext = 0;
+    let resting = false;  // suspended by audioQuiet, to be resumed by the next tone
 
     // The largest 4:3 box the page (or the full screen) has room for.
     function fit() {
@@ -105,8 +106,24 @@ var TriquelPage = (function () {
             if (logging) ++log.presents;
         },
         firstPicture() { log.firstPictureAt = performance.now(); },
-        // 0 before the player's first key or click, -1 while the sound starts.
-        audioRate() { return !audio ? 0 : audio.state === "running" ? audio.sampleRate : -1; },
+        // 0 before the player's first key or click, -1 while the sound starts (or, when
+        // there is sound to play, starts again after a quiet spell).
+        audioRate(wanted) {
+            if (!audio) return 0;
+            if (audio.state === "running") return audio.sampleRate;
+            if (wanted && resting && audio.state === "suspended") {
+                resting = false;
+                audio.resume().catch(() => {});
+            }
+            return -1;
+        },
+        // The speaker is quiet and nothing more is coming for now: the audio rests
+        // (its rendering costs the browser a few per cent of a core) until the next tone.
+        audioQuiet() {
+            if (!audio || audio.state !== "running") return;
+            resting = true;
+            audio.suspend().catch(() => {});
+        },
         audioAhead() { return audio ? Math.max(0, audioNext - audio.currentTime) : 0; },
         // The wave from emulated moment fromMicros on, straight after the last piece.
         audioPlay(samples, fromMicros) {
@@ -118,6 +135,7 @@ var TriquelPage = (function () {
             // Just started, or the queue ran dry: begin a little ahead of the output.
             if (audioNext < audio.currentTime + 0.01) audioNext = audio.currentTime + 0.05;
             source.start(audioNext);
+            if (logging) log.sampleRate = audio.sampleRate;
             if (logging && log.scheduled.length < 300) log.scheduled.push({ fromMicros, when: audioNext, samples: Array.from(samples) });
             audioNext += samples.length / audio.sampleRate;
         },
