@@ -174,7 +174,8 @@ void WindowHost::Close()
 void WindowHost::PumpEvents()
 {
     if (closeAsked_) Close();
-    // Not SDL_PollEvent: the marker it leaves at the end of the queue would wake the next sleep at once.
+    // Not SDL_PollEvent: after it, the sleep that follows no longer wakes at once for a key
+    // (measured: its picture took one to two frames to show instead of a millisecond).
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
