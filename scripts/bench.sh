@@ -1,8 +1,10 @@
 #!/bin/bash
-# Measures TRIQUEL on the machine at hand and prints each figure beside its goal.
+# Measures TRIQUEL on the machine at hand, prints each figure beside its goal and
+# writes the table into docs/PERFORMANCE.md (between its bench markers).
 # Usage: scripts/bench.sh BUILD-DIR
 set -u
 BUILD=$(readlink -f "${1:-build}")
+SOURCE=$(readlink -f "$(dirname "$0")/..")
 WORK=$(mktemp -d /tmp/triquel-bench.XXXXXX)
 trap 'kill $XVFB_PID 2>/dev/null; kill $PROGRAM_PID 2>/dev/null; rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/game"
@@ -49,7 +51,10 @@ xdotool key Escape; sleep 0.3; xdotool key s; sleep 1
 # the key press to its glyph on the window's pixels (text row 2 of the first start's
 # 1440 × 1080 window; the strip misses the blinking cursor's lines).
 WINDOW=$(xdotool search --name '^TRIQUEL$' | head -1)
-xdotool key d; sleep 1; xdotool key q; sleep 1
+# Dinamitorio waiting for a click: nothing moves but the clock's second.
+xdotool key d; sleep 2
+STILL_CPU=$(cpu_over $PROGRAM_PID 10)
+xdotool key q; sleep 1
 "$BUILD/tools/key_latency" "$WINDOW" 0 92 1440 22 x 25 > "$WORK/latency"
 xdotool key Return; sleep 0.5; xdotool type exit; xdotool key Return; sleep 1
 xdotool mousemove --window "$WINDOW" 1261 991 click 1; sleep 1  # SALIDA
@@ -86,11 +91,16 @@ S0=$(date +%s%N)
 S1=$(date +%s%N)
 SPEED=$(echo "scale=0; 927500 * 1000000 / ($S1 - $S0)" | bc)
 
-row() { printf '%-44s %12s   %s\n' "$1" "$2" "$3"; }
+TABLE=$WORK/table.md
+row() {
+    printf '%-44s %12s   %s\n' "$1" "$2" "$3"
+    printf '| %s | %s | %s |\n' "$1" "$2" "$3" >>"$TABLE"
+}
 echo
-row "figure" "measured" "goal"
+printf '%-44s %12s   %s\n' "figure" "measured" "goal"
 row "CPU at the menu, fractal growing (10 s)" "$MENU_CPU %" "<= 2 % of one core"
 row "CPU in Bloquerama play (10 s)" "$GAME_CPU %" "<= 2 % of one core"
+row "CPU on a still screen, Dinamitorio (10 s)" "$STILL_CPU %" "<= 1.5 % of one core"
 row "key to picture, median / worst of 25" "$LATENCY" "<= 34 ms"
 row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 % (emulated ${EMULATED} us, real ${REAL} us)"
 row "script driver, emulated s per real s" "$SPEED" ">= 200"
@@ -100,7 +110,25 @@ row "peak memory" "$((PEAK / 1024)) MB" "<= 40 MB"
 # The browser version in headless Chromium, where `make web` built it.
 WEB_DIR="$(dirname "$BUILD")/build-web/web"
 if [ -f "$WEB_DIR/triquel.wasm" ] && command -v chromium >/dev/null; then
-    /usr/bin/python3 "$(dirname "$BUILD")/tests/web/bench_web.py" "$WEB_DIR"
+    /usr/bin/python3 "$SOURCE/tests/web/bench_web.py" "$WEB_DIR" "$TABLE"
 else
     echo "browser version not built (make web): its figures are left out"
+fi
+
+# The table into docs/PERFORMANCE.md, with the day and the machine's load.
+DOC=$SOURCE/docs/PERFORMANCE.md
+{
+    echo "On $(date -u +%F), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end of the run:"
+    echo
+    echo "| Figure | Measured | Goal |"
+    echo "|---|---|---|"
+    sed 's/<=/≤/g; s/>=/≥/g' "$TABLE"
+} >"$WORK/figures.md"
+if grep -q '^<!-- bench:begin -->$' "$DOC" && grep -q '^<!-- bench:end -->$' "$DOC"; then
+    awk -v figures="$WORK/figures.md" '
+        /^<!-- bench:begin -->$/ { print; while ((getline line < figures) > 0) print line; skipping = 1; next }
+        /^<!-- bench:end -->$/ { skipping = 0 }
+        !skipping' "$DOC" >"$WORK/doc.md" && cp "$WORK/doc.md" "$DOC"
+    echo
+    echo "the figures are written into $DOC"
 fi

@@ -60,6 +60,17 @@ Effect PressNamed(Named key, bool ctrl, bool alt)
     return Effect::None;
 }
 
+std::optional<Named> FunctionKey(std::string_view name)
+{
+    if (name.size() < 2 || name.size() > 3 || name[0] != 'F' || name[1] < '1' || name[1] > '9') return std::nullopt;
+    int number = name[1] - '0';
+    if (name.size() == 3) {
+        if (number != 1 || name[2] < '0' || name[2] > '2') return std::nullopt;
+        number = 10 + (name[2] - '0');
+    }
+    return Named(int(Named::F1) + number - 1);
+}
+
 void PressControlLetter(char letter)
 {
     if (letter >= 'a' && letter <= 'z') machine::PressKey(uint8_t(letter - 'a' + 1));
@@ -68,30 +79,6 @@ void PressControlLetter(char letter)
 void PressText(std::string_view utf8)
 {
     for (std::size_t i = 0; i < utf8.size();) machine::PressKey(cp437::FromCodePoint(cp437::NextCodePoint(utf8, i)));
-}
-
-bool ScriptName(std::string_view name, uint8_t& ch, uint8_t& scan)
-{
-    static constexpr struct {
-        std::string_view name;
-        Named key;
-    } names[] = {
-        {"Enter", Named::Enter}, {"Esc", Named::Escape}, {"Backspace", Named::Backspace}, {"Tab", Named::Tab},
-        {"Space", Named::Space}, {"Up", Named::Up}, {"Down", Named::Down}, {"Left", Named::Left},
-        {"Right", Named::Right}, {"Home", Named::Home}, {"End", Named::End}, {"PgUp", Named::PageUp},
-        {"PgDn", Named::PageDown}, {"Ins", Named::Insert}, {"Del", Named::Delete}, {"F1", Named::F1},
-        {"F2", Named::F2}, {"F3", Named::F3}, {"F4", Named::F4}, {"F5", Named::F5}, {"F6", Named::F6},
-        {"F7", Named::F7}, {"F8", Named::F8}, {"F9", Named::F9}, {"F10", Named::F10}, {"F11", Named::F11},
-        {"F12", Named::F12},
-    };
-    if (name == "CtrlBreak") {
-        ch = CtrlBreak;
-        scan = 0;
-        return true;
-    }
-    for (const auto& entry : names)
-        if (entry.name == name) return Codes(entry.key, ch, scan);
-    return false;
 }
 
 }  // namespace keys

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace keys {
@@ -36,7 +37,22 @@ void PressControlLetter(char letter);
 // Text typed, in UTF-8: one code page 437 character per code point.
 void PressText(std::string_view utf8);
 
-// The named key called name in scripts ("Enter", "Esc", "F1", "CtrlBreak" …); false if none.
-bool ScriptName(std::string_view name, uint8_t& ch, uint8_t& scan);
+// A host's name for a named key (the page's KeyboardEvent.key, say).
+struct KeyName {
+    std::string_view name;
+    Named key;
+};
+
+// F1 to F12 by those names, which the page's keys and the scripts share.
+std::optional<Named> FunctionKey(std::string_view name);
+
+// The key a table of names, or a function key's name, calls name, if any.
+template <std::size_t N>
+std::optional<Named> FindKey(const KeyName (&table)[N], std::string_view name)
+{
+    for (const KeyName& entry : table)
+        if (entry.name == name) return entry.key;
+    return FunctionKey(name);
+}
 
 }  // namespace keys

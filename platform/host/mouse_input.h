@@ -1,24 +1,41 @@
 // The mouse as a host feeds it to the machine, frame by frame. A program reads the
 // buttons' state, not their changes, so a press and its release within one frame
-// would never be seen: such a release waits for the next frame.
+// would never be seen: a button changes at most once a frame, and a second change,
+// with what comes after it, waits for the next. What waits is bounded: a backlog (a bouncing button, an auto-clicker)
+// loses its oldest whole clicks, and the host's other input never waits behind it.
 #pragma once
+
+#include <cstddef>
+#include <deque>
 
 class MouseInput {
 public:
     // The driver's button bits.
     static constexpr int Left = 1, Right = 2;
+    // The most button changes kept waiting for later frames.
+    static constexpr std::size_t MostWaiting = 8;
 
-    // A new frame's events begin.
-    void StartFrame() { pressedThisFrame_ = 0; }
-    // False for a release of a button pressed in this frame: the host keeps that
-    // event, and what follows it, for the next frame.
-    bool MayRelease(int bit) const { return (pressedThisFrame_ & bit) == 0; }
+    // A new frame: what waited reaches the machine, up to a second change of a button.
+    void StartFrame();
     // The pointer at (x, y) on the 640 × 480 screen, the buttons as they are.
     void Move(int x, int y);
     void Press(int bit, int x, int y);
     void Release(int bit, int x, int y);
+    // Button changes waiting for a later frame.
+    std::size_t ChangesWaiting() const;
 
 private:
+    struct Event {
+        int bit;  // 0 for a move
+        bool down;
+        int x, y;
+    };
+    bool Held(const Event& e) const { return (changedThisFrame_ & e.bit) != 0; }
+    void Take(const Event& e);
+    void Apply(const Event& e);
+    void MergeBacklog();
+
+    std::deque<Event> waiting_;
     int held_ = 0;
-    int pressedThisFrame_ = 0;
+    int changedThisFrame_ = 0;
 };

@@ -141,12 +141,6 @@ void PadInput::Press(Button button)
 
 void PadInput::Release(Button button) { Stop(buttons_[int(button)]); }
 
-bool PadInput::MayRelease(Button button) const
-{
-    const Held& held = buttons_[int(button)];
-    return !held.down || held.action.type != Action::MouseButton || mouse_.MayRelease(held.action.code);
-}
-
 void PadInput::SetAxis(Axis axis, int value)
 {
     axes_[int(axis)] = std::clamp(value, -32768, 32767);
@@ -221,10 +215,9 @@ void PadInput::SetStandardState(uint32_t pressed, double leftX, double leftY)
         if (!(changed >> i & 1)) continue;
         std::optional<Button> button = StandardButton(i);
         if (!button) continue;
+        // A click's release in the frame of its press waits in MouseInput for the next one.
         if (pressed >> i & 1) Press(*button);
-        // A release of a click pressed in this frame waits for the next one.
-        else if (MayRelease(*button)) Release(*button);
-        else pressed |= 1u << i;
+        else Release(*button);
     }
     standardPressed_ = pressed;
     auto toSdl = [](double v) { return int(std::lround(std::clamp(v, -1.0, 1.0) * 32767)); };

@@ -53,9 +53,6 @@ public:
     void SetAxis(Axis axis, int value);
     // The controller went away: every button and mouse button it held is let go.
     void ReleaseAll();
-    // False for a release that would let go of a mouse button pressed in this frame
-    // (MouseInput::MayRelease): the host keeps that event for the next frame.
-    bool MayRelease(Button button) const;
     // Emulated time reached nowMicros: held directions repeat, the stick moves the pointer.
     void Update(uint64_t nowMicros);
 

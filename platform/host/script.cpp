@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "command_line.h"
 #include "console.h"
@@ -23,11 +26,29 @@ namespace {
     std::fflush(stdout);
     std::_Exit(2);
 }
+
+// The named keys as scripts call them, in the order of keys::Named from Enter to
+// Delete; F1 to F12 by those names, and "CtrlBreak" besides.
+constexpr std::string_view ScriptNames[] = {"Enter", "Esc",  "Backspace", "Tab",  "Space", "Up",  "Down", "Left",
+                                            "Right", "Home", "End",       "PgUp", "PgDn",  "Ins", "Del"};
+static_assert(std::size(ScriptNames) == std::size_t(keys::Named::Delete) + 1);
+
+std::optional<keys::Named> NamedScriptKey(std::string_view name)
+{
+    for (std::size_t i = 0; i < std::size(ScriptNames); ++i)
+        if (ScriptNames[i] == name) return keys::Named(i);
+    return keys::FunctionKey(name);
+}
 }  // namespace
 
 bool ScriptKey(const std::string& name, uint8_t& ch, uint8_t& scan)
 {
-    if (keys::ScriptName(name, ch, scan)) return true;
+    if (name == "CtrlBreak") {
+        ch = 3;
+        scan = 0;
+        return true;
+    }
+    if (auto named = NamedScriptKey(name)) return keys::Codes(*named, ch, scan);
     std::size_t i = 0;
     if (name.empty()) return false;
     char32_t cp = cp437::NextCodePoint(name, i);
@@ -41,6 +62,11 @@ ScriptHost::ScriptHost(std::FILE* script, std::FILE* soundLog) : script_(script)
 
 void ScriptHost::Advance(uint64_t now)
 {
+    // A controller's clicks reach the machine a button change a frame, as in the window.
+    if (now >= nextFrame_) {
+        nextFrame_ = now + machine::FrameMicros;
+        mouse_.StartFrame();
+    }
     pad_.Update(now);
     while (now >= deadline_) {
         if (awaited_.kind != Awaited::Kind::None) {

@@ -46,6 +46,7 @@ private:
     uint64_t deadline_ = 0;
     int lineNumber_ = 0;
     MouseInput mouse_;
+    uint64_t nextFrame_ = 0;
     pad::PadInput pad_{mouse_};
     Awaited awaited_;
 };

@@ -4,22 +4,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
-#include <string_view>
+#include <cstring>
 
 #include "graphics.h"
-#include "key_input.h"
 #include "machine.h"
+#include "page_keys.h"
 
 // The page's side (web/page.js, web/storage.js).
-EM_JS(int, web_peek_event, (int* data, char* text, int textSize), {
-    const e = TriquelPage.events[0];
+// The oldest event the page queued, 0 when there is none.
+EM_JS(int, web_take_event, (int* data, char* text, int textSize), {
+    const e = TriquelPage.events.shift();
     if (!e) return 0;
     for (let i = 0; i < 4; ++i) HEAP32[(data >> 2) + i] = e.data[i] | 0;
     stringToUTF8(e.text || "", text, textSize);
     return e.type;
 });
-EM_JS(void, web_take_event, (), { TriquelPage.events.shift(); });
 // Rows first to first + count - 1 of the picture changed.
 EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, int first, int count), {
     TriquelPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first, count);
@@ -36,7 +35,9 @@ EM_JS(void, web_present_view, (const uint32_t* rgba, int width, int height, cons
                              HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4));
 });
 EM_JS(void, web_frame, (double emulatedMicros), { TriquelPage.log.emulatedMicros = emulatedMicros; });
-EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(); });
+// The page's sample rate: 0 before the player's first key or click, -1 while the sound (re)starts.
+EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(true); });
+EM_JS(void, web_audio_quiet, (), { TriquelPage.audioQuiet(); });
 EM_JS(double, web_audio_ahead, (), { return TriquelPage.audioAhead(); });
 EM_JS(void, web_audio_play, (const float* samples, int count, double fromMicros), {
     TriquelPage.audioPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), fromMicros);
@@ -60,122 +61,44 @@ EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
 });
 
 namespace {
-// Running behind, the page still gets its turn this often, to stay responsive.
-constexpr uint64_t LongestTurnMicros = 50000;
-
 enum EventType { NoEvent = 0, KeyDown = 1, MouseMove = 2, MouseButton = 3 };
-
-uint64_t RealMicros() { return uint64_t(emscripten_get_now() * 1000.0); }
-
-// The page's names of the keys that type nothing (KeyboardEvent.key).
-std::optional<keys::Named> NamedKey(std::string_view key)
-{
-    static constexpr struct {
-        std::string_view name;
-        keys::Named key;
-    } names[] = {
-        {"Enter", keys::Named::Enter}, {"Escape", keys::Named::Escape}, {"Backspace", keys::Named::Backspace},
-        {"Tab", keys::Named::Tab}, {"ArrowUp", keys::Named::Up}, {"ArrowDown", keys::Named::Down},
-        {"ArrowLeft", keys::Named::Left}, {"ArrowRight", keys::Named::Right}, {"Home", keys::Named::Home},
-        {"End", keys::Named::End}, {"PageUp", keys::Named::PageUp}, {"PageDown", keys::Named::PageDown},
-        {"Insert", keys::Named::Insert}, {"Delete", keys::Named::Delete}, {"Pause", keys::Named::Pause},
-        {"F1", keys::Named::F1}, {"F2", keys::Named::F2}, {"F3", keys::Named::F3}, {"F4", keys::Named::F4},
-        {"F5", keys::Named::F5}, {"F6", keys::Named::F6}, {"F7", keys::Named::F7}, {"F8", keys::Named::F8},
-        {"F9", keys::Named::F9}, {"F10", keys::Named::F10}, {"F11", keys::Named::F11}, {"F12", keys::Named::F12},
-    };
-    for (const auto& entry : names)
-        if (entry.name == key) return entry.key;
-    return std::nullopt;
-}
-
-// One code point in UTF-8: what the page gives for a key that types a character.
-bool OneCharacter(std::string_view key)
-{
-    if (key.empty()) return false;
-    uint8_t lead = uint8_t(key[0]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    return key.size() == length;
-}
-
-void PressKey(std::string_view key, bool ctrl, bool alt, bool repeat)
-{
-    if (auto named = NamedKey(key)) {
-        keys::Effect effect = keys::PressNamed(*named, ctrl, alt);
-        bool repeats = effect == keys::Effect::VolumeDown || effect == keys::Effect::VolumeUp;
-        if (effect != keys::Effect::None && (!repeat || repeats)) web_key_effect(int(effect));
-        return;
-    }
-    if (!OneCharacter(key)) return;  // Shift, "Dead" (the composed character follows) …
-    char c = key[0];
-    if (ctrl && !alt) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        keys::PressControlLetter(c);
-    } else if (!alt || ctrl) {
-        // Ctrl and Alt together are AltGr on some systems: the character it typed.
-        keys::PressText(key);
-    }
-}
+// How long silence is still sent after a tone, so that its end is played out.
+constexpr uint64_t SilentTailMicros = 100000;
 }  // namespace
 
 void WebHost::Open()
 {
     chdir("/game");
-    lastYield_ = RealMicros();
-    pace_.Start(lastYield_);
+    StartPace();
     Present();
 }
 
-void WebHost::Advance(uint64_t now)
+uint64_t WebHost::RealMicros() { return uint64_t(emscripten_get_now() * 1000.0); }
+
+bool WebHost::Sleep(uint64_t micros)
 {
-    if (now < nextFrame_) return;
-    nextFrame_ = now + machine::FrameMicros;
-    web_frame(double(now));
-    pad_.Update(now);
-    TellInputWants();
-    PumpEvents();
-    if (web_page_left()) WaitWhileLeft(now);
-    RenderAudio(now);
-    uint64_t real = RealMicros();
-    if (real - lastShown_ >= machine::FrameMicros * 3 / 4) {
-        lastShown_ = real;
-        Present();
-    }
-    KeepPace(now);
+    emscripten_sleep(unsigned(micros / 1000));
+    return false;
 }
 
-void WebHost::KeepPace(uint64_t now)
-{
-    if (uint64_t ahead = pace_.Ahead(RealMicros(), now)) {
-        emscripten_sleep(unsigned(ahead / 1000));
-        lastYield_ = RealMicros();
-        return;
-    }
-    if (RealMicros() - lastYield_ >= LongestTurnMicros) {
-        emscripten_sleep(0);
-        lastYield_ = RealMicros();
-    }
-}
+void WebHost::GiveTurn() { emscripten_sleep(0); }
 
-void WebHost::WaitWhileLeft(uint64_t now)
+void WebHost::TakeInput()
 {
-    // The page takes its turns meanwhile; the game and its clocks stand still.
-    while (web_page_left()) emscripten_sleep(100);
-    pace_.Resume(RealMicros(), now);
-    lastYield_ = RealMicros();
-}
-
-void WebHost::PumpEvents()
-{
+    web_frame(double(LastEmulated()));
     mouse_.StartFrame();
+    pad_.Update(LastEmulated());
+    TellInputWants();
     int data[4];
     char text[32];
-    while (int type = web_peek_event(data, text, sizeof text)) {
-        if (type == MouseButton && !data[3] && !mouse_.MayRelease(data[2])) break;
-        web_take_event();
+    while (int type = web_take_event(data, text, sizeof text)) {
         switch (type) {
-        case KeyDown:
-            PressKey(text, data[0] != 0, data[1] != 0, data[2] != 0);
+        case KeyDown: {
+            keys::Effect effect = keys::PressPageKey(text, data[0] != 0, data[1] != 0);
+            bool repeats = effect == keys::Effect::VolumeDown || effect == keys::Effect::VolumeUp;
+            if (effect != keys::Effect::None && (!data[2] || repeats)) web_key_effect(int(effect));
             break;
+        }
         case MouseMove:
             mouse_.Move(data[0], data[1]);
             break;
@@ -191,6 +114,14 @@ void WebHost::PumpEvents()
     int pressed = web_read_pad(axes);
     if (pressed >= 0) pad_.SetStandardState(uint32_t(pressed), axes[0], axes[1]);
     else pad_.ReleaseAll();  // none, or unplugged: nothing stays held
+    if (web_page_left()) WaitWhileLeft();
+}
+
+void WebHost::WaitWhileLeft()
+{
+    // The page takes its turns meanwhile; the game and its clocks stand still.
+    while (web_page_left()) emscripten_sleep(100);
+    ResumePace(LastEmulated());
 }
 
 void WebHost::TellInputWants()
@@ -203,22 +134,30 @@ void WebHost::TellInputWants()
 
 void WebHost::Present()
 {
-    bool cursorOn = frame::CursorShown(RealMicros() / 1000);
-    composer_.Update(picture_, changed_, cursorOn);
-    if (!firstPictureSeen_ && !frame::TextMode() &&
-        std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; })) {
-        firstPictureSeen_ = true;
-        web_first_picture();
-    }
+    if (ComposePicture(true)) web_first_picture();
     PresentView();
-    // Only the band of rows that changed is converted and sent.
-    auto drawnOn = [&](int y) { return changed_[std::size_t(y)].left <= changed_[std::size_t(y)].right; };
+    // Only the band of rows in which a pixel changed is converted and sent: a frame
+    // in which nothing changed (the pointer still, say) sends nothing.
     const int height = picture_.height;
-    int first = 0, last = height - 1;
-    while (first < height && !drawnOn(first)) ++first;
-    if (first == height) return;
-    while (!drawnOn(last)) --last;
     const std::size_t width = std::size_t(picture_.width);
+    int first = height, last = -1;
+    if (shown_.size() != picture_.pixels.size()) {
+        shown_ = picture_.pixels;
+        first = 0;
+        last = height - 1;
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const ChangedSpan& span = changed_[std::size_t(y)];
+            if (span.left > span.right) continue;
+            const std::size_t from = std::size_t(y) * width + std::size_t(span.left);
+            const std::size_t count = std::size_t(span.right - span.left + 1);
+            if (std::memcmp(&shown_[from], &picture_.pixels[from], count) == 0) continue;
+            std::memcpy(&shown_[from], &picture_.pixels[from], count);
+            first = std::min(first, y);
+            last = y;
+        }
+    }
+    if (last < first) return;
     rgba_.resize(picture_.pixels.size() * 4);
     uint8_t* out = &rgba_[std::size_t(first) * width * 4];
     for (std::size_t i = std::size_t(first) * width; i < std::size_t(last + 1) * width; ++i) {
@@ -264,6 +203,15 @@ void WebHost::SpeakerChanged(uint64_t now, int hz)
 
 void WebHost::RenderAudio(uint64_t now)
 {
+    // Silence need not be sent once a tone's tail has been: with nothing scheduled the
+    // page plays nothing, and it may rest its audio until the next tone.
+    if (!wave_.Silent()) {
+        soundedAt_ = now;
+    } else if (now - soundedAt_ > SilentTailMicros) {
+        web_audio_quiet();
+        wave_.Skip(now);
+        return;
+    }
     // Before the player's first key or click the page may make no sound: the
     // wave moves on in silence, keeping the tone the changes left.
     // While the sound starts (a few milliseconds) the wave waits, to be played late rather than lost.

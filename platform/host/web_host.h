@@ -6,49 +6,42 @@
 
 #include <vector>
 
-#include "frame.h"
-#include "host.h"
+#include "frame_loop.h"
 #include "mouse_input.h"
-#include "pace_reckoning.h"
 #include "pad_input.h"
 #include "scaled_picture.h"
 #include "speaker_wave.h"
 
-class WebHost : public Host {
+class WebHost : public FrameLoopHost {
 public:
     // Takes the game directory the page made as the current directory.
     void Open();
-    void Advance(uint64_t nowMicros) override;
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
     void FileSaved() override;
     void ProgramEnded(int exitCode) override;
     void Shutdown() override;
 
 private:
-    void PumpEvents();
+    uint64_t RealMicros() override;
+    void TakeInput() override;
+    void RenderAudio(uint64_t nowMicros) override;
+    void Present() override;
+    bool Sleep(uint64_t micros) override;
+    void GiveTurn() override;
     // Tells the page's keys on screen when what the screen reads has changed.
     void TellInputWants();
-    void Present();
     // The picture scaled to the page's view, changed pixels only.
     void PresentView();
-    void KeepPace(uint64_t nowMicros);
     // While the page is hidden or another window has the focus (the player's setting).
-    void WaitWhileLeft(uint64_t nowMicros);
-    void RenderAudio(uint64_t nowMicros);
+    void WaitWhileLeft();
 
     SpeakerWave wave_;
     std::vector<float> audioBuffer_;
-    uint64_t nextFrame_ = 0;
-    PaceReckoning pace_;
-    uint64_t lastYield_ = 0;
-    uint64_t lastShown_ = 0;
-    frame::Composer composer_;
-    frame::Picture picture_;
-    std::vector<ChangedSpan> changed_;
+    uint64_t soundedAt_ = 0;  // the last frame in which the speaker sounded
+    std::vector<uint8_t> shown_;  // the colour numbers on the canvas
     std::vector<uint8_t> rgba_;
     MouseInput mouse_;
     pad::PadInput pad_{mouse_};
-    bool firstPictureSeen_ = false;
     ScaledPicture view_;
     bool viewColoured_ = false;
     std::vector<uint32_t> viewPixels_;

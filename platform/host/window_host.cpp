@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <optional>
 
 #include "command_line.h"
@@ -40,8 +41,6 @@ long PeakMemoryKiB()
     std::fclose(status);
     return kib;
 }
-
-uint64_t RealMicros() { return SDL_GetPerformanceCounter() * 1000000ull / SDL_GetPerformanceFrequency(); }
 
 // The keys that type nothing, as the shared keyboard names them.
 std::optional<keys::Named> NamedKey(SDL_Keycode key)
@@ -89,9 +88,27 @@ int MouseBit(Uint8 button)
 }
 }  // namespace
 
-bool WindowHost::Open()
+std::atomic<bool> WindowHost::closeAsked_{false};
+
+void WindowHost::AskToClose()
 {
+    closeAsked_ = true;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);  // wakes the host if it sleeps; fails harmlessly before SDL starts
+}
+
+bool WindowHost::Open(bool windowSystemOnly)
+{
+    // The program's own thread takes the signals that close the window (window_main.cpp).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (windowSystemOnly && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_Quit();
+        SDL_SetError("no window system answered");
+        return false;
+    }
     // The window's own surface, sent with the window system's shared memory: no GPU or
     // software 3-D renderer is needed to show 640 × 480 pixels.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -125,31 +142,19 @@ bool WindowHost::Open()
             SDL_PauseAudioDevice(audio_, 0);
         }
     }
-    openedAt_ = RealMicros();
-    pace_.Start(openedAt_);
+    StartPace();
     Present();
     return true;
 }
 
-void WindowHost::Advance(uint64_t now)
+uint64_t WindowHost::RealMicros() { return SDL_GetPerformanceCounter() * 1000000ull / SDL_GetPerformanceFrequency(); }
+
+void WindowHost::TakeInput()
 {
-    if (now < nextFrame_) return;
-    lastEmulated_ = now;
-    nextFrame_ = now + machine::FrameMicros;
-    pads_.Update(now);
+    mouse_.StartFrame();
+    pads_.Update(LastEmulated());
     PumpEvents();
-    if (settings_.pauseWhenLeft && focus_.Left()) WaitWhileLeft(now);
-    RenderAudio(now);
-    // While catching up, frames come faster than the eye needs: show about 60 a second.
-    uint64_t real = RealMicros();
-    // What a key or a click just changed is shown at once.
-    if (real - lastShown_ >= machine::FrameMicros * 3 / 4 || inputWaiting_) {
-        inputWaiting_ = false;
-        lastShown_ = real;
-        Present();
-        ShowTitle();
-    }
-    KeepPace(now);
+    if (settings_.pauseWhenLeft && focus_.Left()) WaitWhileLeft(LastEmulated());
 }
 
 void WindowHost::WaitWhileLeft(uint64_t now)
@@ -161,12 +166,12 @@ void WindowHost::WaitWhileLeft(uint64_t now)
     // for the game to go on; the pointer's moves are not worth keeping.
     std::vector<SDL_Event> held;
     while (focus_.Left()) {
+        if (closeAsked_) Close();
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 250)) continue;
         switch (e.type) {
         case SDL_QUIT:
-            Shutdown();
-            std::_Exit(0);
+            Close();
         case SDL_WINDOWEVENT:
             focus_.Take(e.window.event);
             exposed_ = true;
@@ -182,7 +187,7 @@ void WindowHost::WaitWhileLeft(uint64_t now)
     for (SDL_Event& e : held) SDL_PushEvent(&e);
     title_.SetPaused(false);
     ShowTitle();
-    pace_.Resume(RealMicros(), now);
+    ResumePace(now);
 }
 
 void WindowHost::ShowTitle()
@@ -230,47 +235,46 @@ void WindowHost::VolumeChanged()
     ShowTitle();
 }
 
-void WindowHost::KeepPace(uint64_t now)
+
+bool WindowHost::Sleep(uint64_t micros)
 {
-    if (uint64_t ahead = pace_.Ahead(RealMicros(), now)) {
-        int millis = int(ahead / 1000);
-        // A key or a click arriving meanwhile reaches the program at once, not a frame
-        // later. (An event already waiting is a click's release held for the next frame.)
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) SDL_Delay(Uint32(millis));
-        else if (millis > 0 && SDL_WaitEventTimeout(nullptr, millis)) {
-            PumpEvents();
-            inputWaiting_ = true;
-        }
-    }
+    // A key or a click arriving meanwhile reaches the program at once.
+    if (!SDL_WaitEventTimeout(nullptr, int(micros / 1000))) return false;
+    PumpEvents();
+    return true;
 }
 
 uint64_t WindowHost::AwaitReadable(int fd, uint64_t now)
 {
-    uint64_t due = pace_.RealAt(nextFrame_);
+    uint64_t due = NextFrameDue();
     uint64_t real = RealMicros();
     if (due > real) {
         pollfd watched{fd, POLLIN, 0};
         timespec limit{time_t((due - real) / 1000000), long((due - real) % 1000000) * 1000};
         ppoll(&watched, 1, &limit, nullptr);
     }
-    uint64_t reached = pace_.EmulatedAt(RealMicros());
+    uint64_t reached = EmulatedNow();
     return reached > now ? reached - now : 0;
+}
+
+void WindowHost::Close()
+{
+    Shutdown();
+    std::_Exit(0);
 }
 
 void WindowHost::PumpEvents()
 {
-    mouse_.StartFrame();
+    if (closeAsked_) Close();
+    // Not SDL_PollEvent: after it, the sleep that follows no longer wakes at once for a key
+    // (measured: its picture took one to two frames to show instead of a millisecond).
     SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (e.type == SDL_MOUSEBUTTONUP && !mouse_.MayRelease(MouseBit(e.button.button))) break;
-        if (!pads_.MayTake(e)) break;
-        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (pads_.Take(e)) continue;
         switch (e.type) {
         case SDL_QUIT:
-            Shutdown();
-            std::_Exit(0);
+            Close();
         case SDL_KEYDOWN: {
             SDL_Keycode key = e.key.keysym.sym;
             Uint16 mod = e.key.keysym.mod;
@@ -311,16 +315,13 @@ void WindowHost::PumpEvents()
 
 void WindowHost::Present()
 {
-    bool cursorOn = !ended_ && frame::CursorShown(SDL_GetTicks());
     bool everything = exposed_;
     exposed_ = false;
-    composer_.Update(picture_, changed_, cursorOn);
-    if (firstPictureAt_ == 0 && !frame::TextMode() &&
-        std::any_of(picture_.pixels.begin(), picture_.pixels.end(), [](uint8_t c) { return c != 0; }))
-        firstPictureAt_ = MicrosSinceLoad();
+    if (ComposePicture(!ended_)) firstPictureAt_ = MicrosSinceLoad();
     surface_.Show(window_, picture_, changed_, everything);
     textShown_ = frame::TextMode();
     if (textShown_) shownTextRevision_ = textscreen::Revision();
+    ShowTitle();
 }
 
 void WindowHost::ProgramEnded(int /*exitCode*/)
@@ -426,8 +427,8 @@ void WindowHost::Shutdown()
     if (const char* log = std::getenv("TRIQUEL_PACE_LOG")) {
         if (std::FILE* out = std::fopen(log, "w")) {
             std::fprintf(out, "emulated_us %llu\nreal_us %llu\nfirst_picture_us %llu\npeak_kib %ld\n",
-                         static_cast<unsigned long long>(lastEmulated_),
-                         static_cast<unsigned long long>(RealMicros() - openedAt_),
+                         static_cast<unsigned long long>(LastEmulated()),
+                         static_cast<unsigned long long>(RealSinceStart()),
                          static_cast<unsigned long long>(firstPictureAt_), PeakMemoryKiB());
             std::fclose(out);
         }

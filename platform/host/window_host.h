@@ -5,14 +5,13 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
-#include "frame.h"
-#include "host.h"
+#include "frame_loop.h"
 #include "key_input.h"
 #include "mouse_input.h"
-#include "pace_reckoning.h"
 #include "speaker_wave.h"
 #include "window_pads.h"
 #include "window_focus.h"
@@ -21,11 +20,13 @@
 #include "window_surface.h"
 #include "window_title.h"
 
-class WindowHost : public Host {
+class WindowHost : public FrameLoopHost {
 public:
-    // Opens the window; false if no window can be had.
-    bool Open();
-    void Advance(uint64_t nowMicros) override;
+    // Opens the window; false if no window can be had (nor, with windowSystemOnly,
+    // when SDL would fall back to a driver that shows nothing).
+    bool Open(bool windowSystemOnly);
+    // Closes the window as its close button does, from any thread.
+    static void AskToClose();
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
     // Waits on fd until the next frame is due in real time; emulated time catches up with real time.
     uint64_t AwaitReadable(int fd, uint64_t nowMicros) override;
@@ -34,9 +35,13 @@ public:
     void Shutdown() override;
 
 private:
+    // Input: at each frame's start, and whenever it comes while the host sleeps.
+    void TakeInput() override;
+    bool Sleep(uint64_t micros) override;
+    // Hands the program every event SDL holds.
     void PumpEvents();
-    void Present();
-    void KeepPace(uint64_t nowMicros);
+    [[noreturn]] void Close();
+    void Present() override;
     void ToggleFullScreen();
     // What a host key asks for: full screen, the volume, a screenshot.
     void TakeEffect(keys::Effect effect, bool repeat);
@@ -44,7 +49,8 @@ private:
     // While the player is away from the window: emulated time stands still, the speaker is quiet.
     void WaitWhileLeft(uint64_t nowMicros);
     void ShowTitle();
-    void RenderAudio(uint64_t nowMicros);
+    void RenderAudio(uint64_t nowMicros) override;
+    uint64_t RealMicros() override;
     void SavePlace();
     window_place::Rect WindowedPlace() const;
 
@@ -55,19 +61,10 @@ private:
     SpeakerWave wave_;
     std::vector<float> audioBuffer_;
     std::size_t deviceSamples_ = 0;  // samples in one of the device's buffers
-    uint64_t nextFrame_ = 0;
-    PaceReckoning pace_;
-    uint64_t openedAt_ = 0;
-    uint64_t lastEmulated_ = 0;
     uint64_t firstPictureAt_ = 0;
-    frame::Composer composer_;
-    frame::Picture picture_;
-    std::vector<ChangedSpan> changed_;
     WindowSurface surface_;
-    uint64_t lastShown_ = 0;
     bool exposed_ = true;
     bool ended_ = false;
-    bool inputWaiting_ = false;  // input taken while sleeping, its effect not yet presented
     uint64_t shownTextRevision_ = 0;  // the text screen as last presented
     bool textShown_ = false;
     MouseInput mouse_;
@@ -77,4 +74,5 @@ private:
     WindowFocus focus_;
     WindowTitle title_;
     std::string shownTitle_ = "TRIQUEL";
+    static std::atomic<bool> closeAsked_;
 };

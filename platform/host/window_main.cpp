@@ -1,16 +1,57 @@
 // triquel: the game in a window, with the current directory as its game directory.
+#include <signal.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "launcher.h"
 #include "program_options.h"
 #include "window_host.h"
 
+namespace {
+bool Set(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// SIGINT, SIGTERM and SIGHUP from outside (a terminal's Ctrl+C, kill, a closed
+// terminal) end the program as closing the window does. They are blocked in every
+// thread but one, which waits for them and hands the window a close: it is taken
+// at once, and never in the middle of writing a file.
+void CloseOnSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        WindowHost::AskToClose();
+    }).detach();
+}
+}  // namespace
+
 int main(int argc, char** argv)
 {
     const program_options::Choice choice = program_options::Read(argc, argv);
     if (choice.action == program_options::Action::End) return choice.exitCode;
+    // A closed pipe as standard output or error (`triquel | true`) is no reason to end.
+    signal(SIGPIPE, SIG_IGN);
+    CloseOnSignals();
+    // Without a window system the game would run where no one sees it.
+    const bool driverAsked = Set("SDL_VIDEODRIVER");
+    if (!driverAsked && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "triquel: no window system to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return 1;
+    }
     static WindowHost host;
-    if (!host.Open()) {
+    if (!host.Open(!driverAsked)) {
         std::fprintf(stderr, "triquel: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }

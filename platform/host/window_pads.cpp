@@ -15,12 +15,6 @@ void WindowPads::Open()
     if (const char* path = std::getenv("TRIQUEL_VIRTUAL_PAD")) virtualScript_ = std::fopen(path, "r");
 }
 
-bool WindowPads::MayTake(const SDL_Event& e) const
-{
-    if (e.type != SDL_CONTROLLERBUTTONUP || e.cbutton.button >= int(pad::Button::Count)) return true;
-    return pad_.MayRelease(pad::Button(e.cbutton.button));
-}
-
 bool WindowPads::Take(const SDL_Event& e)
 {
     switch (e.type) {

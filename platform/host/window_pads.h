@@ -20,8 +20,6 @@ public:
     void Open();
     // Takes a controller's event; false for any other.
     bool Take(const SDL_Event& e);
-    // False for a release that must wait for the next frame (MouseInput::MayRelease).
-    bool MayTake(const SDL_Event& e) const;
     // Once a frame, before the events: repeats and the stick's pointer.
     void Update(uint64_t nowMicros);
     void Close();

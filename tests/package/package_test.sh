@@ -18,6 +18,16 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
+# What explains a failure of the window's part, kept where the tests keep theirs.
+KEPT=$BUILD/test-failures/Package.BuiltCheckedAndStartedFromAnUnpackedCopy
+keep_failure() {
+    rm -rf "$KEPT"
+    mkdir -p "$KEPT"
+    [ -f "$WORK/window.ppm" ] && pnmtopng "$WORK/window.ppm" >"$KEPT/window-picture.png" 2>/dev/null
+    [ -f "$WORK/screen.ppm" ] && pnmtopng "$WORK/screen.ppm" >"$KEPT/screen.png" 2>/dev/null
+    cp "$WORK/program.log" "$KEPT/program-output.txt" 2>/dev/null
+    true
+}
 pids=""
 cleanup() {
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
@@ -139,32 +149,69 @@ env SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$DATA" XDG_CONFIG_HOME="$WORK/config" "
 program=$!
 pids="$program $pids"
 window=$(timeout 120 xdotool search --sync --name '^TRIQUEL$' | head -1) || true
-[ -n "$window" ] || { cat "$WORK/program.log"; fail "no window in 120 s"; }
+[ -n "$window" ] || { cat "$WORK/program.log"; keep_failure; fail "no window in 120 s (the screen and the program's output are kept in $KEPT)"; }
 [ "$(readlink "/proc/$program/exe")" = "$ROOT/usr/lib/games/triquel/triquel" ] ||
     fail "the starter did not start the unpacked program"
 
-# The window, scaled back to 640 x 480, must show the script driver's buttons.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-scale=$(echo "s = $HEIGHT / 480; if ($WIDTH * 3 < $HEIGHT * 4) s = $WIDTH / 640; s" | bc -l)
-left=$(echo "$X + ($WIDTH - 640 * $scale) / 2" | bc -l | cut -d. -f1)
-top=$(echo "$Y + ($HEIGHT - 480 * $scale) / 2" | bc -l | cut -d. -f1)
-width=$(echo "640 * $scale" | bc -l | cut -d. -f1)
-height=$(echo "480 * $scale" | bc -l | cut -d. -f1)
+# The window, brought back to 640 x 480, must show the script driver's buttons. Each
+# look finds the picture afresh: the window's geometry read just before and after the
+# screen is taken (a window that moved meanwhile is looked at again), the picture laid
+# in it as the window lays it (as large as 4:3 allows, in the middle), and each game
+# pixel read in the middle of the window's columns and rows that show it.
+picture() {
+    python3 - "$@" <<'PICTURE'
+import sys
+screen, x, y, w, h, out = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
+data = open(screen, "rb").read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+sw, sh = int(fields[1]), int(fields[2])
+pixels = data[at + 1:]
+width, height = max(1, min(w, h * 4 // 3)), max(1, min(h, w * 3 // 4))
+left, top = x + (w - width) // 2, y + (h - height) // 2
+def middle(g, size, game):
+    """The middle of the window's pixels whose source is game pixel g (the first is ceil(g * size / game))."""
+    first, after = (g * size + game - 1) // game, ((g + 1) * size + game - 1) // game
+    return (first + after - 1) // 2
+rgb = bytearray()
+for gy in range(480):
+    sy = top + middle(gy, height, 480)
+    for gx in range(640):
+        sx = left + middle(gx, width, 640)
+        i = 3 * (sy * sw + sx) if 0 <= sx < sw and 0 <= sy < sh else -1
+        rgb += pixels[i:i + 3] if i >= 0 else b"\0\0\0"
+open(out, "wb").write(b"P6 640 480 255\n" + rgb)
+PICTURE
+}
+geometry() { xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '; }
 buttons() { pamcut -left 110 -top 12 -width 420 -height 94 "$1"; pamcut -left 270 -top 252 -width 100 -height 80 "$1"; }
 buttons "$WORK/menu.ppm" >"$WORK/menu.buttons"
 shown=no
 for _ in $(seq 240); do
     kill -0 "$program" 2>/dev/null || { cat "$WORK/program.log"; fail "the program ended (installation check?)"; }
-    xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 |
-        pamcut -left "${left:-0}" -top "${top:-0}" -width "$width" -height "$height" |
-        pamscale -width 640 -height 480 -nomix >"$WORK/window.ppm" 2>/dev/null || true
-    if buttons "$WORK/window.ppm" 2>/dev/null | cmp -s - "$WORK/menu.buttons"; then
-        shown=yes
-        break
+    before=$(geometry)
+    xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 >"$WORK/screen.ppm" 2>/dev/null || true
+    if [ -n "$before" ] && [ "$(geometry)" = "$before" ]; then
+        eval "$before"
+        picture "$WORK/screen.ppm" "$X" "$Y" "$WIDTH" "$HEIGHT" "$WORK/window.ppm" 2>/dev/null || true
+        if buttons "$WORK/window.ppm" 2>/dev/null | cmp -s - "$WORK/menu.buttons"; then
+            shown=yes
+            break
+        fi
     fi
     sleep 0.5
 done
-[ "$shown" = yes ] || { pnmtopng "$WORK/window.ppm" >"$WORK/window.png" 2>/dev/null; fail "no menu in the window in 120 s (see $WORK/window.png)"; }
+if [ "$shown" != yes ]; then
+    keep_failure
+    fail "no menu in the window in 120 s (the window's picture, the screen and the program's output are kept in $KEPT)"
+fi
 
 # The game directory: the installed set refreshed with its stamps, the player's files kept.
 for f in $INSTALLED_SET; do

@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "key_input.h"
+#include "script.h"
 #include "machine.h"
 
 namespace {
@@ -93,7 +94,8 @@ TEST(KeyInput, ControlLettersAndText)
     }
 }
 
-TEST(KeyInput, ScriptNames)
+// The names scripts give keys, as the script driver reads them.
+TEST(ScriptKeys, NamedAndSingleCharacters)
 {
     struct Case {
         const char* name;
@@ -102,11 +104,11 @@ TEST(KeyInput, ScriptNames)
     } cases[] = {
         {"Enter", true, 13, 0}, {"Esc", true, 27, 0},      {"Space", true, 32, 0},   {"PgDn", true, 0, 81},
         {"Del", true, 0, 83},   {"F12", true, 0, 134},     {"CtrlBreak", true, 3, 0}, {"Escape", false, 0, 0},
-        {"enter", false, 0, 0}, {"F13", false, 0, 0},      {"", false, 0, 0},
+        {"enter", false, 0, 0}, {"F13", false, 0, 0},      {"", false, 0, 0},    {"j", true, 'j', 0},
     };
     for (const Case& c : cases) {
         uint8_t ch = 0, scan = 0;
-        EXPECT_EQ(keys::ScriptName(c.name, ch, scan), c.known) << c.name;
+        EXPECT_EQ(ScriptKey(c.name, ch, scan), c.known) << c.name;
         if (c.known) {
             EXPECT_EQ(ch, c.ch) << c.name;
             EXPECT_EQ(scan, c.scan) << c.name;

@@ -181,14 +181,23 @@ TEST_F(Pad, ButtonsHoldTheMouseAndAnUnplugLetsGo)
     int16_t ax = 3, bx = 0, cx = 0, dx = 0;
     MouseInterrupt(ax, bx, cx, dx);
     EXPECT_EQ(bx, 2);
-    EXPECT_FALSE(pad.MayRelease(Button::B)) << "a release in the frame of the press would never be seen";
+    pad.Release(Button::B);
+    ax = 3;
+    MouseInterrupt(ax, bx, cx, dx);
+    EXPECT_EQ(bx, 2) << "a release in the frame of the press would never be seen: it waits for the next";
     mouse.StartFrame();
-    EXPECT_TRUE(pad.MayRelease(Button::B));
+    ax = 3;
+    MouseInterrupt(ax, bx, cx, dx);
+    EXPECT_EQ(bx, 0);
+    mouse.StartFrame();
+    pad.Press(Button::B);
+    mouse.StartFrame();
     pad.ReleaseAll();
     ax = 3;
     MouseInterrupt(ax, bx, cx, dx);
     EXPECT_EQ(bx, 0);
     // The page's standard gamepad: bit 1 is B.
+    mouse.StartFrame();
     pad.SetStandardState(1u << 1, 0, 0);
     ax = 3;
     MouseInterrupt(ax, bx, cx, dx);

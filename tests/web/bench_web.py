@@ -1,8 +1,9 @@
 """The browser version's figures in headless Chromium on this machine, for
 `make bench`: bytes a player downloads, time to the first menu frame, CPU of
-the browser's processes at the menu, drift of emulated from real time.
+the browser's processes at the menu and on a still screen, drift of emulated
+from real time.
 
-bench_web.py WEB_DIR"""
+bench_web.py WEB_DIR [TABLE]: TABLE, if given, gets the figures as Markdown rows."""
 import gzip
 import os
 import sys
@@ -37,11 +38,22 @@ def process_tree_ticks(root):
     return total
 
 
+TABLE = []
+
+
 def row(figure, measured, goal):
     print("%-44s %12s   %s" % (figure, measured, goal))
+    TABLE.append("| %s | %s | %s |\n" % (figure, measured, goal))
 
 
-def main(web_dir):
+def cpu_over(browser, seconds):
+    """CPU of all of the browser's processes over seconds, in percent of one core."""
+    before = process_tree_ticks(browser.process.pid)
+    time.sleep(seconds)
+    return 100.0 * (process_tree_ticks(browser.process.pid) - before) / (TICKS * seconds)
+
+
+def main(web_dir, table=None):
     files = [os.path.join(d, f) for d, _, names in os.walk(web_dir) for f in names]
     plain = sum(os.path.getsize(f) for f in files)
     packed = sum(len(gzip.compress(open(f, "rb").read(), 9)) for f in files)
@@ -55,14 +67,16 @@ def main(web_dir):
         browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
         first = browser.evaluate("TriquelPage.log.firstPictureAt")
         time.sleep(2)
-        before = process_tree_ticks(browser.process.pid)
-        time.sleep(10)
-        cpu = 100.0 * (process_tree_ticks(browser.process.pid) - before) / (TICKS * 10)
+        cpu = cpu_over(browser, 10)
         sample = "[TriquelPage.log.emulatedMicros, performance.now() * 1000]"
         e0, r0 = browser.evaluate(sample)
         time.sleep(30)
         e1, r1 = browser.evaluate(sample)
         drift = 100.0 * abs((r1 - r0) - (e1 - e0)) / (r1 - r0)
+        # Dinamitorio waiting for a click: nothing moves but the clock's second.
+        browser.key("d")
+        time.sleep(3)
+        still = cpu_over(browser, 10)
     finally:
         browser.close()
         server.close()
@@ -73,8 +87,12 @@ def main(web_dir):
         "%d KB gzip-compressed" % (program_packed // 1024))
     row("browser: page load to the first menu frame", "%d ms" % first, "<= 1000 ms")
     row("browser: CPU of Chromium at the menu (10 s)", "%.1f %%" % cpu, "<= 5 % of one core")
+    row("browser: CPU of Chromium, still screen (10 s)", "%.1f %%" % still, "<= 6 % of one core")
     row("browser: drift of emulated from real (30 s)", "%.3f %%" % drift, "<= 1 %")
+    if table:
+        with open(table, "a") as out:
+            out.writelines(TABLE)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)

@@ -1,8 +1,10 @@
 """The browser version end to end: the page served on 127.0.0.1 in headless
 Chromium, played through its menu and games with real key and mouse events.
 
-web_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
-Exits 77 (skipped) when the browser build or Chromium is not there."""
+web_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR FAILURES_DIR
+A failed test keeps the page's picture, its canvas and what the program printed
+under FAILURES_DIR/Web.TEST/. Exits 77 (skipped) when the browser build or
+Chromium is not there."""
 import base64
 import os
 import shutil
@@ -14,7 +16,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_chromium  # noqa: E402
 from shots import Picture, script_shots  # noqa: E402
 
-WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
+WEB_DIR, DRIVER, INSTALLED_SET, TMP, FAILURES = sys.argv[1:6] if len(sys.argv) >= 6 else (None,) * 5
+# The page keeps the logs the tests read only when its address asks for them.
+LOGGING = "?log"
 
 # The menu's five buttons with their frames: drawn the same on every run.
 MENU_BUTTONS = [(117, 17, 273, 43), (364, 17, 520, 43), (117, 77, 273, 103), (364, 77, 520, 103),
@@ -50,7 +54,7 @@ class BrowserVersion(unittest.TestCase):
         cls.server = PageServer(WEB_DIR)
         try:
             cls.browser = Browser(find_chromium())
-            cls.browser.navigate(cls.server.url)
+            cls.browser.navigate(cls.server.url + LOGGING)
         except BaseException:
             cls.server.close()
             raise
@@ -77,8 +81,7 @@ class BrowserVersion(unittest.TestCase):
             if condition(picture):
                 return picture
             if time.monotonic() > deadline:
-                self.browser.screenshot(os.path.join(TMP, "failed.png"))
-                raise AssertionError("waited %d s for %s (page in %s)" % (limit, what, os.path.join(TMP, "failed.png")))
+                raise AssertionError("waited %d s for %s" % (limit, what))
             time.sleep(0.1)
 
     def wait_for_shot(self, name, share=0.99):
@@ -261,10 +264,16 @@ class BrowserVersion(unittest.TestCase):
         beep = next(c["atMicros"] for c in speaker if c["hz"] == 1000)
         end = next(c["atMicros"] for c in speaker if c["atMicros"] >= beep and c["hz"] == 0)
         self.assertAlmostEqual(end - beep, 10000, delta=1000)
-        rate = self.browser.evaluate("TriquelPage.audioRate()")
+        rate = self.browser.evaluate("TriquelPage.log.sampleRate")
         pieces = self.browser.evaluate("TriquelPage.log.scheduled")
+        # Silence is not sent once a tone has played out: the beep's run of pieces
+        # begins with the piece that holds its start.
+        first = max(i for i, p in enumerate(pieces) if p["fromMicros"] <= beep)
+        pieces = pieces[first:]
         # Nothing lost: each piece of the wave starts in emulated time where the last ended.
         for a, b in zip(pieces, pieces[1:]):
+            if b["fromMicros"] > end + 50000:
+                break
             self.assertAlmostEqual(b["fromMicros"], a["fromMicros"] + len(a["samples"]) * 1e6 / rate, delta=50)
         start = pieces[0]["fromMicros"]
         wave = [v for piece in pieces for v in piece["samples"]]
@@ -273,8 +282,10 @@ class BrowserVersion(unittest.TestCase):
             a, b = int((from_us - start) * rate / 1e6), int((to_us - start) * rate / 1e6)
             self.assertTrue(0 <= a < b <= len(wave), "the beep is outside what was played")
             return max(abs(v) for v in wave[a:b])
-        # Silence before, the tone from its moment on (after the 2 ms easing in), silence after.
-        self.assertEqual(level(beep - 5000, beep), 0)
+        # Silence before (from the start of its piece), the tone from its moment on
+        # (after the 2 ms easing in), silence after.
+        if beep - start >= 100:
+            self.assertEqual(level(max(start, beep - 5000), beep), 0)
         self.assertGreater(level(beep + 2500, end), 0.1)
         self.assertEqual(level(end + 2500, end + 10000), 0)
 
@@ -319,6 +330,16 @@ class BrowserVersion(unittest.TestCase):
         reference = self.shots["dinamitorio"]
         board = self.wait_for_picture(lambda p: p.share_with(reference) >= 0.99 and
                                       p.region(*count) == reference.region(*count), "the screen of dinamitorio")
+        # Waiting for a click, the board changes only with its clock's second: a second
+        # of frames (in emulated time) with the pointer still sends one update or two.
+        self.browser.mouse("mouseMoved", 300, 300)
+        self.wait_for_empty_queue()
+        start = self.browser.evaluate("TriquelPage.log.emulatedMicros")
+        self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % (start + 300000), "a few frames")
+        presents, start = self.browser.evaluate("[TriquelPage.log.presents, TriquelPage.log.emulatedMicros]")
+        self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % (start + 1000000), "a second of frames")
+        self.assertLessEqual(self.browser.evaluate("TriquelPage.log.presents") - presents, 2,
+                             "the canvas was updated while nothing changed")
         self.click(110, 110)  # a step on cell (5, 5)
         stepped = self.wait_for_picture(lambda p: p.region(100, 100, 119, 119) != board.region(100, 100, 119, 119),
                                         "the stepped cell to open")
@@ -370,7 +391,7 @@ class BrowserVersion(unittest.TestCase):
         profile = self.browser.profile
         self.browser.close(kill=True, keep_profile=True)
         type(self).browser = Browser(find_chromium(), profile=profile)
-        self.browser.navigate(self.server.url)
+        self.browser.navigate(self.server.url + LOGGING)
         self.wait_for_menu()
         table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
         names = [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]
@@ -384,7 +405,7 @@ class BrowserVersion(unittest.TestCase):
         os.remove(os.path.join(folder, "game", "FRACTAL.DAT"))
         server = PageServer(folder)
         try:
-            self.browser.navigate(server.url)
+            self.browser.navigate(server.url + LOGGING)
             self.browser.wait_for("TriquelPage.log.ended === 4", "the program to end with exit code 4")
             self.assertIn("ATENCION", "\n".join(self.browser.evaluate("TriquelPage.log.printed")))
             screen = self.canvas()
@@ -395,6 +416,39 @@ class BrowserVersion(unittest.TestCase):
             server.close()
 
 
+def keep_artefacts(test, where):
+    """The page as the browser shows it, the canvas's own pixels and what the program printed."""
+    shutil.rmtree(where, ignore_errors=True)
+    os.makedirs(where)
+    try:
+        test.browser.screenshot(os.path.join(where, "page.png"))
+        picture = test.canvas()
+        with open(os.path.join(where, "canvas.ppm"), "wb") as out:
+            out.write(b"P6 %d %d 255\n" % (picture.width, picture.height) + picture.rgb)
+        with open(os.path.join(where, "printed.txt"), "w") as out:
+            log = test.browser.evaluate("TriquelPage.log")
+            out.write("\n".join(log.get("printed") or []) + "\n--- errors\n" + "\n".join(log.get("errors") or []) + "\n")
+    except Exception as e:  # the page may be what broke
+        with open(os.path.join(where, "unreadable.txt"), "w") as out:
+            out.write("%s\n" % e)
+
+
+class KeepingResult(unittest.TextTestResult):
+    """Keeps what explains a failure, and says where in the failure's message."""
+
+    def _kept(self, test, err):
+        where = os.path.join(FAILURES, "Web." + test._testMethodName)
+        keep_artefacts(test, where)
+        kind, value, trace = err
+        return kind, kind("%s\n(the page's picture, its canvas and what it printed are kept in %s)" % (value, where)), trace
+
+    def addFailure(self, test, err):
+        super().addFailure(test, self._kept(test, err))
+
+    def addError(self, test, err):
+        super().addError(test, self._kept(test, err))
+
+
 if __name__ == "__main__":
     if not WEB_DIR or not os.path.exists(os.path.join(WEB_DIR, "triquel.wasm")):
         print("browser tests skipped: no browser build (make web)")
@@ -403,5 +457,6 @@ if __name__ == "__main__":
         print("browser tests skipped: Chromium is not installed")
         sys.exit(77)
     os.makedirs(TMP, exist_ok=True)
-    result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=KeepingResult)
+    result = unittest.main(argv=sys.argv[:1], exit=False, testRunner=runner).result
     sys.exit(0 if result.wasSuccessful() else 1)

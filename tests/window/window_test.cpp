@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +31,36 @@ std::string Shell(const std::string& command)
     return out;
 }
 
+// The geometry of a window on the screen.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Geometry& g)
+{
+    return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
+
+// Where the game's 640 × 480 picture lies on the screen in a window of that geometry:
+// as large as 4:3 allows, in the middle.
+struct Placement {
+    double left = 0, top = 0, scale = 1;
+    Placement() = default;
+    explicit Placement(const Geometry& g)
+    {
+        scale = std::min(g.width / 640.0, g.height / 480.0);
+        left = g.x + (g.width - 640 * scale) / 2;
+        top = g.y + (g.height - 480 * scale) / 2;
+    }
+    // Screen pixel of the game's (x, y), at the middle of its scaled square.
+    int X(int x) const { return int(left + (x + 0.5) * scale); }
+    int Y(int y) const { return int(top + (y + 0.5) * scale); }
+};
+
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
+    Placement window;  // where the picture was when the shot was taken
     uint32_t At(int x, int y) const
     {
         const uint8_t* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
@@ -92,6 +121,7 @@ protected:
 
     void TearDown() override
     {
+        if (HasFailure()) KeepFailureArtefacts();
         if (windowManager > 0) {
             kill(windowManager, SIGTERM);
             waitpid(windowManager, nullptr, 0);
@@ -106,13 +136,21 @@ protected:
         }
     }
 
-    struct Geometry {
-        int x = 0, y = 0, width = 0, height = 0;
-        bool operator==(const Geometry&) const = default;
-    };
-    friend std::ostream& operator<<(std::ostream& out, const Geometry& g)
+    // A failed test keeps what explains it: the screen as it is now, the last shot the
+    // test looked at, and the program's standard output and error.
+    void KeepFailureArtefacts()
     {
-        return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string kept = std::string(TRIQUEL_TEST_FAILURES) + "/" + test->test_suite_name() + "." + test->name();
+        std::filesystem::remove_all(kept);
+        std::filesystem::create_directories(kept);
+        Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 2>/dev/null | pnmtopng > " + kept + "/screen-at-end.png 2>/dev/null");
+        Shell("pnmtopng " + dir + "/window.ppm > " + kept + "/last-shot.png 2>/dev/null");
+        for (const char* file : {"stdout.txt", "stderr.txt"}) {
+            std::error_code ignored;
+            std::filesystem::copy_file(dir + "/" + file, kept + "/" + file, ignored);
+        }
+        ADD_FAILURE() << "the screen, the last shot and the program's output are kept in " << kept;
     }
 
     Geometry WindowGeometry() const
@@ -129,55 +167,73 @@ protected:
         return g;
     }
 
-    // Closes the window as its close button does (SDL turns the signal into a quit) and waits for the end.
+    // Closes the window as its close button does (the program takes the signal as a close) and waits for the end.
     void CloseWindow()
     {
         kill(program, SIGTERM);
         EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
     }
 
+    enum class Output { ToFile, ToAClosedPipe };
+
     // The window program, or what starts it; its window is found by a title matching title.
-    void StartProgram(const char* command = TRIQUEL_WINDOW_PROGRAM, const std::string& title = "^TRIQUEL$")
+    void StartProgram(Output output = Output::ToFile, const char* command = TRIQUEL_WINDOW_PROGRAM,
+                      const std::string& title = "^TRIQUEL$")
     {
+        int fds[2] = {-1, -1};
+        if (output == Output::ToAClosedPipe) {
+            ASSERT_EQ(pipe(fds), 0);
+        }
         program = fork();
         if (program == 0) {
             if (chdir(dir.c_str()) != 0) _exit(127);
-            // What the program writes on its text screen, for the tests to wait on.
-            if (!freopen("stdout.txt", "w", stdout)) _exit(127);
+            if (output == Output::ToAClosedPipe) {
+                close(fds[0]);
+                dup2(fds[1], 1);
+                close(fds[1]);
+            } else if (!freopen("stdout.txt", "w", stdout)) {  // the text screen, for the tests to wait on
+                _exit(127);
+            }
+            if (!freopen("stderr.txt", "w", stderr)) _exit(127);
             execl(command, command, static_cast<char*>(nullptr));
             _exit(127);
+        }
+        if (output == Output::ToAClosedPipe) {
+            close(fds[0]);  // nobody reads it: every write finds it closed
+            close(fds[1]);
         }
         window = Shell("timeout 120 xdotool search --sync --name '" + title + "' | head -1");
         while (!window.empty() && window.back() == '\n') window.pop_back();
         ASSERT_FALSE(window.empty());
-        Geometry g = WindowGeometry();
-        left = g.x;
-        top = g.y;
-        int width = g.width, height = g.height;
-        scale = std::min(width / 640.0, height / 480.0);
-        offsetX = (width - 640 * scale) / 2;
-        offsetY = (height - 480 * scale) / 2;
     }
 
-    // Screen pixel of the game's (x, y), at the middle of its scaled square.
-    int ScreenX(int x) const { return int(offsetX + (x + 0.5) * scale); }
-    int ScreenY(int y) const { return int(offsetY + (y + 0.5) * scale); }
+    // Where the picture is now: the window's geometry, read afresh.
+    Placement Where() const { return Placement(WindowGeometry()); }
 
     void Click(int x, int y)
     {
-        Shell("xdotool mousemove --sync " + std::to_string(left + ScreenX(x)) + " " + std::to_string(top + ScreenY(y)) +
+        Placement at = Where();
+        Shell("xdotool mousemove --sync " + std::to_string(at.X(x)) + " " + std::to_string(at.Y(y)) +
             " mousedown 1 mouseup 1");
     }
 
-    // The whole screen: the window's own depth may carry an alpha channel the converter misreads.
+    // The whole screen (the window's own depth may carry an alpha channel the converter
+    // misreads), with where the window's picture was on it: the geometry read before
+    // and after the shot agree, or the window moved meanwhile and the shot is taken again.
     Image Shot()
     {
         std::string path = dir + "/window.ppm";
-        Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 > " + path + " 2>/dev/null");
-        return ReadPpm(path);
+        for (;;) {
+            Geometry before = WindowGeometry();
+            Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 > " + path + " 2>/dev/null");
+            if (WindowGeometry() != before) continue;
+            Image image = ReadPpm(path);
+            image.window = Placement(before);
+            return image;
+        }
     }
 
-    uint32_t Pixel(const Image& image, int x, int y) const { return image.At(left + ScreenX(x), top + ScreenY(y)); }
+    static uint32_t Pixel(const Image& image, int x, int y) { return image.At(image.window.X(x), image.window.Y(y)); }
 
     // Waits until the condition holds; false after the limit.
     template <typename Condition>
@@ -209,17 +265,18 @@ protected:
     }
 
     // Row `row` of the text screen (640 × 400, stretched to the 4:3 picture) shows text,
-    // light grey on black, from its first column.
-    bool TextShown(const Image& image, int row, const std::string& text) const
+    // light grey on black, from the column given.
+    static bool TextShown(const Image& image, int row, const std::string& text, int column = 0)
     {
-        const double scaleY = scale * 480 / 400;
+        const Placement& at = image.window;
+        const double scaleY = at.scale * 480 / 400;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const uint8_t* glyph = fonts::TextModeGlyph(uint8_t(text[i]));
             for (int gy = 0; gy < 16; ++gy)
                 for (int gx = 0; gx < 8; ++gx) {
                     uint32_t want = (glyph[gy] & (0x80 >> gx)) ? 0xAAAAAAu : 0x000000u;
-                    int x = left + int(offsetX + (int(i) * 8 + gx + 0.5) * scale);
-                    int y = top + int(offsetY + (row * 16 + gy + 0.5) * scaleY);
+                    int x = at.X((column + int(i)) * 8 + gx);
+                    int y = int(at.top + (row * 16 + gy + 0.5) * scaleY);
                     if (image.At(x, y) != want) return false;
                 }
         }
@@ -233,7 +290,7 @@ protected:
         return name;
     }
 
-    bool MenuShown(const Image& image) const
+    static bool MenuShown(const Image& image)
     {
         return Pixel(image, 130, 30) == 0xAAAAAAu && Pixel(image, 600, 300) == 0x000000u;
     }
@@ -267,8 +324,6 @@ protected:
 
     std::string dir, config, display, window;
     pid_t xvfb = -1, program = -1, windowManager = -1;
-    int left = 0, top = 0;
-    double scale = 1, offsetX = 0, offsetY = 0;
 };
 
 TEST_F(RealWindow, MenuToDinamitorioAndOutThroughTheFarewell)
@@ -310,7 +365,8 @@ TEST_F(RealWindow, AControllerPluggedInMidwayClicksAndLetsGoWhenPulledOut)
     unsetenv("TRIQUEL_VIRTUAL_PAD");
     auto send = [&](const std::string& line) { std::ofstream(padLines, std::ios::app) << line << "\n"; };
     auto pointTo = [&](int x, int y) {
-        Shell("xdotool mousemove --sync " + std::to_string(left + ScreenX(x)) + " " + std::to_string(top + ScreenY(y)));
+        Placement at = Where();
+        Shell("xdotool mousemove --sync " + std::to_string(at.X(x)) + " " + std::to_string(at.Y(y)));
     };
     ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
 
@@ -433,7 +489,7 @@ TEST_F(RealWindow, AStarterThatCannotFillTheGameDirectorySaysWhyInTheWindow)
     const std::string data = ScratchDir("real-window-starter-data");
     std::filesystem::create_directories(data + "/triquel/TRIQUEL.DAT/inside");
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    StartProgram(TRIQUEL_RUN_STARTER, "^TRIQUEL");
+    StartProgram(Output::ToFile, TRIQUEL_RUN_STARTER, "^TRIQUEL");
     ASSERT_TRUE(WaitForPicture([&](const Image& image) {
         return TextShown(image, 0, "TRIQUEL no ha podido preparar tu directorio de juego.") &&
                TextShown(image, 2, (data + "/triquel/TRIQUEL.DAT").substr(0, 80));
@@ -443,6 +499,111 @@ TEST_F(RealWindow, AStarterThatCannotFillTheGameDirectorySaysWhyInTheWindow)
     Shell("xdotool key space");
     EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 1);
     unsetenv("XDG_DATA_HOME");
+}
+
+// A key's release or the mouse moving meanwhile does not cut a delay short: the
+// installation check's message stays up its six seconds, Bloquerama's missing
+// record table its five.
+TEST_F(RealWindow, DelaysLastTheirLengthWhileTheMouseMoves)
+{
+    std::atomic<bool> moving{true};
+    std::thread mover([&] {
+        while (moving) Shell("xdotool mousemove 500 500 mousemove 900 800");
+    });
+    std::remove((dir + "/FRACTAL.DAT").c_str());
+    auto started = std::chrono::steady_clock::now();
+    StartProgram();
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(120)), 4);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(5900)) << "the message went early";
+
+    dir = FreshGameDir("real-window-delays-records");
+    std::remove((dir + "/Records.Blq").c_str());
+    StartProgram();
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+    auto pressed = std::chrono::steady_clock::now();
+    Shell("xdotool key b");
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(120)), 4);
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(4900)) << "the message went early";
+    moving = false;
+    mover.join();
+}
+
+// SIGINT, SIGTERM and SIGHUP from outside end the program as closing the window
+// does: at once, in the middle of a delay, with the window's settings written.
+TEST_F(RealWindow, SignalsFromOutsideCloseTheWindow)
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        dir = FreshGameDir("real-window-signal-" + std::to_string(signal));
+        std::filesystem::remove_all(config);
+        std::remove((dir + "/FRACTAL.DAT").c_str());  // six seconds of message
+        StartProgram();
+        ASSERT_TRUE(WaitFor([&] { return OutputHas("ATENCION"); })) << "no message";
+        auto sent = std::chrono::steady_clock::now();
+        kill(program, signal);
+        EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0) << strsignal(signal);
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(4)) << strsignal(signal) << " waited";
+        EXPECT_NE(ReadText(config + "/triquel/window").find("fullscreen=0\n"), std::string::npos) << strsignal(signal);
+    }
+}
+
+// A bouncing button or an auto-clicker: thousands of clicks hold up neither a key nor the close.
+TEST_F(RealWindow, AFloodOfClicksHoldsUpNeitherKeysNorTheClose)
+{
+    StartProgram();
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+    Placement at = Where();
+    const std::string nowhere = std::to_string(at.X(630)) + " " + std::to_string(at.Y(200));  // no button, here or on the board
+    Shell("xdotool mousemove --sync " + nowhere + " click --repeat 3000 --delay 1 1");
+    auto flooded = std::chrono::steady_clock::now();
+    Shell("xdotool key d");
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !MenuShown(image); })) << "the key was not taken";
+    EXPECT_LT(std::chrono::steady_clock::now() - flooded, std::chrono::seconds(20)) << "the key waited behind the clicks";
+
+    Shell("xdotool click --repeat 3000 --delay 1 1");
+    flooded = std::chrono::steady_clock::now();
+    CloseWindow();
+    EXPECT_LT(std::chrono::steady_clock::now() - flooded, std::chrono::seconds(20)) << "the close waited behind the clicks";
+}
+
+// With standard output a pipe nobody reads (`triquel | true`), the program's writes
+// to it end nothing: Mabo's question, written there too, is answered and left.
+TEST_F(RealWindow, AClosedPipeAsStandardOutputEndsNothing)
+{
+    StartProgram(Output::ToAClosedPipe);
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+    Shell("xdotool key m");
+    auto question = [&](const Image& image) { return TextShown(image, 9, "2. Procesador 80286.", 23); };
+    ASSERT_TRUE(WaitForPicture(question)) << "no question";
+    Shell("xdotool key 3");
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !question(image) && !MenuShown(image); })) << "no title";
+    Shell("xdotool key x && xdotool key Escape");
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not back";
+    CloseWindow();
+}
+
+// Without a window system there is nothing to show the game on: one line says so,
+// and the program ends as when graphics cannot start, instead of playing unseen.
+TEST(WindowProgram, WithoutAWindowSystemSaysSoAndEnds)
+{
+    const std::string dir = FreshGameDir("window-program-no-display");
+    struct Case {
+        const char* environment;
+        const char* said;
+        bool alone;  // the program's line alone (a display that does not answer has Wayland's say too)
+    } cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "no window system", true},
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:64999", "cannot open a window", false},
+    };
+    for (const Case& c : cases) {
+        std::string status = Shell("cd " + dir + " && " + c.environment + " timeout 60 " TRIQUEL_WINDOW_PROGRAM
+                                   " >/dev/null 2>stderr.txt; echo $?");
+        EXPECT_EQ(status, "1\n") << c.environment;
+        std::string said = ReadText(dir + "/stderr.txt");
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.environment << ": " << said;
+        if (c.alone) {
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "more than a line: " << said;
+        }
+    }
 }
 
 }  // namespace

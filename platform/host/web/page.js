@@ -9,11 +9,16 @@ var TriquelPage = (function () {
     const restart = document.getElementById("restart");
     const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
     const events = [];
-    // What the tests and the measurements read.
-    const log = { speaker: [], scheduled: [], printed: [], firstPictureAt: 0, emulatedMicros: 0, ended: null, pausedTurns: 0 };
+    // What the measurements read; a test that asks (the page's address with ?log) also
+    // gets the speaker's changes, the sound played, the lines printed and a count of
+    // the canvas updates.
+    const logging = new URLSearchParams(location.search).has("log");
+    const log = { firstPictureAt: 0, emulatedMicros: 0, ended: null, pausedTurns: 0 };
+    if (logging) Object.assign(log, { speaker: [], scheduled: [], printed: [], errors: [], presents: 0 });
     let image = null;
     let audio = null;
     let audioNext = 0;
+    let resting = false;  // suspended by audioQuiet, to be resumed by the next tone
 
     // The largest 4:3 box the page (or the full screen) has room for, or whole multiples.
     const fit = () => TriquelComforts.fit(screen);
@@ -80,8 +85,8 @@ var TriquelPage = (function () {
     restart.addEventListener("click", () => location.reload());
 
     window.Module = {
-        print: (text) => { if (log.printed.length < 1000) log.printed.push(text); console.log(text); },
-        printErr: (text) => console.warn(text),
+        print: (text) => { if (logging && log.printed.length < 1000) log.printed.push(text); console.log(text); },
+        printErr: (text) => { if (logging && log.errors.length < 1000) log.errors.push(text); console.warn(text); },
         onRuntimeInitialized: () => { status.textContent = ""; canvas.focus(); },
         onAbort: () => { status.textContent = "El programa se ha detenido por un error."; restart.hidden = false; },
     };
@@ -107,10 +112,27 @@ var TriquelPage = (function () {
             const from = first * width * 4, to = (first + count) * width * 4;
             image.data.set(pixels.subarray(from, to), from);
             context.putImageData(image, 0, 0, 0, first, width, count);
+            if (logging) ++log.presents;
         },
         firstPicture() { log.firstPictureAt = performance.now(); },
-        // 0 before the player's first key or click, -1 while the sound starts.
-        audioRate() { return !audio ? 0 : audio.state === "running" ? audio.sampleRate : -1; },
+        // 0 before the player's first key or click, -1 while the sound starts (or, when
+        // there is sound to play, starts again after a quiet spell).
+        audioRate(wanted) {
+            if (!audio) return 0;
+            if (audio.state === "running") return audio.sampleRate;
+            if (wanted && resting && audio.state === "suspended") {
+                resting = false;
+                audio.resume().catch(() => {});
+            }
+            return -1;
+        },
+        // The speaker is quiet and nothing more is coming for now: the audio rests
+        // (its rendering costs the browser a few per cent of a core) until the next tone.
+        audioQuiet() {
+            if (!audio || audio.state !== "running") return;
+            resting = true;
+            audio.suspend().catch(() => {});
+        },
         audioAhead() { return audio ? Math.max(0, audioNext - audio.currentTime) : 0; },
         // The wave from emulated moment fromMicros on, straight after the last piece.
         audioPlay(samples, fromMicros) {
@@ -122,10 +144,11 @@ var TriquelPage = (function () {
             // Just started, or the queue ran dry: begin a little ahead of the output.
             if (audioNext < audio.currentTime + 0.01) audioNext = audio.currentTime + 0.05;
             source.start(audioNext);
-            if (log.scheduled.length < 300) log.scheduled.push({ fromMicros, when: audioNext, samples: Array.from(samples) });
+            if (logging) log.sampleRate = audio.sampleRate;
+            if (logging && log.scheduled.length < 300) log.scheduled.push({ fromMicros, when: audioNext, samples: Array.from(samples) });
             audioNext += samples.length / audio.sampleRate;
         },
-        speakerChanged(atMicros, hz) { if (log.speaker.length < 2000) log.speaker.push({ atMicros, hz }); },
+        speakerChanged(atMicros, hz) { if (logging && log.speaker.length < 2000) log.speaker.push({ atMicros, hz }); },
         toggleFullScreen,
         // The first controller in the standard mapping, read once a frame.
         readPad() {

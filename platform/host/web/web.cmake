@@ -8,12 +8,7 @@ set(PAGE_SOURCE ${CMAKE_SOURCE_DIR}/platform/host/web)
 # The platform layer ends the program with exceptions that its callers catch.
 add_compile_options(-fexceptions)
 
-add_subdirectory(platform)
-add_subdirectory(shared)
-add_subdirectory(bloquerama)
-add_subdirectory(mabo)
-add_subdirectory(dinamitorio)
-add_subdirectory(launcher)
+include(${CMAKE_SOURCE_DIR}/program_parts.cmake)
 
 add_executable(triquel platform/host/web_main.cpp)
 target_link_libraries(triquel PRIVATE triquel_launcher triquel_host_web)
