@@ -265,7 +265,12 @@ void WindowHost::Close()
 
 void WindowHost::PumpEvents()
 {
-    if (closeAsked_) Close();
+    // Closed from outside: what the window system last said of the window's place
+    // (a move or a resize just before) is taken first, so that the place kept is its own.
+    if (closeAsked_) {
+        SDL_PumpEvents();
+        Close();
+    }
     // Not SDL_PollEvent: after it, the sleep that follows no longer wakes at once for a key
     // (measured: its picture took one to two frames to show instead of a millisecond).
     SDL_PumpEvents();
