@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "settings_file.h"
+
 namespace fs = std::filesystem;
 
 namespace window_place {
@@ -76,21 +78,12 @@ std::optional<Place> Load(const std::string& path)
 
 void Save(const std::string& path, const Place& place)
 {
-    if (path.empty()) return;
-    std::error_code error;
-    fs::create_directories(fs::path(path).parent_path(), error);
-    std::string fresh = path + ".new";
-    {
-        std::ofstream out(fresh, std::ios::trunc);
-        if (!out) return;
-        const Rect& w = place.window;
-        out << "# The TRIQUEL window as it was last closed.\n"
-            << "x=" << w.x << "\ny=" << w.y << "\nwidth=" << w.width << "\nheight=" << w.height
-            << "\nfullscreen=" << (place.fullScreen ? 1 : 0) << "\n";
-        if (!out.flush()) return;
-    }
-    fs::rename(fresh, path, error);
-    if (error) fs::remove(fresh, error);
+    const Rect& w = place.window;
+    std::ostringstream out;
+    out << "# The TRIQUEL window as it was last closed.\n"
+        << "x=" << w.x << "\ny=" << w.y << "\nwidth=" << w.width << "\nheight=" << w.height
+        << "\nfullscreen=" << (place.fullScreen ? 1 : 0) << "\n";
+    settings_file::Replace(path, out.str());
 }
 
 Place Choose(const std::optional<Place>& saved, const std::vector<Rect>& screens)

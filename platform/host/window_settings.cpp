@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "settings_file.h"
 #include "volume.h"
 #include "window_place.h"
 
@@ -44,28 +45,19 @@ Settings Load(const std::string& path)
 
 void Save(const std::string& path, const Settings& settings)
 {
-    if (path.empty()) return;
-    std::error_code error;
-    fs::create_directories(fs::path(path).parent_path(), error);
-    std::string fresh = path + ".new";
-    {
-        std::ofstream out(fresh, std::ios::trunc);
-        if (!out) return;
-        out << "# The TRIQUEL window's settings.\n"
-            << "# pause=1 stops the game while the window is left (another window has the\n"
-            << "# focus, or it is minimised); pause=0 plays on.\n"
-            << "pause=" << (settings.pauseWhenLeft ? 1 : 0) << "\n"
-            << "# scaling=sharp fills the window with pixels all of one size, their edges\n"
-            << "# softened between whole multiples; scaling=whole shows the largest whole\n"
-            << "# multiple of 640 x 480 that fits, with black borders.\n"
-            << "scaling=" << (settings.scaling == Scaling::Whole ? "whole" : "sharp") << "\n"
-            << "# The sound's volume, 0 to " << volume::Loudest << " (F9 and F10), and mute=1 for none (F8).\n"
-            << "volume=" << settings.volume << "\n"
-            << "mute=" << (settings.muted ? 1 : 0) << "\n";
-        if (!out.flush()) return;
-    }
-    fs::rename(fresh, path, error);
-    if (error) fs::remove(fresh, error);
+    std::ostringstream out;
+    out << "# The TRIQUEL window's settings.\n"
+        << "# pause=1 stops the game while the window is left (another window has the\n"
+        << "# focus, or it is minimised); pause=0 plays on.\n"
+        << "pause=" << (settings.pauseWhenLeft ? 1 : 0) << "\n"
+        << "# scaling=sharp fills the window with pixels all of one size, their edges\n"
+        << "# softened between whole multiples; scaling=whole shows the largest whole\n"
+        << "# multiple of 640 x 480 that fits, with black borders.\n"
+        << "scaling=" << (settings.scaling == Scaling::Whole ? "whole" : "sharp") << "\n"
+        << "# The sound's volume, 0 to " << volume::Loudest << " (F9 and F10), and mute=1 for none (F8).\n"
+        << "volume=" << settings.volume << "\n"
+        << "mute=" << (settings.muted ? 1 : 0) << "\n";
+    settings_file::Replace(path, out.str());
 }
 
 }  // namespace window_settings

@@ -8,21 +8,14 @@
 #include "console.h"
 #include "draw_cost.h"
 #include "graphics.h"
+#include "graphics_screen.h"
 #include "host.h"
 #include "machine.h"
 
 namespace {
 
-class DrawCost : public ::testing::Test {
+class DrawCost : public GraphicsScreen {
 protected:
-    void SetUp() override
-    {
-        machine::Reset();
-        int driver = VGA, mode = VGAHi;
-        registerbgidriver_linked();
-        initgraph(driver, mode, "");
-    }
-
     template <typename Drawing>
     static uint64_t NanosOf(Drawing draw)
     {

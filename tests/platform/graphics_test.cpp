@@ -3,21 +3,12 @@
 #include <vector>
 
 #include "graphics.h"
-#include "machine.h"
+#include "graphics_screen.h"
 #include "pixels.h"
 
 namespace {
 
-class Graphics : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        machine::Reset();
-        int driver = VGA, mode = VGAHi;
-        registerbgidriver_linked();
-        initgraph(driver, mode, "");
-    }
-};
+class Graphics : public GraphicsScreen {};
 
 TEST_F(Graphics, StartsWithDefaults)
 {

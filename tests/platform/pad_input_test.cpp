@@ -176,32 +176,27 @@ TEST_F(Pad, TheStickMovesThePointerFasterTheFurtherItIsPushed)
 TEST_F(Pad, ButtonsHoldTheMouseAndAnUnplugLetsGo)
 {
     WantInput(InputKind::Mouse, "q");
+    auto buttonsDown = [] {  // as the game asks the mouse driver (function 3)
+        int16_t ax = 3, bx = -1, cx = 0, dx = 0;
+        MouseInterrupt(ax, bx, cx, dx);
+        return bx;
+    };
     mouse.StartFrame();
     pad.Press(Button::B);
-    int16_t ax = 3, bx = 0, cx = 0, dx = 0;
-    MouseInterrupt(ax, bx, cx, dx);
-    EXPECT_EQ(bx, 2);
+    EXPECT_EQ(buttonsDown(), 2);
     pad.Release(Button::B);
-    ax = 3;
-    MouseInterrupt(ax, bx, cx, dx);
-    EXPECT_EQ(bx, 2) << "a release in the frame of the press would never be seen: it waits for the next";
+    EXPECT_EQ(buttonsDown(), 2) << "a release in the frame of the press would never be seen: it waits for the next";
     mouse.StartFrame();
-    ax = 3;
-    MouseInterrupt(ax, bx, cx, dx);
-    EXPECT_EQ(bx, 0);
+    EXPECT_EQ(buttonsDown(), 0);
     mouse.StartFrame();
     pad.Press(Button::B);
     mouse.StartFrame();
     pad.ReleaseAll();
-    ax = 3;
-    MouseInterrupt(ax, bx, cx, dx);
-    EXPECT_EQ(bx, 0);
+    EXPECT_EQ(buttonsDown(), 0);
     // The page's standard gamepad: bit 1 is B.
     mouse.StartFrame();
     pad.SetStandardState(1u << 1, 0, 0);
-    ax = 3;
-    MouseInterrupt(ax, bx, cx, dx);
-    EXPECT_EQ(bx, 2);
+    EXPECT_EQ(buttonsDown(), 2);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@ inserts it), the page laid out upright and sideways, and kept for playing offlin
 
 touch_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
 Exits 77 (skipped) when the browser build or Chromium is not there."""
-import base64
 import gzip
 import json
 import os
@@ -17,19 +16,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_chromium  # noqa: E402
-from shots import Picture, script_shots  # noqa: E402
+from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
+from shots import script_shots  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
 
-MENU_BUTTONS = [(117, 17, 273, 43), (364, 17, 520, 43), (117, 77, 273, 103), (364, 77, 520, 103),
-                (275, 257, 365, 328)]
-CANVAS = """(() => {
-    const c = document.getElementById("canvas");
-    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    let s = "";
-    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-    return [c.width, c.height, btoa(s)];
-})()"""
 # The keys on screen that are shown, as their data-key.
 KEYS_SHOWN = """Array.from(document.querySelectorAll(".keys button[data-key]"))
     .filter((b) => b.offsetParent !== null).map((b) => b.dataset.key)"""
@@ -60,46 +51,19 @@ FAREWELL_QUESTION = (150, 428, 490, 465)
 DEVICES = [(412, 915), (360, 740), (768, 1024)]
 
 
-def low_record_table(name):
-    """A Bloquerama record table whose fifteen places any game beats."""
-    record = bytes([len(name)]) + name.encode().ljust(10, b"\0") + bytes(15) + b"\xff" * 4
-    return record * 15 + bytes(30)
-
-
 def store_saved_file(browser, name, data):
     """A score file stored as the page stores one, as if saved on an earlier visit."""
     browser.evaluate("(async () => { FS.writeFile('/saved/%s', new Uint8Array(%s));"
                      " await new Promise((done) => FS.syncfs(false, done)); })()" % (name, list(data)))
 
 
-class TouchPage:
-    """What the tests do with the page: read the canvas, touch it and the keys on screen."""
+class TouchPage(PageTest):
+    """What the tests do with the page: touch it and the keys on screen."""
 
-    browser = None
-
-    def canvas(self):
-        width, height, data = self.browser.evaluate(CANVAS)
-        return Picture.from_rgba(width, height, base64.b64decode(data))
-
-    def wait_for_picture(self, condition, what, limit=90):
-        deadline = time.monotonic() + limit
-        while True:
-            picture = self.canvas()
-            if condition(picture):
-                return picture
-            if time.monotonic() > deadline:
-                path = os.path.join(TMP, "failed-%s.png" % re.sub(r"\W+", "-", what))
-                self.browser.screenshot(path)
-                raise AssertionError("waited %d s for %s (page in %s)" % (limit, what, path))
-            time.sleep(0.1)
+    scratch = TMP
 
     def wait_for_region(self, shot, region, what):
         return self.wait_for_picture(lambda p: p.region(*region) == self.shots[shot].region(*region), what)
-
-    def wait_for_menu(self):
-        self.browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
-        self.wait_for_picture(lambda p: all(p.region(*b) == self.shots["menu"].region(*b) for b in MENU_BUTTONS),
-                              "the menu's buttons")
 
     def keys_shown(self):
         return self.browser.evaluate(KEYS_SHOWN)
@@ -107,9 +71,6 @@ class TouchPage:
     def wait_for_keys(self, keys, what, limit=90):
         self.browser.wait_for("JSON.stringify(%s) === %s" % (KEYS_SHOWN, json.dumps(json.dumps(keys, separators=(",", ":")))),
                               "the keys of " + what, limit)
-
-    def wait_for_input_taken(self):
-        self.browser.wait_for("TriquelPage.events.length === 0", "the program to take the input")
 
     def frames_later(self, frames=3):
         """Waits for the program to run a few frames of emulated time on from now."""
@@ -125,12 +86,6 @@ class TouchPage:
     def tap_key(self, key):
         self.browser.tap(*self.key_centre(key))
         self.wait_for_input_taken()
-
-    def picture_point(self, x, y):
-        left, top, width, height = self.browser.evaluate(
-            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
-            " return [r.left, r.top, r.width, r.height]; })()")
-        return left + (x + 0.5) * width / 640, top + (y + 0.5) * height / 480
 
     def tap_picture(self, x, y):
         self.browser.tap(*self.picture_point(x, y))
@@ -156,14 +111,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.shots = SCRIPT_SHOTS
-        cls.server = PageServer(WEB_DIR)
-        try:
-            cls.browser = Browser(find_chromium(), 412, 915)
-            cls.browser.emulate_touch_device(412, 915)
-            cls.browser.navigate(cls.server.url)
-        except BaseException:
-            cls.server.close()
-            raise
+        cls.server, cls.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
 
     @classmethod
     def tearDownClass(cls):
@@ -442,12 +390,4 @@ class KeptForOffline(TouchPage, unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if not WEB_DIR or not os.path.exists(os.path.join(WEB_DIR, "triquel.wasm")):
-        print("touch tests skipped: no browser build (make web)")
-        sys.exit(77)
-    if not find_chromium():
-        print("touch tests skipped: Chromium is not installed")
-        sys.exit(77)
-    os.makedirs(TMP, exist_ok=True)
-    result = unittest.main(argv=sys.argv[:1], exit=False, verbosity=2).result
-    sys.exit(0 if result.wasSuccessful() else 1)
+    main("touch tests", WEB_DIR, TMP)

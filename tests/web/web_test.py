@@ -14,33 +14,17 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_chromium  # noqa: E402
+from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import Picture, script_shots  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP, FAILURES = sys.argv[1:6] if len(sys.argv) >= 6 else (None,) * 5
 # The page keeps the logs the tests read only when its address asks for them.
 LOGGING = "?log"
 
-# The menu's five buttons with their frames: drawn the same on every run.
-MENU_BUTTONS = [(117, 17, 273, 43), (364, 17, 520, 43), (117, 77, 273, 103), (364, 77, 520, 103),
-                (275, 257, 365, 328)]
-CANVAS = """(() => {
-    const c = document.getElementById("canvas");
-    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    let s = "";
-    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
-    return [c.width, c.height, btoa(s)];
-})()"""
 
+class BrowserVersion(PageTest, unittest.TestCase):
+    scratch = TMP
 
-def low_record_table(name):
-    """A Bloquerama record table whose fifteen places any game beats, even one of
-    no points: each holds `name` with a score of -1 (the page is given it as if
-    saved on an earlier visit)."""
-    record = bytes([len(name)]) + name.encode().ljust(10, b"\0") + bytes(15) + b"\xff" * 4
-    return record * 15 + bytes(30)
-
-
-class BrowserVersion(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.shots = script_shots(DRIVER, INSTALLED_SET, TMP, {
@@ -51,13 +35,7 @@ class BrowserVersion(unittest.TestCase):
             "information": "wait 1500\nkey s\nwait 1500",
             "bloquerama_name": "wait 1500\nkey b\nwait 2000",
         })
-        cls.server = PageServer(WEB_DIR)
-        try:
-            cls.browser = Browser(find_chromium())
-            cls.browser.navigate(cls.server.url + LOGGING)
-        except BaseException:
-            cls.server.close()
-            raise
+        cls.server, cls.browser = open_page(WEB_DIR, LOGGING)
 
     @classmethod
     def tearDownClass(cls):
@@ -65,47 +43,22 @@ class BrowserVersion(unittest.TestCase):
         shutil.rmtree(cls.browser.profile, ignore_errors=True)
         cls.server.close()
 
-    def canvas(self):
-        width, height, data = self.browser.evaluate(CANVAS)
-        return Picture.from_rgba(width, height, base64.b64decode(data))
-
-    def wait_for_menu(self):
-        self.browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
-        self.wait_for_picture(lambda p: all(p.region(*b) == self.shots["menu"].region(*b) for b in MENU_BUTTONS),
-                              "the menu's buttons")
-
-    def wait_for_picture(self, condition, what, limit=60):
-        deadline = time.monotonic() + limit
-        while True:
-            picture = self.canvas()
-            if condition(picture):
-                return picture
-            if time.monotonic() > deadline:
-                raise AssertionError("waited %d s for %s" % (limit, what))
-            time.sleep(0.1)
-
     def wait_for_shot(self, name, share=0.99):
         return self.wait_for_picture(lambda p: p.share_with(self.shots[name]) >= share, "the screen of " + name)
-
-    def wait_for_empty_queue(self):
-        self.browser.wait_for("TriquelPage.events.length === 0", "the program to take the input")
 
     def keys(self, *keys):
         for key in keys:
             self.browser.key(key)
-            self.wait_for_empty_queue()
+            self.wait_for_input_taken()
 
     def click(self, x, y, button="left"):
         """A click at screen position (x, y), through the page's scaling of the canvas."""
-        left, top, width, height = self.browser.evaluate(
-            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
-            " return [r.left, r.top, r.width, r.height]; })()")
-        px, py = left + (x + 0.5) * width / 640, top + (y + 0.5) * height / 480
+        px, py = self.picture_point(x, y)
         bit = 1 if button == "left" else 2
         self.browser.mouse("mouseMoved", px, py)
         self.browser.mouse("mousePressed", px, py, button, bit)
         self.browser.mouse("mouseReleased", px, py, button, 0)
-        self.wait_for_empty_queue()
+        self.wait_for_input_taken()
 
     def test_1_menu_matches_the_script_drivers_and_the_page_asks_only_its_own_host(self):
         self.wait_for_menu()
@@ -333,7 +286,7 @@ class BrowserVersion(unittest.TestCase):
         # Waiting for a click, the board changes only with its clock's second: a second
         # of frames (in emulated time) with the pointer still sends one update or two.
         self.browser.mouse("mouseMoved", 300, 300)
-        self.wait_for_empty_queue()
+        self.wait_for_input_taken()
         start = self.browser.evaluate("TriquelPage.log.emulatedMicros")
         self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % (start + 300000), "a few frames")
         presents, start = self.browser.evaluate("[TriquelPage.log.presents, TriquelPage.log.emulatedMicros]")
@@ -450,13 +403,4 @@ class KeepingResult(unittest.TextTestResult):
 
 
 if __name__ == "__main__":
-    if not WEB_DIR or not os.path.exists(os.path.join(WEB_DIR, "triquel.wasm")):
-        print("browser tests skipped: no browser build (make web)")
-        sys.exit(77)
-    if not find_chromium():
-        print("browser tests skipped: Chromium is not installed")
-        sys.exit(77)
-    os.makedirs(TMP, exist_ok=True)
-    runner = unittest.TextTestRunner(verbosity=2, resultclass=KeepingResult)
-    result = unittest.main(argv=sys.argv[:1], exit=False, testRunner=runner).result
-    sys.exit(0 if result.wasSuccessful() else 1)
+    main("browser tests", WEB_DIR, TMP, KeepingResult)

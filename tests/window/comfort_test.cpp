@@ -6,9 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "real_window.h"
 #include "script_run.h"
 
 namespace fs = std::filesystem;
@@ -34,105 +35,24 @@ bool InPalette(uint32_t rgb)
     return false;
 }
 
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-    }
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(90))
-{
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-class WindowComfort : public ::testing::Test {
+class WindowComfort : public RealWindow {
 protected:
-    void SetUp() override
-    {
-        for (const char* tool : {"Xvfb", "xdotool", "xwd", "xwdtopnm", "xprop"})
-            ASSERT_FALSE(Shell(std::string("command -v ") + tool).empty()) << tool << " is missing";
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = FreshGameDir("window-comfort-" + name);
-        home = ScratchDir("window-comfort-home-" + name);
-        config = home + "/.config";
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb = fork();
-        if (xvfb == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-
     void TearDown() override
     {
-        for (pid_t* child : {&other, &program, &windowManager, &xvfb})
-            if (*child > 0) {
-                kill(*child, *child == program ? SIGKILL : SIGTERM);
-                waitpid(*child, nullptr, 0);
-                *child = -1;
-            }
-    }
-
-    void StartWindowManager()
-    {
-        ASSERT_FALSE(Shell("command -v openbox").empty()) << "openbox is missing";
-        windowManager = fork();
-        if (windowManager == 0) {
-            execlp("openbox", "openbox", "--config-file", "/dev/null", static_cast<char*>(nullptr));
-            _exit(127);
+        if (other > 0) {
+            kill(other, SIGTERM);
+            waitpid(other, nullptr, 0);
+            other = -1;
         }
-        ASSERT_TRUE(WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }))
-            << "the window manager did not start";
+        RealWindow::TearDown();
     }
 
-    // The program in its game directory, standard error kept in stderr.txt.
+    // The program in its game directory, up to its menu.
     void StartProgram()
     {
-        program = fork();
-        if (program == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(127);
-            if (!freopen("stdout.txt", "w", stdout) || !freopen("stderr.txt", "w", stderr)) _exit(127);
-            execl(TRIQUEL_WINDOW_PROGRAM, TRIQUEL_WINDOW_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        window = Shell("timeout 120 xdotool search --sync --name '^TRIQUEL' | head -1");
-        ASSERT_FALSE(window.empty());
-        ASSERT_TRUE(WaitFor([&] { return MenuShown(); })) << "the menu is not up";
-    }
-
-    void CloseWindow()
-    {
-        kill(program, SIGTERM);
-        int status = 0;
-        waitpid(program, &status, 0);
-        program = -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        RealWindow::StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(WaitForPicture([](const Image& image) { return MenuShown(image); })) << "the menu is not up";
     }
 
     // Another program's window, which takes the focus from ours.
@@ -146,86 +66,24 @@ protected:
         ASSERT_TRUE(WaitFor([] { return !Shell("xdotool search --name '^xlogo$'").empty(); })) << "no other window";
     }
 
-    std::string Title() const { return Shell("xdotool getwindowname " + window); }
-
-    struct Box {
-        int x = 0, y = 0, width = 0, height = 0;
-    };
-    Box Geometry() const
-    {
-        Box g;
-        std::istringstream lines(Shell("xdotool getwindowgeometry --shell " + window));
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind("X=", 0) == 0) g.x = std::stoi(line.substr(2));
-            if (line.rfind("Y=", 0) == 0) g.y = std::stoi(line.substr(2));
-            if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
-        }
-        return g;
-    }
-
-    // The window's inside, cut from the whole screen where the window is now (the window's
-    // own depth may carry an alpha channel the converter misreads).
-    Png Shot() const
-    {
-        const std::string ppm = dir + "/window.ppm";
-        const Box g = Geometry();
-        if (g.width <= 0) return Png{};
-        Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 | pnmcut -left " + std::to_string(g.x) +
-              " -top " + std::to_string(g.y) + " -width " + std::to_string(g.width) + " -height " +
-              std::to_string(g.height) + " > " + ppm + " 2>/dev/null");
-        Png image;
-        std::ifstream in(ppm, std::ios::binary);
-        std::string magic;
-        int maxval = 0;
-        in >> magic >> image.width >> image.height >> maxval;
-        in.get();
-        if (magic != "P6" || maxval != 255) return Png{};
-        std::vector<uint8_t> rgb(std::size_t(image.width) * std::size_t(image.height) * 3);
-        in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
-        if (!in) return Png{};
-        for (std::size_t i = 0; i < rgb.size(); i += 3)
-            image.rgb.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
-        return image;
-    }
-
-    // The game's pixel (x, y) in a shot of the window: the picture fills it at 4:3, or
-    // with wholeMultiples is the largest whole multiple that fits.
-    uint32_t GamePixel(const Png& shot, int x, int y) const
-    {
-        double scale = std::min(shot.width / 640.0, shot.height / 480.0);
-        if (wholeMultiples) scale = std::floor(scale);
-        const double left = (shot.width - 640 * scale) / 2, top = (shot.height - 480 * scale) / 2;
-        return shot.At(int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale));
-    }
-
-    bool MenuShown() const
-    {
-        Png shot = Shot();
-        return shot.width > 0 && GamePixel(shot, 130, 30) == 0xAAAAAAu && GamePixel(shot, 600, 300) == 0x000000u;
-    }
-
     // The picture holds still for a second, shot after shot.
-    bool StandsStill() const
+    bool StandsStill()
     {
-        Png first = Shot();
+        Png first = WindowShot();
         for (int i = 0; i < 4; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            if (Shot().rgb != first.rgb) return false;
+            if (WindowShot().rgb != first.rgb) return false;
         }
         return true;
     }
 
-    bool Moves() const
+    bool Moves()
     {
-        Png first = Shot();
-        return WaitFor([&] { return Shot().rgb != first.rgb; }, std::chrono::seconds(30));
+        Png first = WindowShot();
+        return WaitFor([&] { return WindowShot().rgb != first.rgb; }, std::chrono::seconds(30));
     }
 
-    bool wholeMultiples = false;
-    std::string dir, home, config, window;
-    pid_t xvfb = -1, program = -1, windowManager = -1, other = -1;
+    pid_t other = -1;
 };
 
 // The menu's fractal grows while the game runs: it stands still while another window
@@ -240,17 +98,17 @@ TEST_F(WindowComfort, PausesWhileTheWindowIsLeft)
 
     auto pausedFrom = std::chrono::steady_clock::now();
     StartOtherWindow();
-    ASSERT_TRUE(WaitFor([&] { return Title() == "TRIQUEL (en pausa)"; })) << Title();
+    ASSERT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL (en pausa)"; })) << WindowName();
     EXPECT_TRUE(StandsStill()) << "the game went on without the focus";
     Shell("xdotool windowactivate --sync " + window);
-    ASSERT_TRUE(WaitFor([&] { return Title() == "TRIQUEL"; })) << Title();
+    ASSERT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL"; })) << WindowName();
     auto pausedFor = std::chrono::steady_clock::now() - pausedFrom;
     EXPECT_TRUE(Moves()) << "the game did not go on in focus";
 
     Shell("xdotool windowminimize --sync " + window);
-    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL (en pausa)"; })) << Title();
+    EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL (en pausa)"; })) << WindowName();
     Shell("xdotool windowactivate --sync " + window);
-    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL"; })) << Title();
+    EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL"; })) << WindowName();
     EXPECT_TRUE(Moves());
     CloseWindow();
 
@@ -275,7 +133,7 @@ TEST_F(WindowComfort, PlaysOnWhenLeftIfTheSettingsSaySo)
     StartOtherWindow();
     ASSERT_TRUE(WaitFor([&] { return Shell("xdotool getwindowfocus") != window; })) << "the focus stayed";
     EXPECT_TRUE(Moves()) << "the game stopped";
-    EXPECT_EQ(Title(), "TRIQUEL");
+    EXPECT_EQ(WindowName(), "TRIQUEL");
 }
 
 // F12 writes the screen's own 640 × 480 pixels, in its 16 colours, into the pictures
@@ -306,7 +164,7 @@ TEST_F(WindowComfort, F12WritesTheScreenIntoThePicturesFolder)
                 if (entry.path().extension() == ".png") written = entry.path().string();
             return !written.empty();
         })) << "nothing in " << c.folder;
-        EXPECT_EQ(Title(), "TRIQUEL: captura en " + written);
+        EXPECT_EQ(WindowName(), "TRIQUEL: captura en " + written);
         const std::string name = fs::path(written).filename().string();
         EXPECT_EQ(name.size(), std::strlen("TRIQUEL-2026-12-20-19-30-05.png")) << name;
         EXPECT_EQ(name.rfind("TRIQUEL-20", 0), 0u) << name;
@@ -332,7 +190,7 @@ TEST_F(WindowComfort, VolumeKeysSetTheLevelHeardAndKeptForTheNextStart)
     setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
     StartProgram();
     for (int i = 0; i < 4; ++i) Shell("xdotool key --window " + window + " F9");
-    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL: volumen 4 de 10"; })) << Title();
+    EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL: volumen 4 de 10"; })) << WindowName();
     EXPECT_NE(ReadText(config + "/triquel/settings").find("\nvolume=4\n"), std::string::npos);
 
     // The loudest sample the device was given from byte offset `from` on.
@@ -352,7 +210,7 @@ TEST_F(WindowComfort, VolumeKeysSetTheLevelHeardAndKeptForTheNextStart)
     Shell("xdotool key --window " + window + " x");  // closes the box
 
     Shell("xdotool key --window " + window + " F8");
-    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL: sin sonido"; })) << Title();
+    EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL: sin sonido"; })) << WindowName();
     EXPECT_NE(ReadText(config + "/triquel/settings").find("\nmute=1\n"), std::string::npos);
     std::size_t muted = ReadBytes(sound).size() + 8192;  // past what was queued already
     Shell("xdotool key --window " + window + " s");
@@ -362,7 +220,7 @@ TEST_F(WindowComfort, VolumeKeysSetTheLevelHeardAndKeptForTheNextStart)
 
     StartProgram();
     Shell("xdotool key --window " + window + " F10");
-    EXPECT_TRUE(WaitFor([&] { return Title() == "TRIQUEL: volumen 5 de 10"; })) << Title();
+    EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL: volumen 5 de 10"; })) << WindowName();
     CloseWindow();
 }
 
@@ -386,12 +244,12 @@ TEST_F(WindowComfort, F11TogglesFullScreen)
 TEST_F(WindowComfort, SharpScalingBetweenMultiplesOrWholeMultiplesWithBorders)
 {
     StartProgram();
-    Box g = Geometry();
+    Geometry g = WindowGeometry();
     EXPECT_EQ(g.x, 80);
     EXPECT_EQ(g.y, 60);
     ASSERT_EQ(g.width, 1440);
     ASSERT_EQ(g.height, 1080);
-    Png sharp = Shot();
+    Png sharp = WindowShot();
     // Along a row through the Mabo button's face, frame and letters: no more than one
     // mixed pixel between two of the 16 colours.
     const int y = int((30 + 0.5) * 2.25);
@@ -414,7 +272,7 @@ TEST_F(WindowComfort, SharpScalingBetweenMultiplesOrWholeMultiplesWithBorders)
     std::ofstream(config + "/triquel/settings") << "scaling=whole\n";
     wholeMultiples = true;
     StartProgram();
-    Png whole = Shot();
+    Png whole = WindowShot();
     ASSERT_EQ(whole.width, 1440);
     for (uint32_t c : whole.rgb) ASSERT_TRUE(InPalette(c)) << std::hex << c;
     EXPECT_EQ(whole.At(40, 540), 0u);  // the border left of the picture

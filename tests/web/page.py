@@ -1,0 +1,105 @@
+"""What the browser tests share: the page served and opened in Chromium, its
+canvas read back, waits for what the program shows, and the run that skips
+when there is no browser build or no Chromium."""
+import base64
+import os
+import re
+import sys
+import time
+import unittest
+
+from browser import Browser, PageServer, find_chromium
+from shots import Picture
+
+# The menu's five buttons with their frames: drawn the same on every run.
+MENU_BUTTONS = [(117, 17, 273, 43), (364, 17, 520, 43), (117, 77, 273, 103), (364, 77, 520, 103),
+                (275, 257, 365, 328)]
+CANVAS = """(() => {
+    const c = document.getElementById("canvas");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let s = "";
+    for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+    return [c.width, c.height, btoa(s)];
+})()"""
+
+
+def low_record_table(name):
+    """A Bloquerama record table whose fifteen places any game beats, even one of
+    no points: each holds `name` with a score of -1 (the page is given it as if
+    saved on an earlier visit)."""
+    record = bytes([len(name)]) + name.encode().ljust(10, b"\0") + bytes(15) + b"\xff" * 4
+    return record * 15 + bytes(30)
+
+
+def open_page(folder, query="", width=1024, height=868, touch=False):
+    """The folder served and its page opened in a fresh Chromium of that size (a
+    touch device's, with touch), as (server, browser)."""
+    server = PageServer(folder)
+    try:
+        browser = Browser(find_chromium(), width, height)
+        if touch:
+            browser.emulate_touch_device(width, height)
+        browser.navigate(server.url + query)
+    except BaseException:
+        server.close()
+        raise
+    return server, browser
+
+
+class PageTest:
+    """Reading the canvas and waiting on it; `shots` holds the script driver's
+    pictures of the same screens, `scratch` the folder for the page's picture
+    when a wait gives up."""
+
+    browser = None
+    shots = None
+    scratch = None
+
+    def canvas(self):
+        width, height, data = self.browser.evaluate(CANVAS)
+        return Picture.from_rgba(width, height, base64.b64decode(data))
+
+    def wait_for_picture(self, condition, what, limit=90):
+        deadline = time.monotonic() + limit
+        while True:
+            picture = self.canvas()
+            if condition(picture):
+                return picture
+            if time.monotonic() > deadline:
+                message = "waited %d s for %s" % (limit, what)
+                if self.scratch:
+                    path = os.path.join(self.scratch, "failed-%s.png" % re.sub(r"\W+", "-", what))
+                    self.browser.screenshot(path)
+                    message += " (page in %s)" % path
+                raise AssertionError(message)
+            time.sleep(0.1)
+
+    def wait_for_menu(self):
+        self.browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
+        self.wait_for_picture(lambda p: all(p.region(*b) == self.shots["menu"].region(*b) for b in MENU_BUTTONS),
+                              "the menu's buttons")
+
+    def wait_for_input_taken(self):
+        self.browser.wait_for("TriquelPage.events.length === 0", "the program to take the input")
+
+    def picture_point(self, x, y):
+        """The page's point over the game's pixel (x, y), through the page's scaling of the canvas."""
+        left, top, width, height = self.browser.evaluate(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        return left + (x + 0.5) * width / 640, top + (y + 0.5) * height / 480
+
+
+def main(what, web_dir, scratch, resultclass=unittest.TextTestResult):
+    """Runs the module's tests and exits with their outcome, or 77 (skipped)
+    without the browser build or Chromium."""
+    if not web_dir or not os.path.exists(os.path.join(web_dir, "triquel.wasm")):
+        print("%s skipped: no browser build (make web)" % what)
+        sys.exit(77)
+    if not find_chromium():
+        print("%s skipped: Chromium is not installed" % what)
+        sys.exit(77)
+    os.makedirs(scratch, exist_ok=True)
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=resultclass)
+    result = unittest.main(module="__main__", argv=sys.argv[:1], exit=False, testRunner=runner).result
+    sys.exit(0 if result.wasSuccessful() else 1)

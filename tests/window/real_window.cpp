@@ -1,0 +1,279 @@
+#include "real_window.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fonts.h"
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Geometry& g)
+{
+    return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
+
+Placement::Placement(const Geometry& g, bool wholeMultiples)
+{
+    scale = std::min(g.width / 640.0, g.height / 480.0);
+    if (wholeMultiples) scale = std::floor(scale);
+    left = g.x + (g.width - 640 * scale) / 2;
+    top = g.y + (g.height - 480 * scale) / 2;
+}
+
+namespace {
+
+// A binary PPM (P6, maxval 255), as xwdtopnm writes it.
+Png ReadPpm(const std::string& path)
+{
+    Png image;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> image.width >> image.height >> maxval;
+    in.get();
+    if (magic != "P6" || maxval != 255) return Png{};
+    std::vector<uint8_t> rgb(std::size_t(image.width) * std::size_t(image.height) * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
+    if (!in) return Png{};
+    image.rgb.reserve(rgb.size() / 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+        image.rgb.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+    return image;
+}
+
+void Stop(pid_t& child, int signal)
+{
+    if (child <= 0) return;
+    kill(child, signal);
+    waitpid(child, nullptr, 0);
+    child = -1;
+}
+
+}  // namespace
+
+void RealWindow::SetUp()
+{
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xwdtopnm", "xprop"})
+        ASSERT_FALSE(Shell(std::string("command -v ") + tool).empty()) << tool << " is missing";
+    // Each test its own directories: ctest runs them side by side. The window keeps its
+    // settings, and F12 its shots, where the test says, not in the home of whoever runs it.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+    dir = FreshGameDir(name);
+    home = ScratchDir(name + "-home");
+    config = home + "/.config";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Xvfb tells the display it took on the descriptor we give it.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb = fork();
+    if (xvfb == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // It writes the number and the newline separately: read to the newline, or the
+    // pipe's end, so that its second write never finds the pipe closed.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display = ":" + number;
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
+void RealWindow::TearDown()
+{
+    if (HasFailure()) KeepFailureArtefacts();
+    Stop(windowManager, SIGTERM);
+    Stop(program, SIGKILL);
+    Stop(xvfb, SIGTERM);
+}
+
+// A failed test keeps what explains it: the screen as it is now, the last shot the
+// test looked at, and the program's standard output and error.
+void RealWindow::KeepFailureArtefacts()
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string kept = std::string(TRIQUEL_TEST_FAILURES) + "/" + test->test_suite_name() + "." + test->name();
+    std::filesystem::remove_all(kept);
+    std::filesystem::create_directories(kept);
+    Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 2>/dev/null | pnmtopng > " + kept + "/screen-at-end.png 2>/dev/null");
+    Shell("pnmtopng " + dir + "/window.ppm > " + kept + "/last-shot.png 2>/dev/null");
+    for (const char* file : {"stdout.txt", "stderr.txt"}) {
+        std::error_code ignored;
+        std::filesystem::copy_file(dir + "/" + file, kept + "/" + file, ignored);
+    }
+    ADD_FAILURE() << "the screen, the last shot and the program's output are kept in " << kept;
+}
+
+void RealWindow::StartProgram(Output output, const char* command, const std::string& title)
+{
+    int fds[2] = {-1, -1};
+    if (output == Output::ToAClosedPipe) {
+        ASSERT_EQ(pipe(fds), 0);
+    }
+    program = fork();
+    if (program == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        if (output == Output::ToAClosedPipe) {
+            close(fds[0]);
+            dup2(fds[1], 1);
+            close(fds[1]);
+        } else if (!freopen("stdout.txt", "w", stdout)) {  // the text screen, for the tests to wait on
+            _exit(127);
+        }
+        if (!freopen("stderr.txt", "w", stderr)) _exit(127);
+        execl(command, command, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (output == Output::ToAClosedPipe) {
+        close(fds[0]);  // nobody reads it: every write finds it closed
+        close(fds[1]);
+    }
+    window = Shell("timeout 120 xdotool search --sync --name '" + title + "' | head -1");
+    ASSERT_FALSE(window.empty());
+}
+
+// The program takes SIGTERM as its window's close.
+void RealWindow::CloseWindow()
+{
+    kill(program, SIGTERM);
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
+}
+
+int RealWindow::WaitForExit(std::chrono::seconds limit)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) == program) {
+            program = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -2;
+}
+
+void RealWindow::StartWindowManager()
+{
+    ASSERT_FALSE(Shell("command -v openbox").empty()) << "openbox is missing";
+    windowManager = fork();
+    if (windowManager == 0) {
+        execlp("openbox", "openbox", "--config-file", "/dev/null", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_TRUE(WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }))
+        << "the window manager did not start";
+}
+
+Geometry RealWindow::WindowGeometry() const
+{
+    std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + window));
+    std::string line;
+    Geometry g;
+    while (std::getline(geometry, line)) {
+        if (line.rfind("X=", 0) == 0) g.x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0) g.y = std::stoi(line.substr(2));
+        if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
+    }
+    return g;
+}
+
+std::string RealWindow::WindowName() const { return Shell("xdotool getwindowname " + window); }
+
+void RealWindow::Click(int x, int y)
+{
+    Placement at = Where();
+    Shell("xdotool mousemove --sync " + std::to_string(at.X(x)) + " " + std::to_string(at.Y(y)) +
+          " mousedown 1 mouseup 1");
+}
+
+// The whole screen, as the window's own depth may carry an alpha channel the converter
+// misreads; the geometry read before and after the shot agree, or it is taken again.
+Image RealWindow::Shot()
+{
+    const std::string path = dir + "/window.ppm";
+    for (;;) {
+        Geometry before = WindowGeometry();
+        Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 > " + path + " 2>/dev/null");
+        if (WindowGeometry() != before) continue;
+        Image image;
+        static_cast<Png&>(image) = ReadPpm(path);
+        image.geometry = before;
+        image.window = Placement(before, wholeMultiples);
+        return image;
+    }
+}
+
+Png RealWindow::WindowShot()
+{
+    const Image screen = Shot();
+    const Geometry g = screen.geometry;
+    if (screen.width <= 0 || g.width <= 0 || g.x < 0 || g.y < 0 || g.x + g.width > screen.width ||
+        g.y + g.height > screen.height)
+        return Png{};
+    Png inside;
+    inside.width = g.width;
+    inside.height = g.height;
+    inside.rgb.reserve(std::size_t(g.width) * std::size_t(g.height));
+    for (int y = g.y; y < g.y + g.height; ++y)
+        for (int x = g.x; x < g.x + g.width; ++x) inside.rgb.push_back(screen.At(x, y));
+    return inside;
+}
+
+// The text screen is 640 × 400, stretched to the 4:3 picture.
+bool RealWindow::TextShown(const Image& image, int row, const std::string& text, int column)
+{
+    const Placement& at = image.window;
+    const double scaleY = at.scale * 480 / 400;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const uint8_t* glyph = fonts::TextModeGlyph(uint8_t(text[i]));
+        for (int gy = 0; gy < 16; ++gy)
+            for (int gx = 0; gx < 8; ++gx) {
+                uint32_t want = (glyph[gy] & (0x80 >> gx)) ? 0xAAAAAAu : 0x000000u;
+                int x = at.X((column + int(i)) * 8 + gx);
+                int y = int(at.top + (row * 16 + gy + 0.5) * scaleY);
+                if (image.At(x, y) != want) return false;
+            }
+    }
+    return true;
+}
+
+bool RealWindow::MenuShown(const Image& image)
+{
+    return Pixel(image, 130, 30) == 0xAAAAAAu && Pixel(image, 600, 300) == 0x000000u;
+}
+
+bool RealWindow::OutputHas(const std::string& text) const
+{
+    return ReadText(dir + "/stdout.txt").find(text) != std::string::npos;
+}
+
+bool RealWindow::Running(const std::string& commandLine) { return !Shell("pgrep -f '^" + commandLine + "$'").empty(); }
