@@ -29,6 +29,9 @@ export DISPLAY=":$(head -1 "$WORK/display")"
 export SDL_AUDIODRIVER=dummy
 export TRIQUEL_PACE_LOG="$WORK/pace.log"
 export XDG_CONFIG_HOME="$WORK/config"  # the first start's window, and none of the user's settings touched
+# SDL's virtual controller, plugged in only for its own measurement below.
+: >"$WORK/pad"
+export TRIQUEL_VIRTUAL_PAD="$WORK/pad"
 
 cd "$WORK/game"
 START=$(date +%s%N)
@@ -56,9 +59,26 @@ xdotool key d; sleep 2
 STILL_CPU=$(cpu_over $PROGRAM_PID 10)
 xdotool key q; sleep 1
 "$BUILD/tools/key_latency" "$WINDOW" 0 92 1440 22 x 25 > "$WORK/latency"
-xdotool key Return; sleep 0.5; xdotool type exit; xdotool key Return; sleep 1
+xdotool key Return; sleep 0.5; xdotool type exit; xdotool key Return; sleep 2
+
+# Controller button to picture: A on Dinamitorio's NUEVO button, pressed on SDL's
+# virtual controller from outside the program's frame loop (a line appended to the
+# pad file, which the program's thread plays on the controller the moment it is
+# written), timed to the first change of the button's pixels (the pointer hidden
+# as the new board begins). Each press waits for the board to be drawn and the
+# button raised again.
+echo attach >>"$WORK/pad"; sleep 1
+xdotool mousemove --window "$WINDOW" 1260 259; sleep 0.5
+"$BUILD/tools/key_latency" --pad "$WORK/pad" --settle "$WINDOW" 1140 218 240 82 a 25 > "$WORK/pad_latency"
+echo detach >>"$WORK/pad"; sleep 0.5
 xdotool mousemove --window "$WINDOW" 1261 991 click 1; sleep 1  # SALIDA
-LATENCY=$(sort -n "$WORK/latency" | awk '{v[NR] = $1} END {printf "%.1f / %.1f ms", v[int((NR + 1) / 2)], v[NR]}')
+# A press whose picture never changed (−1) is counted apart, not as the fastest.
+median_worst() {
+    sort -n "$1" | awk '$1 < 0 {missed++; next} {v[++n] = $1}
+        END {printf "%.1f / %.1f ms", v[int((n + 1) / 2)], v[n]; if (missed) printf " (%d unseen)", missed}'
+}
+LATENCY=$(median_worst "$WORK/latency")
+PAD_LATENCY=$(median_worst "$WORK/pad_latency")
 
 # The farewell: twenty seconds of countdown, then S ends the program.
 xdotool key e; sleep 22; xdotool key s
@@ -102,6 +122,7 @@ row "CPU at the menu, fractal growing (10 s)" "$MENU_CPU %" "<= 2 % of one core"
 row "CPU in Bloquerama play (10 s)" "$GAME_CPU %" "<= 2 % of one core"
 row "CPU on a still screen, Dinamitorio (10 s)" "$STILL_CPU %" "<= 1.5 % of one core"
 row "key to picture, median / worst of 25" "$LATENCY" "<= 34 ms"
+row "controller to picture, median / worst of 25" "$PAD_LATENCY" "median <= 16.7 ms (one frame)"
 row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 % (emulated ${EMULATED} us, real ${REAL} us)"
 row "script driver, emulated s per real s" "$SPEED" ">= 200"
 row "start-up to the first menu frame" "$((FIRST / 1000)) ms" "<= 150 ms"

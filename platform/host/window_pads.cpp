@@ -1,5 +1,11 @@
 #include "window_pads.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
@@ -12,10 +18,25 @@ void WindowPads::Open()
     started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!started_) return;
     // Controllers already plugged in arrive as SDL_CONTROLLERDEVICEADDED events.
-    if (const char* path = std::getenv("TRIQUEL_VIRTUAL_PAD")) virtualScript_ = std::fopen(path, "r");
+    const char* path = std::getenv("TRIQUEL_VIRTUAL_PAD");
+    if (!path || !(virtualScript_ = std::fopen(path, "r"))) return;
+    virtualWatch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    stopWake_ = eventfd(0, EFD_CLOEXEC);
+    if (virtualWatch_ < 0 || stopWake_ < 0 || inotify_add_watch(virtualWatch_, path, IN_MODIFY) < 0) return;
+    stopping_ = false;
+    virtualPlayer_ = std::thread([this] { PlayVirtualPad(); });
 }
 
 bool WindowPads::Take(const SDL_Event& e)
+{
+    if (!TakeEvent(e)) return false;
+    std::lock_guard<std::mutex> lock(takenMutex_);
+    ++taken_;
+    takenChanged_.notify_all();
+    return true;
+}
+
+bool WindowPads::TakeEvent(const SDL_Event& e)
 {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
@@ -47,51 +68,95 @@ bool WindowPads::Take(const SDL_Event& e)
     }
 }
 
-void WindowPads::Update(uint64_t now)
+void WindowPads::Update(uint64_t now) { pad_.Update(now); }
+
+void WindowPads::PlayVirtualPad()
 {
-    if (virtualScript_) RunVirtualPad();
-    pad_.Update(now);
+    std::string line;
+    while (!stopping_) {
+        int c;
+        std::clearerr(virtualScript_);
+        while (!stopping_ && (c = std::fgetc(virtualScript_)) != EOF) {
+            if (c != '\n') {
+                line += char(c);
+                continue;
+            }
+            uint64_t taken;
+            {
+                std::lock_guard<std::mutex> lock(takenMutex_);
+                taken = taken_;
+            }
+            // A press and its release, or a detach and the next attach, must reach the
+            // program as two events, not cancel out before SDL next looks.
+            if (PlayLine(line)) AwaitTaken(taken);
+            line.clear();
+        }
+        if (stopping_) break;
+        // Nothing more written yet: wait for the file to grow, or for the end.
+        pollfd watched[2] = {{virtualWatch_, POLLIN, 0}, {stopWake_, POLLIN, 0}};
+        if (poll(watched, 2, -1) <= 0) continue;
+        char events[4096];
+        while (read(virtualWatch_, events, sizeof events) > 0) {
+        }
+    }
 }
 
-// One line a frame, so that a press and its release reach SDL's polls apart.
-void WindowPads::RunVirtualPad()
+bool WindowPads::PlayLine(const std::string& line)
 {
-    int c;
-    std::clearerr(virtualScript_);
-    while ((c = std::fgetc(virtualScript_)) != EOF) {
-        if (c != '\n') {
-            virtualLine_ += char(c);
-            continue;
-        }
-        std::istringstream in(virtualLine_);
-        virtualLine_.clear();
-        std::string name, value;
-        in >> name >> value;
-        if (name.empty()) continue;
-        if (name == "attach" && !virtual_) {
-            SDL_VirtualJoystickDesc desc{};
-            desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-            desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-            desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-            desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-            desc.name = "TRIQUEL virtual controller";
-            virtualIndex_ = SDL_JoystickAttachVirtualEx(&desc);
-            if (virtualIndex_ >= 0) virtual_ = SDL_JoystickOpen(virtualIndex_);
-        } else if (name == "detach" && virtual_) {
-            SDL_JoystickDetachVirtual(virtualIndex_);
-            SDL_JoystickClose(virtual_);
-            virtual_ = nullptr;
-        } else if (!virtual_) {
-            return;
-        } else if (SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
-                   b != SDL_CONTROLLER_BUTTON_INVALID) {
-            SDL_JoystickSetVirtualButton(virtual_, b, value == "down" ? SDL_PRESSED : SDL_RELEASED);
-        } else if (SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str());
-                   a != SDL_CONTROLLER_AXIS_INVALID) {
-            SDL_JoystickSetVirtualAxis(virtual_, a, Sint16(std::atoi(value.c_str())));
-        }
-        return;
+    std::istringstream in(line);
+    std::string name, value;
+    in >> name >> value;
+    if (name == "attach" && !virtual_) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "TRIQUEL virtual controller";
+        virtualIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+        if (virtualIndex_ >= 0) virtual_ = SDL_JoystickOpen(virtualIndex_);
+        return virtual_ != nullptr;
     }
+    if (name == "detach" && virtual_) {
+        SDL_JoystickDetachVirtual(virtualIndex_);
+        SDL_JoystickClose(virtual_);
+        virtual_ = nullptr;
+        return true;
+    }
+    if (!virtual_) return false;
+    if (SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str()); b != SDL_CONTROLLER_BUTTON_INVALID) {
+        Uint8 state = value == "down" ? SDL_PRESSED : SDL_RELEASED;
+        if (SDL_JoystickGetButton(virtual_, b) == state) return false;
+        SDL_JoystickSetVirtualButton(virtual_, b, state);
+        return true;
+    }
+    if (SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str()); a != SDL_CONTROLLER_AXIS_INVALID) {
+        Sint16 position = Sint16(std::atoi(value.c_str()));
+        if (SDL_JoystickGetAxis(virtual_, a) == position) return false;
+        SDL_JoystickSetVirtualAxis(virtual_, a, position);
+        return true;
+    }
+    return false;
+}
+
+void WindowPads::AwaitTaken(uint64_t taken)
+{
+    // Bounded, for a change SDL turns into no event (a stick moved within its dead zone).
+    std::unique_lock<std::mutex> lock(takenMutex_);
+    takenChanged_.wait_for(lock, std::chrono::seconds(1), [&] { return taken_ > taken || stopping_; });
+}
+
+void WindowPads::StopVirtualPad()
+{
+    if (!virtualPlayer_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(takenMutex_);
+        stopping_ = true;
+        takenChanged_.notify_all();
+    }
+    uint64_t one = 1;
+    if (write(stopWake_, &one, sizeof one) < 0) std::perror("TRIQUEL_VIRTUAL_PAD");
+    virtualPlayer_.join();
 }
 
 void WindowPads::Close()
@@ -99,8 +164,13 @@ void WindowPads::Close()
     if (!started_) return;
     for (SDL_GameController* c : open_) SDL_GameControllerClose(c);
     open_.clear();
+    StopVirtualPad();
     if (virtual_) SDL_JoystickClose(virtual_);
     virtual_ = nullptr;
+    for (int* fd : {&virtualWatch_, &stopWake_}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
     if (virtualScript_) std::fclose(virtualScript_);
     virtualScript_ = nullptr;
     started_ = false;

@@ -1,13 +1,19 @@
 // The window's game controllers, through SDL's game-controller subsystem: any
 // number plugged in before or during play, all feeding one pad::PadInput.
-// TRIQUEL_VIRTUAL_PAD=FILE attaches SDL's virtual controller, driven by the lines
-// appended to FILE ("attach", "detach", "a down", "leftx 20000" …), one a frame, for the tests.
+// TRIQUEL_VIRTUAL_PAD=FILE attaches SDL's virtual controller for the tests and the
+// bench: a thread plays each line appended to FILE ("attach", "detach", "a down",
+// "leftx 20000" …) the moment it is written, as a real controller changes whenever
+// its player moves, and goes on to the next once the program has taken the change.
 #pragma once
 
 #include <SDL.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mouse_input.h"
@@ -16,6 +22,7 @@
 class WindowPads {
 public:
     explicit WindowPads(MouseInput& mouse) : pad_(mouse) {}
+    ~WindowPads() { StopVirtualPad(); }
     // Starts the subsystem; without it the window plays on as it would.
     void Open();
     // Takes a controller's event; false for any other.
@@ -25,13 +32,28 @@ public:
     void Close();
 
 private:
-    void RunVirtualPad();
+    bool TakeEvent(const SDL_Event& e);
+    // The virtual controller's thread: waits for lines and plays them.
+    void PlayVirtualPad();
+    // Ends that thread, if it runs.
+    void StopVirtualPad();
+    // Plays one line; false when it can bring the program no event.
+    bool PlayLine(const std::string& line);
+    // Waits until the program has taken more controller events than taken.
+    void AwaitTaken(uint64_t taken);
 
     pad::PadInput pad_;
     std::vector<SDL_GameController*> open_;
     bool started_ = false;
+
     std::FILE* virtualScript_ = nullptr;
-    std::string virtualLine_;
-    SDL_Joystick* virtual_ = nullptr;
+    int virtualWatch_ = -1;  // inotify on the script, so that a line is seen at once
+    int stopWake_ = -1;      // an eventfd that wakes the thread to end
+    std::thread virtualPlayer_;
+    std::atomic<bool> stopping_{false};
+    std::mutex takenMutex_;
+    std::condition_variable takenChanged_;
+    uint64_t taken_ = 0;  // controller events the program has taken
+    SDL_Joystick* virtual_ = nullptr;  // the player thread's own
     int virtualIndex_ = -1;
 };
