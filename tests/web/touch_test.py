@@ -245,7 +245,20 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
                               "the board again")
 
         self.tap_picture(560, 115)  # NUEVO
-        self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "a new board")
+        # The new board takes a third of a second to draw, and a tap while it draws would
+        # not be seen: the board dealt (its first cells covered again), then the board and
+        # the button standing still for a fifth of a second of the program's time.
+        self.wait_for_picture(lambda p: p.region(*cell(5, 5)) == board.region(*cell(5, 5)), "a new board")
+        seen = {"regions": None, "since": 0}
+
+        def still(p):
+            now = self.browser.evaluate("TriquelPage.log.emulatedMicros")
+            regions = (p.region(0, 0, 499, 479), p.region(500, 90, 639, 140))
+            if regions != seen["regions"]:
+                seen.update(regions=regions, since=now)
+                return False
+            return now - seen["since"] >= 200000
+        self.wait_for_picture(still, "the new board drawn")
         self.tap_picture(560, 440)  # SALIDA
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu again")
