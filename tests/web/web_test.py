@@ -271,6 +271,8 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.pad_press(0)  # A: any key ends the intro
         bottom = (0, 380, 639, 479)
         self.wait_for_picture(lambda p: p.region(*bottom) != intro.region(*bottom), "the title screen")
+        # The title reads J and Esc once it is drawn; a button before then is the intro's any key.
+        self.browser.wait_for("TriquelKeys.log.reading === '2:106,27'", "the title's keys")
         self.pad_press(9)  # Start: Esc leaves the title
         self.wait_for_menu()
         self.browser.evaluate("testPad.connected = false")

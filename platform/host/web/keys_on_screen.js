@@ -72,7 +72,7 @@ var TriquelKeys = (function () {
     }
     let shown = null;
     let held = null;  // { button, timer }
-    const log = { presses: 0, repeats: 0 };
+    const log = { presses: 0, repeats: 0, reading: "" };
 
     function letGo() {
         if (!held) return;
@@ -183,6 +183,7 @@ var TriquelKeys = (function () {
     // What the screen reads, from the program. A screen that reads nothing
     // for a moment (an animation between two readings) keeps the keys shown.
     function want(kind, codes) {
+        log.reading = kind + ":" + codes.join(",");  // for the tests: what the screen reads now
         clearTimeout(pending);
         const screen = screenFor(kind, codes);
         if (screen.left.length + screen.right.length === 0) pending = setTimeout(() => show(screen), 300);
