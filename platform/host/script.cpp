@@ -62,12 +62,13 @@ ScriptHost::ScriptHost(std::FILE* script, std::FILE* soundLog) : script_(script)
 
 void ScriptHost::Advance(uint64_t now)
 {
-    // A controller's clicks reach the machine a button change a frame, as in the window.
+    // A controller is read once a frame, its clicks reaching the machine a button
+    // change a frame, as in the window.
     if (now >= nextFrame_) {
         nextFrame_ = now + machine::FrameMicros;
         mouse_.StartFrame();
+        pad_.Update(now);
     }
-    pad_.Update(now);
     while (now >= deadline_) {
         if (awaited_.kind != Awaited::Kind::None) {
             if (!UntilSeen(now)) {
