@@ -1,7 +1,7 @@
 "use strict";
 // The page's half of the browser host: the canvas, the keyboard and mouse
 // queue, the speaker through Web Audio and the end of the program.
-// platform/host/web_host.cpp calls in through TriquelPage.
+// hosts/web/web_host.cpp calls in through TriquelPage.
 var TriquelPage = (function () {
     const canvas = document.getElementById("canvas");
     const screen = document.getElementById("screen");
