@@ -6,7 +6,7 @@
 #include "pacing.h"
 
 // The emulated wall clock: a start date and time plus emulated time, set
-// forward (never back) when it lags behind the wall clock.
+// forward (never back) by whole minutes when it lags behind the wall clock.
 namespace {
 namespace chrono = std::chrono;
 using Hundredths = chrono::duration<int64_t, std::centi>;
@@ -59,8 +59,10 @@ void SetStartClock(int year, int month, int day, int hour, int minute, int secon
 
 void BringClockForward()
 {
+    // Whole minutes keep the second and its hundredths where they stood: a loop that
+    // counts changes of the second counts the seconds played, not the time away.
     const auto lag = WallNow() - Now();
-    if (lag > Hundredths(0)) forward += lag;
+    if (lag >= chrono::minutes(1)) forward += chrono::floor<chrono::minutes>(lag);
 }
 }  // namespace machine
 

@@ -21,8 +21,9 @@ uint64_t EmulatedMicros();
 uint64_t DrawingNanos();
 // Sets the emulated date and time of day at the start (local wall-clock fields).
 void SetStartClock(int year, int month, int day, int hour, int minute, int second);
-// Sets the time of day forward to the wall clock when it lags behind it (after a stall
-// or a pause, when emulated time stood still while the wall clock went on); never back.
+// Sets the time of day forward by the whole minutes it lags behind the wall clock (after a
+// stall or a pause, when emulated time stood still while the wall clock went on); never
+// back, and the second it shows stays where it stood.
 void BringClockForward();
 
 // ---- Input (keyboard.cpp, mouse_driver.cpp) --------------------------------

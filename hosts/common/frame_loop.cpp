@@ -30,6 +30,7 @@ void FrameLoopHost::Advance(uint64_t now)
     lastEmulated_ = now;
     nextFrame_ = now + machine::FrameMicros;
     TakeInput();
+    HoldWhileLeft(now);
     RenderAudio(now);
     // While catching up, frames come faster than the eye needs: show about 60 a second.
     // What a key or a click just changed is shown at once.
@@ -51,12 +52,22 @@ void FrameLoopHost::KeepPace(uint64_t now)
         uint64_t ahead = pace_.Ahead(RealMicros(), now);
         if (ahead < ShortestSleepMicros || (inputWaiting_ && ahead <= machine::FrameMicros)) break;
         if (Sleep(ahead)) inputWaiting_ = true;
+        HoldWhileLeft(now);
         lastTurn_ = RealMicros();
     }
     if (RealMicros() - lastTurn_ >= LongestTurnMicros) {
         GiveTurn();
         lastTurn_ = RealMicros();
     }
+}
+
+void FrameLoopHost::HoldWhileLeft(uint64_t now)
+{
+    if (!PlayerLeft()) return;
+    // In the middle of a delay, the part real time has not yet reached is served afterwards.
+    const uint64_t reached = std::min(now, EmulatedNow());
+    WaitWhileLeft();
+    ResumePace(reached);
 }
 
 bool FrameLoopHost::ComposePicture(bool cursorAllowed)

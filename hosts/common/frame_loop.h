@@ -27,11 +27,16 @@ protected:
     virtual bool Sleep(uint64_t micros) = 0;
     // Running behind for a while: lets the host's surroundings have their turn.
     virtual void GiveTurn() {}
+    // The player is away (focus lost, minimised, hidden, the controller pulled out)
+    // and the game is to wait.
+    virtual bool PlayerLeft() { return false; }
+    // Waits until PlayerLeft() no longer holds; the frame loop keeps the machine where it stood.
+    virtual void WaitWhileLeft() {}
 
     // Emulated time 0 is now.
     void StartPace();
     // Goes on from emulated time nowMicros after it stood still (the player left the
-    // window or the page): the time of day catches up with the wall clock.
+    // window or the page): the time of day catches up with the wall clock by whole minutes.
     void ResumePace(uint64_t nowMicros);
     // Brings picture_ and changed_ up to date, the text cursor shown in its blink's
     // on phase if cursorAllowed; true the first time the picture is graphics that
@@ -50,6 +55,9 @@ protected:
 
 private:
     void KeepPace(uint64_t nowMicros);
+    // While the player is away, emulated time stands where real time had brought it,
+    // however much of a delay that booked up to nowMicros is still to come.
+    void HoldWhileLeft(uint64_t nowMicros);
 
     PaceReckoning pace_;
     frame::Composer composer_;

@@ -77,7 +77,8 @@ uint64_t WebHost::RealMicros() { return uint64_t(emscripten_get_now() * 1000.0);
 
 bool WebHost::Sleep(uint64_t micros)
 {
-    emscripten_sleep(unsigned(micros / 1000));
+    // A frame at a time, so that the page left in the middle of a long delay stops it there.
+    emscripten_sleep(unsigned(std::min(micros, machine::FrameMicros) / 1000));
     return false;
 }
 
@@ -114,14 +115,14 @@ void WebHost::TakeInput()
     int pressed = web_read_pad(axes);
     if (pressed >= 0) pad_.SetStandardState(uint32_t(pressed), axes[0], axes[1]);
     else pad_.ReleaseAll();  // none, or unplugged: nothing stays held
-    if (web_page_left()) WaitWhileLeft();
 }
+
+bool WebHost::PlayerLeft() { return web_page_left(); }
 
 void WebHost::WaitWhileLeft()
 {
     // The page takes its turns meanwhile; the game and its clocks stand still.
     while (web_page_left()) emscripten_sleep(100);
-    ResumePace(LastEmulated());
 }
 
 void WebHost::TellInputWants()

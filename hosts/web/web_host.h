@@ -33,7 +33,8 @@ private:
     // The picture scaled to the page's view, changed pixels only.
     void PresentView();
     // While the page is hidden or another window has the focus (the player's setting).
-    void WaitWhileLeft();
+    bool PlayerLeft() override;
+    void WaitWhileLeft() override;
 
     SpeakerWave wave_;
     std::vector<float> audioBuffer_;

@@ -154,10 +154,11 @@ void WindowHost::TakeInput()
     mouse_.StartFrame();
     pads_.Update(LastEmulated());
     PumpEvents();
-    if (settings_.pauseWhenLeft && focus_.Left()) WaitWhileLeft(LastEmulated());
 }
 
-void WindowHost::WaitWhileLeft(uint64_t now)
+bool WindowHost::PlayerLeft() { return settings_.pauseWhenLeft && focus_.Left(); }
+
+void WindowHost::WaitWhileLeft()
 {
     if (audio_) SDL_ClearQueuedAudio(audio_);
     title_.SetPaused(true);
@@ -187,7 +188,6 @@ void WindowHost::WaitWhileLeft(uint64_t now)
     for (SDL_Event& e : held) SDL_PushEvent(&e);
     title_.SetPaused(false);
     ShowTitle();
-    ResumePace(now);
 }
 
 void WindowHost::ShowTitle()

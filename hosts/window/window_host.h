@@ -46,8 +46,9 @@ private:
     // What a host key asks for: full screen, the volume, a screenshot.
     void TakeEffect(keys::Effect effect, bool repeat);
     void VolumeChanged();
-    // While the player is away from the window: emulated time stands still, the speaker is quiet.
-    void WaitWhileLeft(uint64_t nowMicros);
+    bool PlayerLeft() override;
+    // While the player is away from the window: the speaker is quiet, the title says so.
+    void WaitWhileLeft() override;
     void ShowTitle();
     void RenderAudio(uint64_t nowMicros) override;
     uint64_t RealMicros() override;

@@ -21,6 +21,9 @@ public:
     // What the host finds waiting at a frame's start.
     std::function<void()> atFrameStart = [] {};
     MouseInput mouse;
+    bool left = false;
+    uint64_t away = 0;  // how long the player stays away once they leave
+    int pauses = 0;
 
     void Begin() { StartPace(); }
     void SpeakerChanged(uint64_t, int) override {}
@@ -33,6 +36,13 @@ private:
         mouse.StartFrame();
         atFrameStart();
         atFrameStart = [] {};
+    }
+    bool PlayerLeft() override { return left; }
+    void WaitWhileLeft() override
+    {
+        ++pauses;
+        real += away;
+        left = false;
     }
     void RenderAudio(uint64_t) override {}
     void Present() override { ++presents; }
@@ -77,6 +87,29 @@ TEST(FrameLoop, InputDuringAFramesSleepReachesTheProgramAtOnceAndIsShown)
     host.real += 100;  // the program took the key and drew: shown at the next frame, however soon
     host.Advance(2 * machine::FrameMicros);
     EXPECT_EQ(host.presents, shown + 1);
+}
+
+// The player leaves at the start of a five-second delay and comes back three seconds
+// later: the delay stops where it stood and serves the rest afterwards.
+TEST(FrameLoop, LeavingInTheMiddleOfADelayKeepsTheRestOfIt)
+{
+    FakeHost host;
+    host.Begin();
+    host.away = 3000000;
+    host.duringSleep = [&](uint64_t) {
+        host.left = host.pauses == 0;
+        return host.left;
+    };
+    host.Advance(5000000);
+    EXPECT_EQ(host.pauses, 1);
+    EXPECT_GE(host.real, 1000000u + 8000000u - machine::FrameMicros);
+    EXPECT_LE(host.real, 1000000u + 8000000u);
+    // Left at a frame's start, between two polls: the next frame is a frame later.
+    host.left = true;
+    host.away = 60000000;
+    host.Advance(5000000 + machine::FrameMicros);
+    EXPECT_EQ(host.pauses, 2);
+    EXPECT_LE(host.real, 1000000u + 68000000u + machine::FrameMicros);
 }
 
 // A press taken at a frame's start and its release arriving during that frame's

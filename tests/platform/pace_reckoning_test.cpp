@@ -45,8 +45,9 @@ std::tm LocalNow()
 }
 
 // A clock that lags the wall clock by ten minutes, as after a stall of ten minutes: the
-// stall sets it forward to the wall clock; one that runs ahead is never set back.
-TEST(PaceReckoning, AStallSetsTheTimeOfDayForwardToTheWallClockNeverBack)
+// stall sets it forward by whole minutes, its second unchanged, to within a minute of the
+// wall clock; one that runs ahead is never set back.
+TEST(PaceReckoning, AStallSetsTheTimeOfDayForwardByWholeMinutesNeverBack)
 {
     pacing::ResetClock();
     std::tm now = LocalNow();
@@ -62,9 +63,13 @@ TEST(PaceReckoning, AStallSetsTheTimeOfDayForwardToTheWallClockNeverBack)
     int64_t lag = now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec - SecondsOfDay();
     EXPECT_NEAR(lag, 600, 2);
 
+    const int64_t stalledAt = SecondsOfDay();
     EXPECT_EQ(pace.Ahead(9000000, 1000000), 0u);  // a stall
     now = LocalNow();
-    EXPECT_NEAR(SecondsOfDay(), now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec, 2);
+    const int64_t after = SecondsOfDay();
+    EXPECT_EQ((after - stalledAt) % 60, 0) << "the second moved";
+    EXPECT_GE(after - stalledAt, 540);
+    EXPECT_LE(now.tm_hour * 3600 + now.tm_min * 60 + now.tm_sec - after, 61);
 
     std::time_t ahead = std::time(nullptr) + 600;
     std::tm later{};
@@ -73,6 +78,15 @@ TEST(PaceReckoning, AStallSetsTheTimeOfDayForwardToTheWallClockNeverBack)
                            later.tm_sec);
     int64_t set = SecondsOfDay();
     pace.Resume(20000000, 2000000);  // after a pause
+    EXPECT_NEAR(SecondsOfDay(), set, 1);
+
+    // Three seconds away: the second the games count goes on where it stood.
+    std::time_t away = std::time(nullptr) - 3;
+    std::tm left{};
+    localtime_r(&away, &left);
+    machine::SetStartClock(left.tm_year + 1900, left.tm_mon + 1, left.tm_mday, left.tm_hour, left.tm_min, left.tm_sec);
+    set = SecondsOfDay();
+    pace.Resume(30000000, 3000000);
     EXPECT_NEAR(SecondsOfDay(), set, 1);
 }
 
