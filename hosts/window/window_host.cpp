@@ -96,6 +96,7 @@ void WindowHost::AskToClose()
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);  // wakes the host if it sleeps; fails harmlessly before SDL starts
+    WindowWait::Wake();
 }
 
 bool WindowHost::Open(bool windowSystemOnly)
@@ -123,6 +124,7 @@ bool WindowHost::Open(bool windowSystemOnly)
                                SDL_WINDOW_RESIZABLE | (place.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return false;
     SetWindowIcon(window_);
+    wait_.Open(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     pads_.Open();
@@ -156,20 +158,27 @@ void WindowHost::TakeInput()
     PumpEvents();
 }
 
-bool WindowHost::PlayerLeft() { return settings_.pauseWhenLeft && focus_.Left(); }
+bool WindowHost::PlayerLeft() { return (settings_.pauseWhenLeft && focus_.Left()) || pads_.Unplugged(); }
 
 void WindowHost::WaitWhileLeft()
 {
     if (audio_) SDL_ClearQueuedAudio(audio_);
-    title_.SetPaused(true);
-    ShowTitle();
+    auto showPause = [&] {
+        const bool away = settings_.pauseWhenLeft && focus_.Left();
+        title_.SetPaused(true, pads_.Unplugged() && !away ? "mando desconectado" : "");
+        ShowTitle();
+    };
+    showPause();
     // Keys and clicks that come meanwhile (the click that brings the window back) wait
-    // for the game to go on; the pointer's moves are not worth keeping.
+    // for the game to go on; the pointer's moves are not worth keeping. After a controller
+    // was pulled out, the button or key that goes on is the player's "I am back", not play.
     std::vector<SDL_Event> held;
-    while (focus_.Left()) {
+    bool playedOn = false;
+    while (PlayerLeft()) {
         if (closeAsked_) Close();
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, 250)) continue;
+        if (!wait_.Wait(250) || SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) continue;
+        const bool away = settings_.pauseWhenLeft && focus_.Left();
         switch (e.type) {
         case SDL_QUIT:
             Close();
@@ -180,10 +189,28 @@ void WindowHost::WaitWhileLeft()
             break;
         case SDL_MOUSEMOTION:
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            wait_.WatchControllers();
+            pads_.Take(e);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (!away && pads_.Unplugged()) {
+                pads_.PlayOn();
+                playedOn = true;
+                break;
+            }
+            [[fallthrough]];
         default:
             if (held.size() < 64) held.push_back(e);
             break;
         }
+        showPause();
+    }
+    if (playedOn) {
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_TEXTINPUT);  // the key's character
     }
     for (SDL_Event& e : held) SDL_PushEvent(&e);
     title_.SetPaused(false);
@@ -239,7 +266,7 @@ void WindowHost::VolumeChanged()
 bool WindowHost::Sleep(uint64_t micros)
 {
     // A key or a click arriving meanwhile reaches the program at once.
-    if (!SDL_WaitEventTimeout(nullptr, int(micros / 1000))) return false;
+    if (!wait_.Wait(int(micros / 1000))) return false;
     PumpEvents();
     return true;
 }
@@ -276,6 +303,7 @@ void WindowHost::PumpEvents()
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) wait_.WatchControllers();
         if (pads_.Take(e)) continue;
         switch (e.type) {
         case SDL_QUIT:
@@ -344,7 +372,7 @@ void WindowHost::ProgramEnded(int /*exitCode*/)
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     for (;;) {
         SDL_Event e;
-        if (!SDL_WaitEventTimeout(&e, 250)) continue;
+        if (!wait_.Wait(250) || SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) continue;
         switch (e.type) {
         case SDL_QUIT:
         case SDL_KEYDOWN:
@@ -442,6 +470,7 @@ void WindowHost::Shutdown()
     audio_ = 0;
     SavePlace();
     pads_.Close();
+    wait_.Close();
     // The settings file is there to be found and edited after the first game.
     std::error_code error;
     if (!settingsPath_.empty() && !std::filesystem::exists(settingsPath_, error))

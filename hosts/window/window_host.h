@@ -19,6 +19,7 @@
 #include "window_settings.h"
 #include "window_surface.h"
 #include "window_title.h"
+#include "window_wait.h"
 
 class WindowHost : public FrameLoopHost {
 public:
@@ -73,6 +74,7 @@ private:
     std::string settingsPath_;
     window_settings::Settings settings_;
     WindowFocus focus_;
+    WindowWait wait_;
     WindowTitle title_;
     std::string shownTitle_ = "TRIQUEL";
     static std::atomic<bool> closeAsked_;

@@ -5,9 +5,12 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
+
+#include "window_wait.h"
 
 static_assert(int(pad::Button::DpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT && int(pad::Button::A) == SDL_CONTROLLER_BUTTON_A &&
               int(pad::Button::Start) == SDL_CONTROLLER_BUTTON_START);
@@ -36,39 +39,54 @@ bool WindowPads::Take(const SDL_Event& e)
     return true;
 }
 
+pad::PadInput* WindowPads::Input(SDL_JoystickID id)
+{
+    for (Controller& c : open_)
+        if (c.id == id) return c.input.get();
+    return nullptr;
+}
+
 bool WindowPads::TakeEvent(const SDL_Event& e)
 {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) open_.push_back(c);
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            if (Input(id)) SDL_GameControllerClose(c);  // already open
+            else open_.push_back({c, id, std::make_unique<pad::PadInput>(mouse_)});
+        }
         return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-        // A controller pulled out mid-game lets go of whatever it held.
+        // A controller pulled out lets go of whatever it held, and a game in play waits.
         for (auto i = open_.begin(); i != open_.end(); ++i) {
-            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*i)) == e.cdevice.which) {
-                SDL_GameControllerClose(*i);
-                open_.erase(i);
-                break;
-            }
+            if (i->id != e.cdevice.which) continue;
+            i->input->ReleaseAll();
+            SDL_GameControllerClose(i->controller);
+            open_.erase(i);
+            if (machine::CurrentInputWants().kind == InputKind::PlayKeys) unplugged_ = true;
+            break;
         }
-        pad_.ReleaseAll();
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.button < int(pad::Button::Count)) {
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) pad_.Press(pad::Button(e.cbutton.button));
-            else pad_.Release(pad::Button(e.cbutton.button));
+        if (pad::PadInput* input = Input(e.cbutton.which); input && e.cbutton.button < int(pad::Button::Count)) {
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) input->Press(pad::Button(e.cbutton.button));
+            else input->Release(pad::Button(e.cbutton.button));
         }
         return true;
     case SDL_CONTROLLERAXISMOTION:
-        if (e.caxis.axis < int(pad::Axis::Count)) pad_.SetAxis(pad::Axis(e.caxis.axis), e.caxis.value);
+        if (pad::PadInput* input = Input(e.caxis.which); input && e.caxis.axis < int(pad::Axis::Count))
+            input->SetAxis(pad::Axis(e.caxis.axis), e.caxis.value);
         return true;
     default:
         return false;
     }
 }
 
-void WindowPads::Update(uint64_t now) { pad_.Update(now); }
+void WindowPads::Update(uint64_t now)
+{
+    for (Controller& c : open_) c.input->Update(now);
+}
 
 void WindowPads::PlayVirtualPad()
 {
@@ -88,7 +106,10 @@ void WindowPads::PlayVirtualPad()
             }
             // A press and its release, or a detach and the next attach, must reach the
             // program as two events, not cancel out before SDL next looks.
-            if (PlayLine(line)) AwaitTaken(taken);
+            if (PlayLine(line)) {
+                WindowWait::Wake();
+                AwaitTaken(taken);
+            }
             line.clear();
         }
         if (stopping_) break;
@@ -105,35 +126,45 @@ bool WindowPads::PlayLine(const std::string& line)
 {
     std::istringstream in(line);
     std::string name, value;
-    in >> name >> value;
-    if (name == "attach" && !virtual_) {
+    in >> name;
+    int number = 1;
+    if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) {
+        number = std::atoi(name.c_str());
+        in >> name;
+    }
+    in >> value;
+    if (number < 1 || number > VirtualPads) return false;
+    SDL_Joystick*& pad = virtual_[std::size_t(number - 1)];
+    if (name == "attach" && !pad) {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         desc.name = "TRIQUEL virtual controller";
-        virtualIndex_ = SDL_JoystickAttachVirtualEx(&desc);
-        if (virtualIndex_ >= 0) virtual_ = SDL_JoystickOpen(virtualIndex_);
-        return virtual_ != nullptr;
+        int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0) pad = SDL_JoystickOpen(index);
+        return pad != nullptr;
     }
-    if (name == "detach" && virtual_) {
-        SDL_JoystickDetachVirtual(virtualIndex_);
-        SDL_JoystickClose(virtual_);
-        virtual_ = nullptr;
+    if (name == "detach" && pad) {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+        SDL_JoystickClose(pad);
+        pad = nullptr;
         return true;
     }
-    if (!virtual_) return false;
+    if (!pad) return false;
     if (SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str()); b != SDL_CONTROLLER_BUTTON_INVALID) {
         Uint8 state = value == "down" ? SDL_PRESSED : SDL_RELEASED;
-        if (SDL_JoystickGetButton(virtual_, b) == state) return false;
-        SDL_JoystickSetVirtualButton(virtual_, b, state);
+        if (SDL_JoystickGetButton(pad, b) == state) return false;
+        SDL_JoystickSetVirtualButton(pad, b, state);
         return true;
     }
     if (SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str()); a != SDL_CONTROLLER_AXIS_INVALID) {
         Sint16 position = Sint16(std::atoi(value.c_str()));
-        if (SDL_JoystickGetAxis(virtual_, a) == position) return false;
-        SDL_JoystickSetVirtualAxis(virtual_, a, position);
+        if (SDL_JoystickGetAxis(pad, a) == position) return false;
+        SDL_JoystickSetVirtualAxis(pad, a, position);
         return true;
     }
     return false;
@@ -162,11 +193,13 @@ void WindowPads::StopVirtualPad()
 void WindowPads::Close()
 {
     if (!started_) return;
-    for (SDL_GameController* c : open_) SDL_GameControllerClose(c);
+    for (Controller& c : open_) SDL_GameControllerClose(c.controller);
     open_.clear();
     StopVirtualPad();
-    if (virtual_) SDL_JoystickClose(virtual_);
-    virtual_ = nullptr;
+    for (SDL_Joystick*& pad : virtual_) {
+        if (pad) SDL_JoystickClose(pad);
+        pad = nullptr;
+    }
     for (int* fd : {&virtualWatch_, &stopWake_}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;

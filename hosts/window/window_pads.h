@@ -1,16 +1,21 @@
 // The window's game controllers, through SDL's game-controller subsystem: any
-// number plugged in before or during play, all feeding one pad::PadInput.
-// TRIQUEL_VIRTUAL_PAD=FILE attaches SDL's virtual controller for the tests and the
+// number plugged in before or during play, each with a pad::PadInput of its own,
+// so that each holds its own buttons. One pulled out while a game is in play
+// pauses it until a button or a key.
+// TRIQUEL_VIRTUAL_PAD=FILE attaches SDL's virtual controllers for the tests and the
 // bench: a thread plays each line appended to FILE ("attach", "detach", "a down",
-// "leftx 20000" …) the moment it is written, as a real controller changes whenever
-// its player moves, and goes on to the next once the program has taken the change.
+// "leftx 20000" …, for the first controller; "2 attach", "2 a down" … for the
+// second) the moment it is written, as a real controller changes whenever its
+// player moves, and goes on to the next once the program has taken the change.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,7 +26,7 @@
 
 class WindowPads {
 public:
-    explicit WindowPads(MouseInput& mouse) : pad_(mouse) {}
+    explicit WindowPads(MouseInput& mouse) : mouse_(mouse) {}
     ~WindowPads() { StopVirtualPad(); }
     // Starts the subsystem; without it the window plays on as it would.
     void Open();
@@ -29,6 +34,10 @@ public:
     bool Take(const SDL_Event& e);
     // Once a frame, before the events: repeats and the stick's pointer.
     void Update(uint64_t nowMicros);
+    // A controller was pulled out while a game was in play, and the game waits.
+    bool Unplugged() const { return unplugged_; }
+    // A button or a key after it: the game goes on.
+    void PlayOn() { unplugged_ = false; }
     void Close();
 
 private:
@@ -42,9 +51,17 @@ private:
     // Waits until the program has taken more controller events than taken.
     void AwaitTaken(uint64_t taken);
 
-    pad::PadInput pad_;
-    std::vector<SDL_GameController*> open_;
+    struct Controller {
+        SDL_GameController* controller;
+        SDL_JoystickID id;
+        std::unique_ptr<pad::PadInput> input;
+    };
+    pad::PadInput* Input(SDL_JoystickID id);
+
+    MouseInput& mouse_;
+    std::vector<Controller> open_;
     bool started_ = false;
+    bool unplugged_ = false;
 
     std::FILE* virtualScript_ = nullptr;
     int virtualWatch_ = -1;  // inotify on the script, so that a line is seen at once
@@ -54,6 +71,7 @@ private:
     std::mutex takenMutex_;
     std::condition_variable takenChanged_;
     uint64_t taken_ = 0;  // controller events the program has taken
-    SDL_Joystick* virtual_ = nullptr;  // the player thread's own
-    int virtualIndex_ = -1;
+    // The player thread's own virtual controllers, by the number their lines begin with.
+    static constexpr int VirtualPads = 4;
+    std::array<SDL_Joystick*, VirtualPads> virtual_{};
 };

@@ -12,7 +12,7 @@ void WindowTitle::Note(const std::string& note, uint64_t now)
 
 std::string WindowTitle::Text(uint64_t now) const
 {
-    if (paused_) return "TRIQUEL (en pausa)";
+    if (paused_) return why_.empty() ? "TRIQUEL (en pausa)" : "TRIQUEL (en pausa: " + why_ + ")";
     if (now < noteUntil_) return "TRIQUEL: " + note_;
     return "TRIQUEL";
 }

@@ -8,7 +8,12 @@
 
 class WindowTitle {
 public:
-    void SetPaused(bool paused) { paused_ = paused; }
+    // Paused: "TRIQUEL (en pausa)", or "TRIQUEL (en pausa: why)".
+    void SetPaused(bool paused, const std::string& why = "")
+    {
+        paused_ = paused;
+        why_ = why;
+    }
     // Shows "TRIQUEL: note" from real time nowMicros for a few seconds.
     void Note(const std::string& note, uint64_t nowMicros);
     // The title due at real time nowMicros.
@@ -16,6 +21,7 @@ public:
 
 private:
     bool paused_ = false;
+    std::string why_;
     std::string note_;
     uint64_t noteUntil_ = 0;
 };
