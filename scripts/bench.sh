@@ -57,6 +57,18 @@ WINDOW=$(xdotool search --name '^TRIQUEL$' | head -1)
 # Dinamitorio waiting for a click: nothing moves but the clock's second.
 xdotool key d; sleep 2
 STILL_CPU=$(cpu_over $PROGRAM_PID 10)
+# Paused in the background (the window unmapped: hidden), then the same two with the
+# virtual controller plugged in, which must cost nothing while it rests.
+in_background() {
+    xdotool windowunmap --sync "$WINDOW"; sleep 1
+    cpu_over $PROGRAM_PID 10
+    xdotool windowmap --sync "$WINDOW"; xdotool windowfocus --sync "$WINDOW"; sleep 1
+}
+PAUSED_CPU=$(in_background)
+echo attach >>"$WORK/pad"; sleep 1
+STILL_PAD_CPU=$(cpu_over $PROGRAM_PID 10)
+PAUSED_PAD_CPU=$(in_background)
+echo detach >>"$WORK/pad"; sleep 0.5
 xdotool key q; sleep 1
 "$BUILD/tools/key_latency" "$WINDOW" 0 92 1440 22 x 25 > "$WORK/latency"
 xdotool key Return; sleep 0.5; xdotool type exit; xdotool key Return; sleep 2
@@ -121,6 +133,9 @@ printf '%-44s %12s   %s\n' "figure" "measured" "goal"
 row "CPU at the menu, fractal growing (10 s)" "$MENU_CPU %" "<= 2 % of one core"
 row "CPU in Bloquerama play (10 s)" "$GAME_CPU %" "<= 2 % of one core"
 row "CPU on a still screen, Dinamitorio (10 s)" "$STILL_CPU %" "<= 1.5 % of one core"
+row "the same, a controller plugged in (10 s)" "$STILL_PAD_CPU %" "<= 1.5 % of one core"
+row "CPU paused in the background (10 s)" "$PAUSED_CPU %" "nothing measurable (<= 0.2 %)"
+row "the same, a controller plugged in (10 s)" "$PAUSED_PAD_CPU %" "nothing measurable (<= 0.2 %)"
 row "key to picture, median / worst of 25" "$LATENCY" "<= 34 ms"
 row "controller to picture, median / worst of 25" "$PAD_LATENCY" "median <= 16.7 ms (one frame)"
 row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 % (emulated ${EMULATED} us, real ${REAL} us)"

@@ -70,9 +70,10 @@ bool WindowWait::Wait(int timeoutMs)
         if (EventQueued()) return true;
         int left = -1;
         if (timeoutMs >= 0) {
-            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (ms <= 0) return false;
-            left = int(ms);
+            // Rounded up: a wait of less than a millisecond left still sleeps, never spins.
+            auto micros = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now()).count();
+            if (micros <= 0) return false;
+            left = int((micros + 999) / 1000);
         }
         watched.assign({{display_, POLLIN, 0}, {wake_, POLLIN, 0}});
         for (int fd : controllers_) watched.push_back({fd, POLLIN, 0});
