@@ -117,6 +117,11 @@ void PadInput::Start(Held& held, Button button, bool repeats)
 {
     if (held.down) return;
     const machine::InputWants& wants = machine::CurrentInputWants();
+    if (picker_ && picker_->Take(button, wants)) {
+        held.down = true;
+        held.revision = wants.revision;
+        return;
+    }
     held.down = true;
     held.action = ActionFor(button, wants);
     held.revision = wants.revision;

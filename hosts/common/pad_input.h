@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "letter_picker.h"
 #include "machine.h"
 #include "mouse_input.h"
 
@@ -45,7 +46,8 @@ constexpr double FastestPixelsPerSecond = 640;
 
 class PadInput {
 public:
-    explicit PadInput(MouseInput& mouse) : mouse_(mouse) {}
+    // With a picker, the controller types where the screen reads a name or a number.
+    explicit PadInput(MouseInput& mouse, LetterPicker* picker = nullptr) : mouse_(mouse), picker_(picker) {}
 
     void Press(Button button);
     void Release(Button button);
@@ -59,6 +61,8 @@ public:
     // The page's controller in the Gamepad API's standard mapping: button i held
     // when bit i of pressed is set; the left stick at (leftX, leftY), −1 … 1.
     void SetStandardState(uint32_t pressed, double leftX, double leftY);
+    // The buttons held now count as held from before: their press gives nothing.
+    void HoldStandardState(uint32_t pressed) { standardPressed_ = pressed; }
 
 private:
     struct Held {
@@ -74,6 +78,7 @@ private:
     void MovePointer(uint64_t micros);
 
     MouseInput& mouse_;
+    LetterPicker* picker_;
     Held buttons_[int(Button::Count)];
     Held stickLeft_, stickRight_;
     int axes_[int(Axis::Count)] = {};

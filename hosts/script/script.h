@@ -47,7 +47,8 @@ private:
     int lineNumber_ = 0;
     MouseInput mouse_;
     uint64_t nextFrame_ = 0;
-    pad::PadInput pad_{mouse_};
+    pad::LetterPicker picker_;
+    pad::PadInput pad_{mouse_, &picker_};
     Awaited awaited_;
 };
 

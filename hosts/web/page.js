@@ -13,7 +13,7 @@ var TriquelPage = (function () {
     // gets the speaker's changes, the sound played, the lines printed and a count of
     // the canvas updates.
     const logging = new URLSearchParams(location.search).has("log");
-    const log = { firstPictureAt: 0, emulatedMicros: 0, ended: null, pausedTurns: 0 };
+    const log = { firstPictureAt: 0, emulatedMicros: 0, ended: null, pausedTurns: 0, padPresses: 0 };
     if (logging) Object.assign(log, { speaker: [], scheduled: [], printed: [], errors: [], presents: 0 });
     let image = null;
     let audio = null;
@@ -75,6 +75,37 @@ var TriquelPage = (function () {
         if (bit) events.push({ type: 3, data: [...position(e), bit, 0] });
     });
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+    // The first controller in the standard mapping, read every animation frame whatever
+    // the program is doing: each change is queued with the keys and clicks, so that a
+    // press and its release that both come between two of the program's reads reach
+    // it, in order. Type 4: the buttons held as bits, the left stick in thousandths,
+    // and 1 when no controller is there.
+    let padShown = { pressed: 0, x: 0, y: 0, none: 1 };
+    function readPad() {
+        const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+        for (const pad of pads) {
+            if (!pad || !pad.connected || pad.mapping !== "standard") continue;
+            let pressed = 0;
+            pad.buttons.forEach((b, i) => { if (i < 31 && b.pressed) pressed |= 1 << i; });
+            const axis = (v) => Math.round(Math.max(-1, Math.min(1, v || 0)) * 1000);
+            return { pressed, x: axis(pad.axes[0]), y: axis(pad.axes[1]), none: 0 };
+        }
+        return { pressed: 0, x: 0, y: 0, none: 1 };
+    }
+    function watchPad() {
+        const now = readPad();
+        if (now.pressed !== padShown.pressed || now.x !== padShown.x || now.y !== padShown.y || now.none !== padShown.none) {
+            const last = events[events.length - 1];
+            const event = { type: 4, data: [now.pressed, now.x, now.y, now.none] };
+            // Only the stick moved since the last change queued: that one is brought up to date.
+            if (last && last.type === 4 && last.data[0] === now.pressed && last.data[3] === now.none) last.data = event.data;
+            else events.push(event);
+            padShown = now;
+        }
+        requestAnimationFrame(watchPad);
+    }
+    requestAnimationFrame(watchPad);
 
     function toggleFullScreen() {
         if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -150,17 +181,6 @@ var TriquelPage = (function () {
         },
         speakerChanged(atMicros, hz) { if (logging && log.speaker.length < 2000) log.speaker.push({ atMicros, hz }); },
         toggleFullScreen,
-        // The first controller in the standard mapping, read once a frame.
-        readPad() {
-            const pads = navigator.getGamepads ? navigator.getGamepads() : [];
-            for (const pad of pads) {
-                if (!pad || !pad.connected || pad.mapping !== "standard") continue;
-                let pressed = 0;
-                pad.buttons.forEach((b, i) => { if (i < 31 && b.pressed) pressed |= 1 << i; });
-                return { pressed, x: pad.axes[0] || 0, y: pad.axes[1] || 0 };
-            }
-            return null;
-        },
         // A host key (keys::Effect): 1 full screen, the others the page's comforts.
         effect(n) { if (n === 1) toggleFullScreen(); else TriquelComforts.effect(n); },
         // True while the page is left and the game waits (the player's setting).
@@ -168,6 +188,18 @@ var TriquelPage = (function () {
             const paused = TriquelComforts.paused();
             if (paused) ++log.pausedTurns;
             return paused;
+        },
+        // A controller pulled out in play: the game waits for a key or a button.
+        padPaused(paused) {
+            log.padPaused = !!paused;
+            if (paused) status.textContent = "En pausa: el mando se ha desconectado (pulsa una tecla o un botón)";
+            else if (status.textContent.startsWith("En pausa: el mando")) status.textContent = "";
+        },
+        picker(text) {
+            const picker = document.getElementById("picker");
+            picker.textContent = text ? "Mando: " + text : "";
+            picker.hidden = !text;
+            log.picker = text;
         },
         programEnded(code) {
             log.ended = code;

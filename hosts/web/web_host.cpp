@@ -45,15 +45,12 @@ EM_JS(void, web_audio_play, (const float* samples, int count, double fromMicros)
 EM_JS(void, web_speaker_changed, (double atMicros, int hz), { TriquelPage.speakerChanged(atMicros, hz); });
 EM_JS(void, web_key_effect, (int effect), { TriquelPage.effect(effect); });
 EM_JS(int, web_page_left, (), { return TriquelPage.paused() ? 1 : 0; });
+EM_JS(void, web_pad_paused, (int paused), { TriquelPage.padPaused(paused); });
+// The controller's letter picker beside the picture (empty: none).
+EM_JS(void, web_picker, (const char* text), { TriquelPage.picker(UTF8ToString(text)); });
+// For the tests: presses of the controller's buttons the program was given.
+EM_JS(void, web_pad_pressed, (int count), { TriquelPage.log.padPresses += count; });
 EM_JS(void, web_program_ended, (int code), { TriquelPage.programEnded(code); });
-// The first controller in the standard mapping: its buttons held as bits, the left stick in axes; −1 for none.
-EM_JS(int, web_read_pad, (double* axes), {
-    const pad = TriquelPage.readPad();
-    if (!pad) return -1;
-    HEAPF64[axes >> 3] = pad.x;
-    HEAPF64[(axes >> 3) + 1] = pad.y;
-    return pad.pressed;
-});
 EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
 // How the screen reads input and the buffer codes of the keys it acts on, for the keys on screen.
 EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
@@ -61,7 +58,7 @@ EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
 });
 
 namespace {
-enum EventType { NoEvent = 0, KeyDown = 1, MouseMove = 2, MouseButton = 3 };
+enum EventType { NoEvent = 0, KeyDown = 1, MouseMove = 2, MouseButton = 3, PadState = 4 };
 // How long silence is still sent after a tone, so that its end is played out.
 constexpr uint64_t SilentTailMicros = 100000;
 }  // namespace
@@ -107,22 +104,64 @@ void WebHost::TakeInput()
             if (data[3]) mouse_.Press(data[2], data[0], data[1]);
             else mouse_.Release(data[2], data[0], data[1]);
             break;
+        case PadState:
+            TakePad(data);
+            break;
         default:
             break;
         }
     }
-    double axes[2];
-    int pressed = web_read_pad(axes);
-    if (pressed >= 0) pad_.SetStandardState(uint32_t(pressed), axes[0], axes[1]);
-    else pad_.ReleaseAll();  // none, or unplugged: nothing stays held
+    std::string picker = padPlugged_ ? picker_.Describe(machine::CurrentInputWants()) : "";
+    if (picker != pickerShown_) {
+        pickerShown_ = picker;
+        web_picker(picker.c_str());
+    }
 }
 
-bool WebHost::PlayerLeft() { return web_page_left(); }
+void WebHost::TakePad(const int* data)
+{
+    if (data[3]) {
+        // None, or pulled out: nothing stays held, and a game in play waits.
+        if (padPlugged_ && machine::CurrentInputWants().kind == InputKind::PlayKeys) padUnplugged_ = true;
+        padPlugged_ = false;
+        pad_.ReleaseAll();
+        padShown_ = 0;
+        return;
+    }
+    padPlugged_ = true;
+    const uint32_t pressed = uint32_t(data[0]);
+    web_pad_pressed(__builtin_popcount(pressed & ~padShown_));
+    padShown_ = pressed;
+    pad_.SetStandardState(pressed, data[1] / 1000.0, data[2] / 1000.0);
+}
+
+bool WebHost::PlayerLeft() { return padUnplugged_ || web_page_left(); }
 
 void WebHost::WaitWhileLeft()
 {
-    // The page takes its turns meanwhile; the game and its clocks stand still.
-    while (web_page_left()) emscripten_sleep(100);
+    // The page takes its turns meanwhile; the game and its clocks stand still. After the
+    // controller was pulled out, a key or a button goes on, and does nothing else.
+    web_pad_paused(padUnplugged_);
+    padHeld_ = 0;
+    while (PlayerLeft()) {
+        emscripten_sleep(padUnplugged_ ? 16 : 100);
+        int data[4];
+        char text[32];
+        while (padUnplugged_ && !web_page_left()) {
+            int type = web_take_event(data, text, sizeof text);
+            if (type == NoEvent) break;
+            if (type == KeyDown || (type == MouseButton && data[3])) padUnplugged_ = false;
+            if (type == PadState && !data[3]) {
+                if (data[0] & ~int(padHeld_)) padUnplugged_ = false;
+                padHeld_ = uint32_t(data[0]);
+                padPlugged_ = true;
+            }
+        }
+    }
+    web_pad_paused(false);
+    // The buttons held when the game went on are held from here, and give nothing.
+    pad_.HoldStandardState(padHeld_);
+    padShown_ = padHeld_;
 }
 
 void WebHost::TellInputWants()

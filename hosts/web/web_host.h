@@ -4,6 +4,7 @@
 // The page's side of each call is in web/page.js and web/storage.js.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "frame_loop.h"
@@ -28,6 +29,8 @@ private:
     void Present() override;
     bool Sleep(uint64_t micros) override;
     void GiveTurn() override;
+    // A change of the controller's state the page queued (4 numbers, page.js).
+    void TakePad(const int* data);
     // Tells the page's keys on screen when what the screen reads has changed.
     void TellInputWants();
     // The picture scaled to the page's view, changed pixels only.
@@ -42,10 +45,16 @@ private:
     std::vector<uint8_t> shown_;  // the colour numbers on the canvas
     std::vector<uint8_t> rgba_;
     MouseInput mouse_;
-    pad::PadInput pad_{mouse_};
+    pad::LetterPicker picker_;
+    pad::PadInput pad_{mouse_, &picker_};
+    std::string pickerShown_;  // what the page shows of the picker
     ScaledPicture view_;
     bool viewColoured_ = false;
     std::vector<uint32_t> viewPixels_;
     std::vector<int> viewRects_;
     uint32_t wantsRevision_ = 0;
+    bool padPlugged_ = false;
+    bool padUnplugged_ = false;  // pulled out in play: the game waits for a key or a button
+    uint32_t padHeld_ = 0;       // its buttons held meanwhile
+    uint32_t padShown_ = 0;      // the buttons held as the program was last told
 };

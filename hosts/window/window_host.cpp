@@ -156,6 +156,8 @@ void WindowHost::TakeInput()
     mouse_.StartFrame();
     pads_.Update(LastEmulated());
     PumpEvents();
+    title_.SetPicker(pads_.PickerText());
+    ShowTitle();
 }
 
 bool WindowHost::PlayerLeft() { return (settings_.pauseWhenLeft && focus_.Left()) || pads_.Unplugged(); }
@@ -195,6 +197,7 @@ void WindowHost::WaitWhileLeft()
             pads_.Take(e);
             break;
         case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
         case SDL_CONTROLLERBUTTONDOWN:
             if (!away && pads_.Unplugged()) {
                 pads_.PlayOn();

@@ -53,7 +53,7 @@ bool WindowPads::TakeEvent(const SDL_Event& e)
         if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
             SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
             if (Input(id)) SDL_GameControllerClose(c);  // already open
-            else open_.push_back({c, id, std::make_unique<pad::PadInput>(mouse_)});
+            else open_.push_back({c, id, std::make_unique<pad::PadInput>(mouse_, &picker_)});
         }
         return true;
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -81,6 +81,11 @@ bool WindowPads::TakeEvent(const SDL_Event& e)
     default:
         return false;
     }
+}
+
+std::string WindowPads::PickerText()
+{
+    return open_.empty() ? "" : picker_.Describe(machine::CurrentInputWants());
 }
 
 void WindowPads::Update(uint64_t now)

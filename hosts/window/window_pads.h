@@ -38,6 +38,8 @@ public:
     bool Unplugged() const { return unplugged_; }
     // A button or a key after it: the game goes on.
     void PlayOn() { unplugged_ = false; }
+    // The letter picker as the title shows it, with a controller plugged in; else nothing.
+    std::string PickerText();
     void Close();
 
 private:
@@ -59,6 +61,7 @@ private:
     pad::PadInput* Input(SDL_JoystickID id);
 
     MouseInput& mouse_;
+    pad::LetterPicker picker_;  // one for all the controllers: the letter at the cursor is the screen's
     std::vector<Controller> open_;
     bool started_ = false;
     bool unplugged_ = false;

@@ -14,6 +14,8 @@ public:
         paused_ = paused;
         why_ = why;
     }
+    // "TRIQUEL: picker" while the controller's letter picker is offered (empty for none).
+    void SetPicker(const std::string& picker) { picker_ = picker; }
     // Shows "TRIQUEL: note" from real time nowMicros for a few seconds.
     void Note(const std::string& note, uint64_t nowMicros);
     // The title due at real time nowMicros.
@@ -22,6 +24,7 @@ public:
 private:
     bool paused_ = false;
     std::string why_;
+    std::string picker_;
     std::string note_;
     uint64_t noteUntil_ = 0;
 };
