@@ -131,6 +131,30 @@ TEST(BloqueramaScript, WholeGameEndsWithTheTableSavedAndTheMenuBack)
     EXPECT_GT(yellow, 20);
 }
 
+// A controller alone, from the menu to the record table: the stick carries the pointer
+// to the Bloquerama button and A clicks it, the letter picker types the name (A types
+// the letter at the cursor, up changes it to the next), Start ends it; after the game,
+// A leaves "Game Over" and B is the no of "¿Otra?".
+TEST(BloqueramaScript, ANameEnteredWithTheControllerAloneIsSavedWithTheGame)
+{
+    const std::string dir = FreshGameDir("bloquerama_pad_name");
+    auto press = [](const std::string& button) { return "pad " + button + " down\nwait 50\npad " + button + " up\nwait 50\n"; };
+    std::string script = "wait 1000\n"
+                         // Into the top right corner, then down and left onto the button (367–517, 20–40).
+                         "pad leftx 32767\npad lefty -32768\nwait 2000\npad leftx 0\npad lefty 32767\nwait 50\n"
+                         "pad lefty 0\npad leftx -32768\nwait 300\npad leftx 0\nwait 100\n" +
+                         press("a") + "wait 1500\n" + press("a") + press("dpup") + press("dpup") + press("dpright") +
+                         press("dpdown") + press("dpdown") + press("dpdown") + press("dpdown") + press("a") + press("b") + press("a") +
+                         press("start") + "wait 300000\n" + press("a") + "wait 500\n" + press("b") + "wait 500\n";
+    ScriptResult run = RunScript(dir, script, startClock);
+    EXPECT_EQ(run.exitCode, 124) << run.output;
+    std::vector<uint8_t> saved = ReadBytes(dir + "/Records.Blq");
+    ASSERT_EQ(saved.size(), 480u);
+    Place game = PlaceIn(saved, 16);
+    EXPECT_EQ(game.name, "AC9");  // A, C, then back past A to the space and 9: typed, deleted, typed again
+    EXPECT_GT(game.pieces, 5);
+}
+
 TEST(BloqueramaScript, EscFollowedByAnotherKeyLeavesTheScreenAsItWas)
 {
     const std::string dir = FreshGameDir("bloquerama_esc_no");
