@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -76,12 +78,29 @@ bool WriteIndexedPng(const std::string& path, const frame::Picture& p)
     return png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colourMap) != 0;
 }
 
-std::optional<std::string> Take(const frame::Picture& picture)
+std::string WhyNotWritten(int error)
+{
+    switch (error) {
+    case ENOSPC: case EDQUOT: return "el disco está lleno";
+    case EROFS: case EACCES: case EPERM: return "la carpeta es de solo lectura";
+    case ENOENT: case ENOTDIR: case EEXIST: return "la carpeta no existe ni se puede crear";
+    default: return std::strerror(error);
+    }
+}
+
+std::optional<std::string> Take(const frame::Picture& picture, std::string& why)
 {
     const std::string folder = Folder();
-    if (folder.empty()) return std::nullopt;
+    if (folder.empty()) {
+        why = "no hay carpeta personal";
+        return std::nullopt;
+    }
     std::error_code error;
     fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder, error)) {
+        why = WhyNotWritten(error ? error.value() : ENOTDIR);
+        return std::nullopt;
+    }
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -89,15 +108,21 @@ std::optional<std::string> Take(const frame::Picture& picture)
     fs::path path = fs::path(folder) / name;
     for (int n = 2; fs::exists(path, error) && n < 100; ++n)
         path = fs::path(folder) / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png");
-    if (fs::exists(path, error)) return std::nullopt;
+    if (fs::exists(path, error)) {
+        why = "hay demasiadas capturas de este segundo";
+        return std::nullopt;
+    }
     // Written beside, then renamed: the folder never holds half a picture.
     const std::string part = path.string() + ".part";
+    errno = 0;
     if (!WriteIndexedPng(part, picture)) {
+        why = WhyNotWritten(errno != 0 ? errno : EIO);
         fs::remove(part, error);
         return std::nullopt;
     }
     fs::rename(part, path, error);
     if (error) {
+        why = WhyNotWritten(error.value());
         fs::remove(part, error);
         return std::nullopt;
     }

@@ -19,7 +19,9 @@ std::string FileName(const std::tm& local);
 // Writes picture as an indexed PNG of the 16 colours.
 bool WriteIndexedPng(const std::string& path, const frame::Picture& picture);
 // Writes picture into Folder() under the name of the present moment (with "-2", "-3" …
-// when taken twice in a second), making the folder; the path written, or none.
-std::optional<std::string> Take(const frame::Picture& picture);
+// when taken twice in a second), making the folder; the path written, or none and why.
+std::optional<std::string> Take(const frame::Picture& picture, std::string& why);
+// Why a picture could not be written, for the error number of the failure.
+std::string WhyNotWritten(int error);
 
 }  // namespace screenshot

@@ -248,8 +248,9 @@ void WindowHost::TakeEffect(keys::Effect effect, bool repeat)
         break;
     case keys::Effect::Screenshot: {
         if (repeat || picture_.pixels.empty()) break;
-        std::optional<std::string> path = screenshot::Take(picture_);
-        title_.Note(path ? "captura en " + *path : "no se pudo guardar la captura", RealMicros());
+        std::string why;
+        std::optional<std::string> path = screenshot::Take(picture_, why);
+        title_.Note(path ? "captura en " + *path : "no se pudo guardar la captura: " + why, RealMicros());
         ShowTitle();
         break;
     }

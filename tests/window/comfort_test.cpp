@@ -123,6 +123,80 @@ TEST_F(WindowComfort, PausesWhileTheWindowIsLeft)
     EXPECT_GT(real - emulated, paused * 0.8) << "emulated " << emulated << " real " << real;
 }
 
+// Timed messages and countdowns keep every wait whole: the window left in the middle of
+// a delay stops it where it stood, and the rest is served once the player is back. The
+// installation message stays 6 s and the records-missing message 5 s, plus the time away;
+// the farewell counts its 20 seconds played, none of them twice.
+TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    StartWindowManager();
+    StartOtherWindow();
+    const std::string xlogo = Shell("xdotool search --name '^xlogo$' | head -1");
+    // Leaves the window at leaveAt after from, for awayFor; gives how long the game stood still.
+    auto leave = [&](Clock::time_point from, milliseconds leaveAt, milliseconds awayFor) {
+        std::this_thread::sleep_until(from + leaveAt);
+        auto left = Clock::now();
+        Shell("xdotool windowactivate --sync " + xlogo);
+        EXPECT_TRUE(WaitFor([&] { return WindowName().rfind("TRIQUEL (en pausa", 0) == 0; })) << WindowName();
+        std::this_thread::sleep_until(left + awayFor);
+        Shell("xdotool windowactivate --sync " + window);
+        EXPECT_TRUE(WaitFor([&] { return WindowName().find("pausa") == std::string::npos; })) << WindowName();
+        return Clock::now() - left;
+    };
+    struct Case {
+        const char* missing;
+        milliseconds lasts;
+        milliseconds leaveAt, awayFor;
+    } cases[] = {
+        {"FRACTAL.DAT", milliseconds(6000), milliseconds(500), milliseconds(1000)},
+        {"FRACTAL.DAT", milliseconds(6000), milliseconds(3000), milliseconds(3000)},
+        {"Records.Blq", milliseconds(5000), milliseconds(1000), milliseconds(3000)},
+        {"Records.Blq", milliseconds(5000), milliseconds(3000), milliseconds(1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.missing) + " left at " + std::to_string(c.leaveAt.count()) + " ms");
+        dir = FreshGameDir("comfort-whole-waits");
+        std::remove((dir + "/" + c.missing).c_str());
+        // The installation message is up from the start, the other from the B that asks for Bloquerama.
+        const bool atStart = std::string(c.missing) == "FRACTAL.DAT";
+        auto started = Clock::now();
+        if (atStart) RealWindow::StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL");
+        else StartProgram();
+        if (HasFatalFailure()) return;
+        Shell("xdotool windowactivate --sync " + window);
+        if (!atStart) {
+            started = Clock::now();
+            Shell("xdotool key --window " + window + " b");
+        }
+        auto away = leave(started, c.leaveAt, c.awayFor);
+        EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 4);
+        auto lasted = Clock::now() - started;
+        EXPECT_GE(lasted, c.lasts + away - milliseconds(400)) << "the message went early";
+        EXPECT_LE(lasted, c.lasts + away + milliseconds(3000));
+    }
+
+    dir = FreshGameDir("comfort-whole-countdown");
+    StartProgram();
+    Shell("xdotool windowactivate --sync " + window);
+    auto questionShown = [&](const Image& question) {
+        int white = 0;
+        for (int y = 430; y < 465; ++y)
+            for (int x = 150; x < 490; ++x) white += Pixel(question, x, y) == 0xFFFFFFu;
+        return white > 200;
+    };
+    Shell("xdotool key --window " + window + " e");
+    auto said = Clock::now();
+    auto away = leave(said, milliseconds(4000), milliseconds(3000));
+    away += leave(said + away, milliseconds(10000), milliseconds(3000));
+    ASSERT_TRUE(WaitForPicture(questionShown, std::chrono::seconds(120))) << "the question is not up";
+    auto counted = Clock::now() - said;
+    // The count goes down at each change of the second: 19 to 20 seconds played.
+    EXPECT_GE(counted, milliseconds(19000) + away - milliseconds(400)) << "a second was counted twice";
+    EXPECT_LE(counted, milliseconds(20000) + away + milliseconds(3000));
+}
+
 // pause=0 in the settings: the game plays on behind another window.
 TEST_F(WindowComfort, PlaysOnWhenLeftIfTheSettingsSaySo)
 {
