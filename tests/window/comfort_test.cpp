@@ -255,6 +255,20 @@ TEST_F(WindowComfort, F12WritesTheScreenIntoThePicturesFolder)
     }
 }
 
+// A screenshot that cannot be written says why in the title: here the pictures folder
+// would have to be made inside a file.
+TEST_F(WindowComfort, AFailedScreenshotSaysWhy)
+{
+    fs::create_directories(config);
+    WriteBytes(home + "/a-file", {'x'});
+    std::ofstream(config + "/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/a-file/Imágenes\"\n";
+    StartProgram();
+    Shell("xdotool key --window " + window + " F12");
+    EXPECT_TRUE(WaitFor([&] {
+        return WindowName() == "TRIQUEL: no se pudo guardar la captura: la carpeta no existe ni se puede crear";
+    })) << WindowName();
+}
+
 // F9 and F10 lower and raise the speaker's volume, F8 mutes it; the level is kept for the
 // next start. The sound device is a file here: the information box's beep is heard at the level.
 TEST_F(WindowComfort, VolumeKeysSetTheLevelHeardAndKeptForTheNextStart)
