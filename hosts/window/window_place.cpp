@@ -93,6 +93,9 @@ Place Choose(const std::optional<Place>& saved, const std::vector<Rect>& screens
         // A tenth of the room is left for the window's frame and the desktop around it.
         int width = std::min(main.width * 9 / 10, main.height * 9 / 10 * 4 / 3) / 4 * 4;
         width = std::max(width, std::min(640, main.width / 4 * 4));
+        // A whole multiple of the game's size nearly as large shows every pixel unsoftened.
+        const int whole = width / 640 * 640;
+        if (whole > 0 && whole * 20 >= width * 19) width = whole;
         return {Centred(width, width * 3 / 4, main), false};
     }
     Place place = *saved;

@@ -29,7 +29,8 @@ void Save(const std::string& path, const Place& place);
 // the saved place while some of it is on a screen, with its size no larger than
 // that screen; centred when it is off every screen; with nothing saved, the
 // largest 4:3 size that fits nine tenths of the main screen's usable area (at
-// least 640 × 480 where the screen has room), centred.
+// least 640 × 480 where the screen has room), or a whole multiple of 640 × 480 within
+// 5 % of it (1280 × 960 on 1920 × 1080), centred.
 Place Choose(const std::optional<Place>& saved, const std::vector<Rect>& screens);
 
 }  // namespace window_place

@@ -78,7 +78,9 @@ TEST(WindowPlace, ChosenForTheScreens)
         std::vector<Rect> screens;
         Rect expected;
     } cases[] = {
-        {"first start: the largest 4:3 size in nine tenths of the room, centred", std::nullopt, {left}, {312, 54, 1296, 972}},
+        {"first start: the largest 4:3 size in nine tenths of the room, centred", std::nullopt, {{0, 0, 1600, 1200}},
+         {80, 60, 1440, 1080}},
+        {"first start: a whole multiple within 5 % of that", std::nullopt, {left}, {320, 60, 1280, 960}},
         {"first start on a laptop's usable area", std::nullopt, {{0, 0, 1366, 740}}, {239, 37, 888, 666}},
         {"first start on a screen narrower than the game", std::nullopt, {{0, 0, 600, 400}}, {0, -25, 600, 450}},
         {"first start: the main screen decides", std::nullopt, {right, left}, {1984, 80, 1152, 864}},
