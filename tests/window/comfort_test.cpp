@@ -376,13 +376,25 @@ TEST_F(WindowComfort, TheWindowsIconIsTheDesktopIcon)
     std::istringstream values(Shell("xprop -id " + window + " -f _NET_WM_ICON 32c _NET_WM_ICON | cut -d= -f2 | tr -d ','"));
     std::vector<uint64_t> icon;
     for (uint64_t v; values >> v;) icon.push_back(v);
-    Png desktop = ReadPng("../icons/hicolor/64x64/apps/triquel.png");
-    ASSERT_EQ(desktop.width, 64);
-    ASSERT_EQ(icon.size(), 2u + 64 * 64);
-    EXPECT_EQ(icon[0], 64u);
-    EXPECT_EQ(icon[1], 64u);
-    for (int i = 0; i < 64 * 64; ++i)
-        ASSERT_EQ(icon[2 + std::size_t(i)], 0xFF000000u | desktop.rgb[std::size_t(i)]) << i;
+    // Each size in turn; those the icon theme has too are its pixels exactly.
+    std::size_t at = 0;
+    for (uint64_t side : {16, 32, 48, 64, 128}) {
+        ASSERT_LE(at + 2 + side * side, icon.size()) << side;
+        EXPECT_EQ(icon[at], side);
+        EXPECT_EQ(icon[at + 1], side);
+        const std::string themed = "../icons/hicolor/" + std::to_string(side) + "x" + std::to_string(side) + "/apps/triquel.png";
+        if (side != 16) {
+            Png desktop = ReadPng(themed);
+            ASSERT_EQ(uint64_t(desktop.width), side);
+            for (std::size_t i = 0; i < side * side; ++i)
+                ASSERT_EQ(icon[at + 2 + i], 0xFF000000u | desktop.rgb[i]) << side << ": " << i;
+        } else {
+            std::set<uint64_t> colours(icon.begin() + 2, icon.begin() + 2 + 256);
+            EXPECT_GT(colours.size(), 4u) << "the small icon is a blot";
+        }
+        at += 2 + side * side;
+    }
+    EXPECT_EQ(at, icon.size());
 }
 
 // With no sound card the sound library prints nothing at the start.

@@ -18,8 +18,9 @@ void MakeLauncherFiles(const std::string& dir);
 void MakeBloqueramaFiles(const std::string& dir);
 void MakeMaboFiles(const std::string& dir);
 // The desktop icon: PNGs of these sizes and an SVG, in an icon theme's folders under dir/hicolor/,
-// and its pixels as source for the window's icon, dir/window_icon.inc.
+// and the window's icon in its own sizes as source, dir/window_icon.inc.
 inline constexpr int IconSizes[] = {32, 48, 64, 128, 256};
+inline constexpr int WindowIconSizes[] = {16, 32, 48, 64, 128};
 void MakeIcons(const std::string& dir);
 // The browser page's icons: PNGs of these sizes, dir/icon-SIZE.png.
 inline constexpr int WebIconSizes[] = {192, 512};

@@ -122,14 +122,19 @@ bool WriteSvg(const std::string& path)
     out << "</svg>\n";
     return bool(out);
 }
-// The art's colour numbers, row by row, as C source for the window's own icon.
+// The window's icon as C source: for each of its sizes the side, then the RGB pixels
+// row by row, the same as the desktop icon's of that size.
 bool WriteWindowIconSource(const std::string& path)
 {
     std::ofstream out(path, std::ios::trunc);
-    out << "// Made by the data tool: the desktop icon's 64 x 64 colour numbers, row by row.\n";
-    for (int y = 0; y < Art; ++y) {
-        for (int x = 0; x < Art; ++x) out << getpixel(x, y) << ",";
-        out << "\n";
+    out << "// Made by the data tool: the window's icon at each size, its side, then its RGB pixels.\n";
+    for (int size : WindowIconSizes) {
+        out << size << ",\n";
+        const std::vector<uint8_t> rgb = Resampled(size);
+        for (std::size_t i = 0; i < rgb.size(); i += 3) {
+            out << (uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]) << "u,";
+            if ((i / 3 + 1) % std::size_t(size) == 0) out << "\n";
+        }
     }
     return bool(out);
 }
