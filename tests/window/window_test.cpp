@@ -83,6 +83,52 @@ TEST_F(RealWindow, AControllerPluggedInMidwayClicksAndLetsGoWhenPulledOut)
     EXPECT_TRUE(WaitForPicture(flagged)) << "no flag: the unplugged B was never let go";
 }
 
+// Two controllers at once in Bloquerama, each holding its own buttons: the first holds
+// the D-pad's left, the second presses and lets go of it meanwhile, and the first's
+// repeat carries the piece on to the well's left wall. Then the second is pulled out:
+// the game waits, the title says why, until the first's Start.
+TEST_F(RealWindow, TwoControllersHoldTheirOwnButtonsAndOnePulledOutInPlayPauses)
+{
+    const std::string padLines = dir + "/pad.txt";
+    WriteBytes(padLines, {});
+    setenv("TRIQUEL_VIRTUAL_PAD", padLines.c_str(), 1);
+    StartProgram();
+    unsetenv("TRIQUEL_VIRTUAL_PAD");
+    auto send = [&](const std::string& line) { std::ofstream(padLines, std::ios::app) << line << "\n"; };
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+    send("attach");
+    send("2 attach");
+    Shell("xdotool key b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Shell("xdotool type Eva");
+    Shell("xdotool key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    send("dpleft down");
+    send("2 dpleft down");
+    send("2 dpleft up");
+    // Column 1 of the well (x 211–226) holds part of the falling piece, high up.
+    auto atTheWall = [&](const Image& image) {
+        for (int y = 61; y < 61 + 16 * 8; y += 4)
+            for (int x = 213; x < 225; x += 3)
+                if (Pixel(image, x, y) != 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitForPicture(atTheWall, std::chrono::seconds(5))) << "the first controller's repeat stopped";
+    send("dpleft up");
+
+    send("2 detach");
+    EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL (en pausa: mando desconectado)"; })) << WindowName();
+    Png still = WindowShot();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(WindowShot().rgb == still.rgb) << "the piece fell on";
+    send("start down");
+    send("start up");
+    EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL"; })) << WindowName();
+    EXPECT_TRUE(WaitForPicture([&](const Image&) { return WindowShot().rgb != still.rgb; }, std::chrono::seconds(10)))
+        << "the game did not go on";
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(0)), -2) << "Start was taken as Esc";
+}
+
 // The last words stay up: Mabo's missing table stops the program with a message
 // written just before the end, which the window keeps until a key.
 TEST_F(RealWindow, LastMessageStaysUntilAKey)
