@@ -277,6 +277,39 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.wait_for_menu()
         self.browser.evaluate("testPad.connected = false")
 
+    def test_4c_quick_controller_taps_are_every_one_taken(self):
+        # The opening waits in long delays and the title reads the keys seldom: 60 ms taps
+        # fall between two of the program's reads, and each must still reach it.
+        self.browser.evaluate("""(() => {
+            window.testPad = { connected: true, mapping: "standard", axes: [0, 0, 0, 0],
+                               buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+            Object.defineProperty(navigator, "getGamepads", { value: () => [testPad], configurable: true });
+        })()""")
+        self.keys("m")
+        self.wait_for_shot("mabo_question")
+        self.keys("3")
+        intro = self.wait_for_shot("mabo_title")
+
+        def taps(index, count):
+            before = self.browser.evaluate("TriquelPage.log.padPresses")
+            for _ in range(count):
+                self.browser.evaluate("testPad.buttons[%d].pressed = true" % index)
+                time.sleep(0.06)
+                self.browser.evaluate("testPad.buttons[%d].pressed = false" % index)
+                time.sleep(0.06)
+            self.wait_for_input_taken()
+            return self.browser.evaluate("TriquelPage.log.padPresses") - before
+
+        # Back: at the opening any button ends it; at the title it is no answer.
+        self.assertEqual(taps(8, 20), 20)
+        bottom = (0, 380, 639, 479)
+        self.wait_for_picture(lambda p: p.region(*bottom) != intro.region(*bottom), "the title screen")
+        self.browser.wait_for("TriquelKeys.log.reading === '2:106,27'", "the title's keys")
+        self.assertEqual(taps(8, 20), 20)
+        self.pad_press(9)  # Start: Esc leaves the title
+        self.wait_for_menu()
+        self.browser.evaluate("testPad.connected = false")
+
     def test_5_dinamitorio_clicks_and_command_prompt(self):
         self.click(195, 90)  # the Dinamitorio button
         # The screen takes over half a second to draw, the mines' count last: a click
