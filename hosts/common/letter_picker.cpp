@@ -95,7 +95,7 @@ std::string LetterPicker::Describe(const machine::InputWants& wants)
     if (!Offered(wants)) return "";
     const char* what = wants.kind == InputKind::Digits ? "cifra" : "letra";
     return std::string(what) + " " + LetterName(wants) +
-           " (arriba y abajo la cambian, derecha o A la pone, B borra, Start termina)";
+           ": arriba/abajo la cambia, A la pone, B borra, Start termina";
 }
 
 }  // namespace pad

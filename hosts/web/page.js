@@ -198,8 +198,10 @@ var TriquelPage = (function () {
         picker(text) {
             const picker = document.getElementById("picker");
             picker.textContent = text ? "Mando: " + text : "";
+            picker.title = picker.textContent;
             picker.hidden = !text;
             log.picker = text;
+            fit();
         },
         programEnded(code) {
             log.ended = code;
