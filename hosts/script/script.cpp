@@ -15,7 +15,7 @@
 #include "frame.h"
 #include "key_input.h"
 #include "machine.h"
-#include "png_writer.h"
+#include "png_file.h"
 #include "textscreen.h"
 
 namespace {
@@ -195,7 +195,7 @@ void ScriptHost::Execute(const std::string& line, uint64_t now)
     } else if (command == "shot") {
         frame::Picture picture;
         frame::Compose(picture, false);
-        if (rest.empty() || !WritePng(rest, picture)) ScriptError(lineNumber_, "cannot write shot " + rest);
+        if (rest.empty() || !png_file::Write(rest, picture)) ScriptError(lineNumber_, "cannot write shot " + rest);
     } else if (command == "pad") {
         // pad BUTTON down|up, pad AXIS VALUE, pad unplug: SDL's names.
         std::istringstream in(rest);
