@@ -37,6 +37,8 @@ int PointerCounter();
 bool PointerVisible();
 int PointerX();
 int PointerY();
+// How many times the program has read the mouse's position and buttons (function 3).
+uint64_t MouseReads();
 
 // ---- What the screen reads (input_wants.cpp) -----------------------------------
 struct InputWants {

@@ -100,6 +100,7 @@ void ScriptHost::StartUntil(const std::string& arguments, uint64_t now)
         if (!(in >> a.millis)) a.millis = DefaultMillis;
     } else if (arguments == "pointer" || arguments.rfind("pointer ", 0) == 0) {
         a.kind = Awaited::Kind::Pointer;
+        a.mouseReadsAtStart = machine::MouseReads();
         std::string word;
         in >> word;
         if (!(in >> a.millis)) a.millis = DefaultMillis;
@@ -134,7 +135,11 @@ bool ScriptHost::UntilSeen(uint64_t now)
         break;
     }
     case Awaited::Kind::Pointer:
-        seen = !frame::TextMode() && machine::PointerVisible();
+        // Right after a click or a key the pointer still shows until the program
+        // looks and hides it to draw; so it counts only once the program has read
+        // the mouse at least a frame ago, time enough to have hidden it.
+        seen = awaited_.readBeforeLastLook && !frame::TextMode() && machine::PointerVisible();
+        awaited_.readBeforeLastLook = machine::MouseReads() != a.mouseReadsAtStart;
         break;
     case Awaited::Kind::Text:
         seen = frame::TextMode() && textscreen::Dump().find(a.text) != std::string::npos;
