@@ -42,11 +42,12 @@ var TriquelPage = (function () {
         const y = Math.floor((e.clientY - r.top) * 480 / r.height);
         return [Math.min(639, Math.max(0, x)), Math.min(479, Math.max(0, y))];
     }
-    const buttonBit = (button) => (button === 0 ? 1 : button === 2 ? 2 : 0);
+    const { event: PageEvent, button: Button } = TriquelCodes;
+    const buttonBit = (button) => (button === 0 ? Button.Left : button === 2 ? Button.Right : 0);
 
     function pressKey(key, ctrl, alt, repeat) {
         startAudio();
-        events.push({ type: 1, data: [ctrl, alt, repeat, 0], text: key });
+        events.push({ type: PageEvent.KeyDown, data: [ctrl, alt, repeat, 0], text: key });
     }
     // Keys reach the game wherever the focus is, but for the page's own
     // controls; the function keys, which the program never reads, stay the browser's.
@@ -59,28 +60,28 @@ var TriquelPage = (function () {
     canvas.addEventListener("mousemove", (e) => {
         const last = events[events.length - 1];
         const [x, y] = position(e);
-        if (last && last.type === 2) last.data = [x, y, 0, 0];
-        else events.push({ type: 2, data: [x, y, 0, 0] });
+        if (last && last.type === PageEvent.MouseMove) last.data = [x, y, 0, 0];
+        else events.push({ type: PageEvent.MouseMove, data: [x, y, 0, 0] });
     });
     canvas.addEventListener("mousedown", (e) => {
         e.preventDefault();
         canvas.focus();
         startAudio();
         const bit = buttonBit(e.button);
-        if (bit) events.push({ type: 3, data: [...position(e), bit, 1] });
+        if (bit) events.push({ type: PageEvent.MouseButton, data: [...position(e), bit, 1] });
     });
     // A release anywhere counts: the button went up even outside the canvas.
     window.addEventListener("mouseup", (e) => {
         const bit = buttonBit(e.button);
-        if (bit) events.push({ type: 3, data: [...position(e), bit, 0] });
+        if (bit) events.push({ type: PageEvent.MouseButton, data: [...position(e), bit, 0] });
     });
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
     // The first controller in the standard mapping, read every animation frame whatever
     // the program is doing: each change is queued with the keys and clicks, so that a
     // press and its release that both come between two of the program's reads reach
-    // it, in order. Type 4: the buttons held as bits, the left stick in thousandths,
-    // and 1 when no controller is there.
+    // it, in order (PadState: the buttons held as bits, the left stick in thousandths,
+    // and 1 when no controller is there).
     let padShown = { pressed: 0, x: 0, y: 0, none: 1 };
     function readPad() {
         const pads = navigator.getGamepads ? navigator.getGamepads() : [];
@@ -97,9 +98,9 @@ var TriquelPage = (function () {
         const now = readPad();
         if (now.pressed !== padShown.pressed || now.x !== padShown.x || now.y !== padShown.y || now.none !== padShown.none) {
             const last = events[events.length - 1];
-            const event = { type: 4, data: [now.pressed, now.x, now.y, now.none] };
+            const event = { type: PageEvent.PadState, data: [now.pressed, now.x, now.y, now.none] };
             // Only the stick moved since the last change queued: that one is brought up to date.
-            if (last && last.type === 4 && last.data[0] === now.pressed && last.data[3] === now.none) last.data = event.data;
+            if (last && last.type === PageEvent.PadState && last.data[0] === now.pressed && last.data[3] === now.none) last.data = event.data;
             else events.push(event);
             padShown = now;
         }
@@ -181,8 +182,8 @@ var TriquelPage = (function () {
         },
         speakerChanged(atMicros, hz) { if (logging && log.speaker.length < 2000) log.speaker.push({ atMicros, hz }); },
         toggleFullScreen,
-        // A host key (keys::Effect): 1 full screen, the others the page's comforts.
-        effect(n) { if (n === 1) toggleFullScreen(); else TriquelComforts.effect(n); },
+        // A host key (TriquelCodes.effect): full screen here, the others the page's comforts.
+        effect(n) { if (n === TriquelCodes.effect.ToggleFullScreen) toggleFullScreen(); else TriquelComforts.effect(n); },
         // True while the page is left and the game waits (the player's setting).
         paused() {
             const paused = TriquelComforts.paused();

@@ -8,6 +8,7 @@
 
 #include "graphics.h"
 #include "machine.h"
+#include "page_events.h"
 #include "page_keys.h"
 
 // The page's side (web/page.js, web/storage.js).
@@ -58,7 +59,6 @@ EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
 });
 
 namespace {
-enum EventType { NoEvent = 0, KeyDown = 1, MouseMove = 2, MouseButton = 3, PadState = 4 };
 // How long silence is still sent after a tone, so that its end is played out.
 constexpr uint64_t SilentTailMicros = 100000;
 }  // namespace
@@ -90,21 +90,21 @@ void WebHost::TakeInput()
     int data[4];
     char text[32];
     while (int type = web_take_event(data, text, sizeof text)) {
-        switch (type) {
-        case KeyDown: {
+        switch (page::Event(type)) {
+        case page::Event::KeyDown: {
             keys::Effect effect = keys::PressPageKey(text, data[0] != 0, data[1] != 0);
             bool repeats = effect == keys::Effect::VolumeDown || effect == keys::Effect::VolumeUp;
             if (effect != keys::Effect::None && (!data[2] || repeats)) web_key_effect(int(effect));
             break;
         }
-        case MouseMove:
+        case page::Event::MouseMove:
             mouse_.Move(data[0], data[1]);
             break;
-        case MouseButton:
+        case page::Event::MouseButton:
             if (data[3]) mouse_.Press(data[2], data[0], data[1]);
             else mouse_.Release(data[2], data[0], data[1]);
             break;
-        case PadState:
+        case page::Event::PadState:
             TakePad(data);
             break;
         default:
@@ -141,7 +141,8 @@ void WebHost::WaitWhileLeft()
 {
     // The page takes its turns meanwhile; the game and its clocks stand still. After the
     // controller was pulled out, a key or a button goes on, and does nothing else.
-    web_pad_paused(padUnplugged_);
+    const bool padPause = padUnplugged_;
+    web_pad_paused(padPause);
     padHeld_ = 0;
     while (PlayerLeft()) {
         emscripten_sleep(padUnplugged_ ? 16 : 100);
@@ -149,15 +150,17 @@ void WebHost::WaitWhileLeft()
         char text[32];
         while (padUnplugged_ && !web_page_left()) {
             int type = web_take_event(data, text, sizeof text);
-            if (type == NoEvent) break;
-            if (type == KeyDown || (type == MouseButton && data[3])) padUnplugged_ = false;
-            if (type == PadState && !data[3]) {
+            const page::Event event = page::Event(type);
+            if (event == page::Event::None) break;
+            if (event == page::Event::KeyDown || (event == page::Event::MouseButton && data[3])) padUnplugged_ = false;
+            if (event == page::Event::PadState && !data[3]) {
                 if (data[0] & ~int(padHeld_)) padUnplugged_ = false;
                 padHeld_ = uint32_t(data[0]);
                 padPlugged_ = true;
             }
         }
     }
+    if (!padPause) return;
     web_pad_paused(false);
     // The buttons held when the game went on are held from here, and give nothing.
     pad_.HoldStandardState(padHeld_);
