@@ -200,3 +200,42 @@ TEST_F(Pad, ButtonsHoldTheMouseAndAnUnplugLetsGo)
 }
 
 }  // namespace
+
+// The letter picker: Dinamitorio's Minas field reads digits only, a name the letters
+// with Ñ after N, the digits and the space; a new entry starts again from the first.
+TEST(PadPicker, TypesTheLetterAtTheCursorWhereTextOrDigitsAreRead)
+{
+    machine::Reset();
+    MouseInput mouse;
+    pad::LetterPicker picker;
+    pad::PadInput pad{mouse, &picker};
+    auto tap = [&](Button b) {
+        pad.Press(b);
+        pad.Release(b);
+    };
+    auto keys = [] {
+        std::string k;
+        while (KeyPressed()) k += char(ReadKey());
+        return k;
+    };
+    WantInput(InputKind::Digits, "\r\b");
+    tap(Button::DpadDown);  // from 0 back to 9
+    tap(Button::A);
+    tap(Button::DpadUp);
+    tap(Button::DpadRight);
+    tap(Button::B);
+    tap(Button::Start);
+    EXPECT_EQ(keys(), "90\b\r");
+
+    WantInput(InputKind::Text, "\r\b\x1b");
+    EXPECT_EQ(picker.LetterName(machine::CurrentInputWants()), "A");
+    for (int i = 0; i < 14; ++i) tap(Button::DpadUp);
+    EXPECT_EQ(picker.Describe(machine::CurrentInputWants()).rfind("letra \xC3\x91", 0), 0u);
+    tap(Button::A);
+    tap(Button::Back);
+    EXPECT_EQ(keys(), "\xA5\x1b");  // Ñ in code page 437, then Esc
+    WantInput(InputKind::PlayKeys, "jlk cq\x1b");
+    EXPECT_EQ(picker.Describe(machine::CurrentInputWants()), "");
+    tap(Button::A);
+    EXPECT_EQ(keys(), "k");  // in play, A is the game's own again
+}
