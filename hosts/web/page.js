@@ -77,8 +77,8 @@ var TriquelPage = (function () {
     });
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
-    // The first controller in the standard mapping, read every animation frame whatever
-    // the program is doing: each change is queued with the keys and clicks, so that a
+    // The first controller in the standard mapping, read every animation frame while it
+    // is there, whatever the program is doing: each change is queued with the keys and clicks, so that a
     // press and its release that both come between two of the program's reads reach
     // it, in order (PadState: the buttons held as bits, the left stick in thousandths,
     // and 1 when no controller is there).
@@ -94,7 +94,8 @@ var TriquelPage = (function () {
         }
         return { pressed: 0, x: 0, y: 0, none: 1 };
     }
-    function watchPad() {
+    // Queues a change; true while a controller is there.
+    function takePad() {
         const now = readPad();
         if (now.pressed !== padShown.pressed || now.x !== padShown.x || now.y !== padShown.y || now.none !== padShown.none) {
             const last = events[events.length - 1];
@@ -104,9 +105,20 @@ var TriquelPage = (function () {
             else events.push(event);
             padShown = now;
         }
+        return !now.none;
+    }
+    // Every animation frame only while a controller is there: without one, the program's
+    // own frames look for one (checkPad), and the page asks for no frames of its own.
+    let watching = false;
+    function watchPad() {
+        watching = takePad();
+        if (watching) requestAnimationFrame(watchPad);
+    }
+    function checkPad() {
+        if (watching || !takePad()) return;
+        watching = true;
         requestAnimationFrame(watchPad);
     }
-    requestAnimationFrame(watchPad);
 
     function toggleFullScreen() {
         if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -182,6 +194,7 @@ var TriquelPage = (function () {
         },
         speakerChanged(atMicros, hz) { if (logging && log.speaker.length < 2000) log.speaker.push({ atMicros, hz }); },
         toggleFullScreen,
+        checkPad,
         // A host key (TriquelCodes.effect): full screen here, the others the page's comforts.
         effect(n) { if (n === TriquelCodes.effect.ToggleFullScreen) toggleFullScreen(); else TriquelComforts.effect(n); },
         // True while the page is left and the game waits (the player's setting).

@@ -47,6 +47,8 @@ EM_JS(void, web_speaker_changed, (double atMicros, int hz), { TriquelPage.speake
 EM_JS(void, web_key_effect, (int effect), { TriquelPage.effect(effect); });
 EM_JS(int, web_page_left, (), { return TriquelPage.paused() ? 1 : 0; });
 EM_JS(void, web_pad_paused, (int paused), { TriquelPage.padPaused(paused); });
+// Looks for a controller, which the page then reads every animation frame while it is there.
+EM_JS(void, web_check_pad, (), { TriquelPage.checkPad(); });
 // The controller's letter picker beside the picture (empty: none).
 EM_JS(void, web_picker, (const char* text), { TriquelPage.picker(UTF8ToString(text)); });
 // For the tests: presses of the controller's buttons the program was given.
@@ -87,6 +89,7 @@ void WebHost::TakeInput()
     mouse_.StartFrame();
     pad_.Update(LastEmulated());
     TellInputWants();
+    web_check_pad();
     int data[4];
     char text[32];
     while (int type = web_take_event(data, text, sizeof text)) {
