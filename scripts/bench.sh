@@ -59,10 +59,16 @@ xdotool key d; sleep 2
 STILL_CPU=$(cpu_over $PROGRAM_PID 10)
 # Paused in the background (the window unmapped: hidden), then the same two with the
 # virtual controller plugged in, which must cost nothing while it rests.
+# The time paused is kept apart (in nanoseconds, in a file: this runs in a subshell),
+# for the drift below, which counts only the time the game ran.
+echo 0 >"$WORK/paused_ns"
 in_background() {
+    local from=$(date +%s%N)
     xdotool windowunmap --sync "$WINDOW"; sleep 1
     cpu_over $PROGRAM_PID 10
-    xdotool windowmap --sync "$WINDOW"; xdotool windowfocus --sync "$WINDOW"; sleep 1
+    xdotool windowmap --sync "$WINDOW"; xdotool windowfocus --sync "$WINDOW"
+    echo $(( $(cat "$WORK/paused_ns") + $(date +%s%N) - from )) >"$WORK/paused_ns"
+    sleep 1
 }
 PAUSED_CPU=$(in_background)
 echo attach >>"$WORK/pad"; sleep 1
@@ -101,7 +107,9 @@ EMULATED=$(awk '/^emulated_us/ {print $2}' "$WORK/pace.log")
 REAL=$(awk '/^real_us/ {print $2}' "$WORK/pace.log")
 FIRST=$(awk '/^first_picture_us/ {print $2}' "$WORK/pace.log")
 PEAK=$(awk '/^peak_kib/ {print $2}' "$WORK/pace.log")
-DRIFT=$(echo "scale=3; d = 100 * ($REAL - $EMULATED) / $REAL; if (d < 0) d = -d; d" | bc)
+PAUSED=$(( $(cat "$WORK/paused_ns") / 1000 ))
+RAN=$((REAL - PAUSED))
+DRIFT=$(echo "scale=3; d = 100 * ($RAN - $EMULATED) / $RAN; if (d < 0) d = -d; d" | bc)
 
 # The script driver: a whole game of Bloquerama with nobody at the keys.
 cat > "$WORK/game.script" <<'SCRIPT'
@@ -138,7 +146,7 @@ row "CPU paused in the background (10 s)" "$PAUSED_CPU %" "nothing measurable (<
 row "the same, a controller plugged in (10 s)" "$PAUSED_PAD_CPU %" "nothing measurable (<= 0.2 %)"
 row "key to picture, median / worst of 25" "$LATENCY" "<= 34 ms"
 row "controller to picture, median / worst of 25" "$PAD_LATENCY" "median <= 16.7 ms (one frame)"
-row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 % (emulated ${EMULATED} us, real ${REAL} us)"
+row "drift of emulated from real time ($((RAN / 1000000)) s)" "$DRIFT %" "<= 1 % (emulated ${EMULATED} us, real ${RAN} us, ${PAUSED} us paused left out)"
 row "script driver, emulated s per real s" "$SPEED" ">= 200"
 row "start-up to the first menu frame" "$((FIRST / 1000)) ms" "<= 150 ms"
 row "peak memory" "$((PEAK / 1024)) MB" "<= 40 MB"
