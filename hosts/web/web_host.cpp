@@ -149,6 +149,7 @@ void WebHost::WaitWhileLeft()
     padHeld_ = 0;
     while (PlayerLeft()) {
         emscripten_sleep(padUnplugged_ ? 16 : 100);
+        if (padUnplugged_) web_check_pad();  // a controller plugged in again is read from here
         int data[4];
         char text[32];
         while (padUnplugged_ && !web_page_left()) {

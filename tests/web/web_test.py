@@ -277,7 +277,7 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.wait_for_menu()
         self.browser.evaluate("testPad.connected = false")
 
-    def test_4c_quick_controller_taps_are_every_one_taken(self):
+    def test_4c_quick_controller_taps_are_every_one_taken_and_an_unplug_pauses(self):
         # The opening waits in long delays and the title reads the keys seldom: 60 ms taps
         # fall between two of the program's reads, and each must still reach it.
         self.browser.evaluate("""(() => {
@@ -306,7 +306,18 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.wait_for_picture(lambda p: p.region(*bottom) != intro.region(*bottom), "the title screen")
         self.browser.wait_for("TriquelKeys.log.reading === '2:106,27'", "the title's keys")
         self.assertEqual(taps(8, 20), 20)
-        self.pad_press(9)  # Start: Esc leaves the title
+        # A plays; the controller pulled out in play pauses the game until a button.
+        self.pad_press(0)
+        self.browser.wait_for("TriquelKeys.log.reading.startsWith('1:')", "the game in play")
+        self.browser.evaluate("testPad.connected = false")
+        self.browser.wait_for("TriquelPage.log.padPaused === true", "the pause")
+        stood = self.browser.evaluate("TriquelPage.log.emulatedMicros")
+        time.sleep(0.5)
+        self.assertEqual(self.browser.evaluate("TriquelPage.log.emulatedMicros"), stood)
+        self.browser.evaluate("testPad.connected = true")
+        self.pad_press(0)
+        self.browser.wait_for("TriquelPage.log.padPaused === false", "the game going on")
+        self.keys("Escape")
         self.wait_for_menu()
         self.browser.evaluate("testPad.connected = false")
 
