@@ -1,10 +1,11 @@
-"""The browser version end to end: the page served on 127.0.0.1 in headless
-Chromium, played through its menu and games with real key and mouse events.
+"""The browser version end to end: the page served on 127.0.0.1 in a headless
+browser (Chromium, or the engine TRIQUEL_BROWSER names), played through its
+menu and games with real key and mouse events.
 
 web_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR FAILURES_DIR
 A failed test keeps the page's picture, its canvas and what the program printed
 under FAILURES_DIR/Web.TEST/. Exits 77 (skipped) when the browser build or
-Chromium is not there."""
+the browser is not there."""
 import base64
 import os
 import shutil
@@ -13,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, PageServer, find_chromium  # noqa: E402
+from browser import Browser, PageServer, find_browser  # noqa: E402
 from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import Picture, script_shots  # noqa: E402
 
@@ -72,11 +73,19 @@ class BrowserVersion(PageTest, unittest.TestCase):
 
     def test_1b_alt_enter_asks_for_full_screen_and_back(self):
         full = "document.fullscreenElement !== null"
-        self.browser.key("Enter", modifiers=1)
-        self.browser.wait_for(full, "full screen")
-        self.browser.wait_for("TriquelPage.events.length === 0", "the key taken")
-        self.browser.key("Enter", modifiers=1)
-        self.browser.wait_for("!(%s)" % full, "the page again")
+        if "full screen" in self.browser.lacks:
+            self.browser.note("no full screen: only that Alt+Intro asks for it is checked")
+            self.browser.evaluate("""(() => { window.fullScreenAsked = 0; const ask = Element.prototype.requestFullscreen;
+                Element.prototype.requestFullscreen = function () { ++fullScreenAsked; return ask.call(this); }; })()""")
+            for asked in (1, 2):
+                self.browser.key("Enter", modifiers=1)
+                self.browser.wait_for("fullScreenAsked === %d" % asked, "full screen asked for")
+        else:
+            self.browser.key("Enter", modifiers=1)
+            self.browser.wait_for(full, "full screen")
+            self.browser.wait_for("TriquelPage.events.length === 0", "the key taken")
+            self.browser.key("Enter", modifiers=1)
+            self.browser.wait_for("!(%s)" % full, "the page again")
         self.wait_for_menu()
         self.assertTrue(self.browser.urls)
         for url in self.browser.urls:
@@ -102,7 +111,7 @@ class BrowserVersion(PageTest, unittest.TestCase):
         folder = os.path.join(TMP, "downloads")
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
-        self.browser.send("Page.setDownloadBehavior", behavior="allow", downloadPath=folder)
+        self.browser.allow_downloads(folder)
         self.wait_for_menu()
         for take in (lambda: self.keys("F12"), lambda: self.browser.evaluate("document.getElementById('screenshot').click()")):
             self.browser.evaluate("TriquelComforts.lastScreenshot = null")
@@ -334,6 +343,9 @@ class BrowserVersion(PageTest, unittest.TestCase):
                               "Bloquerama asking for the name")
         # Characters as a Spanish keyboard types them, á through its dead key.
         for key in ["¡", "P", "e", "ñ", "Dead", "á", "¿", "Enter"]:
+            if key == "Dead" and "dead keys" in self.browser.lacks:
+                self.browser.note("no dead key: á is sent as the character it makes")
+                continue
             self.keys(key)
         for _ in range(30):  # enough drops to land the first piece, which scores
             self.keys(" ")
@@ -345,7 +357,7 @@ class BrowserVersion(PageTest, unittest.TestCase):
         # The browser killed as soon as the game went on: a new one finds the table.
         profile = self.browser.profile
         self.browser.close(kill=True, keep_profile=True)
-        type(self).browser = Browser(find_chromium(), profile=profile)
+        type(self).browser = Browser(find_browser(), profile=profile)
         self.browser.navigate(self.server.url + LOGGING)
         self.wait_for_menu()
         table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
