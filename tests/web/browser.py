@@ -171,6 +171,11 @@ ENGINES = {"chromium": (Chromium, find_chromium), "firefox": (Firefox, find_fire
 ENGINE = os.environ.get("TRIQUEL_BROWSER", "chromium")
 
 
+def engine_lacks():
+    """What the engine of the run cannot do (its driver's `lacks`)."""
+    return ENGINES[ENGINE][0].lacks
+
+
 def find_browser():
     """The program of the engine the tests run in, or None when it is not installed."""
     return ENGINES[ENGINE][1]()

@@ -16,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, PageServer, find_browser  # noqa: E402
+from browser import Browser, PageServer, engine_lacks, find_browser  # noqa: E402
 from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import script_shots  # noqa: E402
 
@@ -113,6 +113,8 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
     def setUpClass(cls):
         cls.shots = SCRIPT_SHOTS
         cls.server, cls.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
+        if "touch input" in cls.browser.lacks:
+            cls.browser.note("the finger's actions arrive as the mouse: the keys on screen are played, not touch")
 
     @classmethod
     def tearDownClass(cls):
@@ -199,6 +201,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu again")
 
+    @unittest.skipIf("touch input" in engine_lacks(), "a long press needs touch input, which this engine's driver lacks")
     def test_3_dinamitorio_step_flag_new_board_and_exit(self):
         self.wait_for_menu()
         self.tap_picture(195, 90)  # the Dinamitorio button, tapped on the picture
@@ -304,6 +307,8 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
 
     def check_layout(self, width, height):
         self.browser.emulate_touch_device(width, height)
+        if "narrow window" in self.browser.lacks and self.browser.evaluate("innerWidth") != width:
+            self.skipTest("%s's window cannot be %d px wide" % (self.browser.name, width))
         self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (width, height), "the new size")
         self.frames_later()
         self.browser.screenshot(os.path.join(TMP, "layout-%dx%d.png" % (width, height)))

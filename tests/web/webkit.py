@@ -30,10 +30,16 @@ class WebKit(Engine):
     """One WebKitGTK browser on an Xvfb display of its own, with one page."""
 
     name = "WebKit"
-    lacks = frozenset({"dead keys", "downloads", "touch device", "pixel ratio"})
+    # Its driver sends no dead key, saves no download, sends a right button's release as
+    # the left's and a finger's actions as the mouse; the browser it drives keeps the
+    # page's storage only while it runs; the display sets the pixel ratio;
+    # and its window is no narrower than its toolbar (447 CSS px).
+    lacks = frozenset({"dead keys", "downloads", "right button", "touch input", "kept profile", "pixel ratio",
+                       "narrow window"})
 
     def __init__(self, driver=None, width=1024, height=868, profile=None, touch=False):
         super().__init__(profile, "triquel-webkit-")
+        self.touch = touch
         # Xvfb names the display it took on the descriptor given, once it listens.
         display = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", "2048x2048x24", "-nolisten", "tcp"],
                              stdout=subprocess.PIPE)
@@ -81,7 +87,8 @@ class WebKit(Engine):
             raise RuntimeError("%s %s: no answer in %d s" % (method, path, timeout))
 
     def set_size(self, width, height):
-        """The page's viewport at width × height CSS pixels (the window's own bars added)."""
+        """The page's viewport at width × height CSS pixels (the window's own bars added),
+        or as near as the window can be."""
         self.call("POST", "/window/rect", {"width": width, "height": height})
         inner = self.call("POST", "/execute/sync", {"script": "return [innerWidth, innerHeight]", "args": []})
         if inner != [width, height]:
@@ -102,9 +109,17 @@ class WebKit(Engine):
 
     def navigate(self, url):
         self.call("POST", "/url", {"url": url}, timeout=300)
+        self._touch_layout()
 
     def reload(self):
         self.call("POST", "/refresh", {}, timeout=300)
+        self._touch_layout()
+
+    def _touch_layout(self):
+        """A touch device's page: the switch to the touch layout that the page makes at
+        a first touch, since WebKitGTK can be no touch device here."""
+        if self.touch:
+            self.evaluate("window.TriquelTouch && TriquelTouch.touchLayout(true)")
 
     def perform(self, *sources):
         self.call("POST", "/actions", {"actions": list(sources)})
@@ -121,9 +136,11 @@ class WebKit(Engine):
         self.perform(wd.mouse(kind, x, y, button, whole=True))
 
     def emulate_touch_device(self, width, height, scale=2):
-        """The page at width × height CSS pixels; WebKitGTK has no phone emulation (its
-        pixel ratio and pointer are the display's), so the finger's actions alone make it touch."""
+        """The page at width × height CSS pixels in its touch layout; WebKitGTK has no
+        phone emulation (its pixel ratio and pointer are the display's)."""
         self.set_size(width, height)
+        self.touch = True
+        self._touch_layout()
 
     def touch_start(self, x, y):
         self.perform(wd.finger("start", x, y, whole=True))
