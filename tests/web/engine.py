@@ -3,6 +3,7 @@ their own, killed at the end (also when a test fails or the run is cut
 short), its profile in a temporary folder, waiting on the page, and the calls
 made of the others (typing, a tap)."""
 import atexit
+import ctypes
 import os
 import queue
 import shutil
@@ -12,6 +13,18 @@ import sys
 import tempfile
 import threading
 import time
+
+
+# Looked up before any fork: the child of a threaded process should only call it.
+try:
+    _prctl = ctypes.CDLL(None).prctl
+except (OSError, AttributeError):
+    _prctl = None  # not Linux: the atexit kill alone
+
+
+def _die_with_parent():
+    if _prctl:
+        _prctl(1, int(signal.SIGKILL))  # PR_SET_PDEATHSIG
 
 
 class Engine:
@@ -33,9 +46,10 @@ class Engine:
 
     def start(self, command, env=None, stdout=subprocess.DEVNULL):
         """A process of the browser's in a session of its own, so that ending it reaches
-        every process it starts; its standard error as a pipe of lines."""
+        every process it starts, and killed with the test even when the test is killed
+        (a timeout's kill runs no atexit); its standard error as a pipe of lines."""
         process = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE, text=True,
-                                   start_new_session=True, env=env)
+                                   start_new_session=True, env=env, preexec_fn=_die_with_parent)
         self.processes.append(process)
         return process
 
