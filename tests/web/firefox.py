@@ -40,6 +40,16 @@ PREFERENCES = {
     "datareporting.policy.dataSubmissionEnabled": False,
     "app.update.disabledForTesting": True,
     "services.settings.server": "http://127.0.0.1:9/",
+    # Whatever Firefox would fetch of its own goes to a closed port here; the page's
+    # server on 127.0.0.1 is reached directly.
+    "network.proxy.type": 1,
+    "network.proxy.http": "127.0.0.1",
+    "network.proxy.http_port": 9,
+    "network.proxy.ssl": "127.0.0.1",
+    "network.proxy.ssl_port": 9,
+    "network.proxy.no_proxies_on": "",
+    "network.dns.disablePrefetch": True,
+    "network.trr.mode": 5,
     "network.connectivity-service.enabled": False,
     "network.captive-portal-service.enabled": False,
     "browser.safebrowsing.update.enabled": False,
@@ -81,7 +91,6 @@ class Firefox(Engine):
         self.send("session.new", capabilities={"alwaysMatch": {"unhandledPromptBehavior": {"default": "ignore"}}})
         self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
         self.send("session.subscribe", events=["network.beforeRequestSent"])
-        self.size = (width, height)
         self.send("browsingContext.setViewport", context=self.context,
                   viewport={"width": width, "height": height}, devicePixelRatio=1)
 

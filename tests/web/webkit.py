@@ -64,7 +64,9 @@ class WebKit(Engine):
                 if time.monotonic() > deadline or process.poll() is not None:
                     raise RuntimeError("WebKitWebDriver did not answer")
                 time.sleep(0.05)
-        options = {"binary": _minibrowser(), "args": ["--automation", "--autoplay-policy=allow"]}
+        # Whatever the browser would fetch of its own goes to a closed port here.
+        options = {"binary": _minibrowser(), "args": ["--automation", "--autoplay-policy=allow",
+                                                      "--proxy=http://127.0.0.1:9", "--ignore-host=127.0.0.1"]}
         session = self.call("POST", "/session", timeout=120, body={"capabilities": {"alwaysMatch": {
             "webkitgtk:browserOptions": options}}})
         self.base += "/session/" + session["sessionId"]
