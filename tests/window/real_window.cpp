@@ -90,8 +90,12 @@ void RealWindow::SetUp()
     if (xvfb == 0) {
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
+        // -noreset: by default the server resets when its last client leaves, and drops
+        // every client still connecting then; each xdotool and xprop the test runs is
+        // such a last client, and a program or window manager slow to connect (a busy
+        // machine) would find itself dropped: "Failed to open the display".
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -183,13 +187,24 @@ int RealWindow::WaitForExit(std::chrono::seconds limit)
 void RealWindow::StartWindowManager()
 {
     ASSERT_FALSE(Shell("command -v openbox").empty()) << "openbox is missing";
+    const std::string said = dir + "/openbox.txt";
     windowManager = fork();
     if (windowManager == 0) {
+        if (!freopen(said.c_str(), "w", stdout) || !freopen(said.c_str(), "a", stderr)) _exit(127);
         execlp("openbox", "openbox", "--config-file", "/dev/null", static_cast<char*>(nullptr));
         _exit(127);
     }
-    ASSERT_TRUE(WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }))
-        << "the window manager did not start";
+    // A window manager that ended will never answer: say so at once, with its words.
+    int status = 0;
+    bool ended = false;
+    ASSERT_TRUE(WaitFor([&] {
+        ended = waitpid(windowManager, &status, WNOHANG) == windowManager;
+        return ended || Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+    })) << "the window manager did not start";
+    if (ended) {
+        windowManager = -1;
+        FAIL() << "the window manager ended with status " << status << ": " << ReadText(said);
+    }
 }
 
 Geometry RealWindow::WindowGeometry() const
