@@ -148,10 +148,17 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
             close(fds[0]);
             dup2(fds[1], 1);
             close(fds[1]);
+        } else if (output == Output::Closed) {
+            close(1);
         } else if (!freopen("stdout.txt", "w", stdout)) {  // the text screen, for the tests to wait on
             _exit(127);
         }
-        if (!freopen("stderr.txt", "w", stderr)) _exit(127);
+        if (output == Output::InputAndErrorClosed) {
+            close(0);
+            close(2);
+        } else if (!freopen("stderr.txt", "w", stderr)) {
+            _exit(127);
+        }
         execl(command, command, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -58,7 +58,9 @@ protected:
     // Keeps what explains a failure, then ends what the test started.
     void TearDown() override;
 
-    enum class Output { ToFile, ToAClosedPipe };
+    // Standard output and error into files, output into a pipe nobody reads, output
+    // closed (`>&-`), or input and error closed (`<&- 2>&-`).
+    enum class Output { ToFile, ToAClosedPipe, Closed, InputAndErrorClosed };
     // The window program, or what starts it, in the game directory (standard output and
     // error in stdout.txt and stderr.txt); its window is found by a title matching title.
     void StartProgram(Output output = Output::ToFile, const char* command = TRIQUEL_WINDOW_PROGRAM,
