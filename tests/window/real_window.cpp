@@ -1,5 +1,6 @@
 #include "real_window.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +117,8 @@ void RealWindow::TearDown()
     Stop(windowManager, SIGTERM);
     Stop(program, SIGKILL);
     Stop(xvfb, SIGTERM);
+    if (unread >= 0) close(unread);
+    unread = -1;
 }
 
 // A failed test keeps what explains it: the screen as it is now, the last shot the
@@ -138,13 +141,22 @@ void RealWindow::KeepFailureArtefacts()
 void RealWindow::StartProgram(Output output, const char* command, const std::string& title)
 {
     int fds[2] = {-1, -1};
-    if (output == Output::ToAClosedPipe) {
+    if (output == Output::ToAClosedPipe || output == Output::ToAFullPipe) {
         ASSERT_EQ(pipe(fds), 0);
+    }
+    if (output == Output::ToAFullPipe) {
+        // Filled here, then blocking again as the program gets it.
+        const int flags = fcntl(fds[1], F_GETFL);
+        fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
+        const std::string block(4096, 'x');
+        while (write(fds[1], block.data(), block.size()) > 0) {
+        }
+        fcntl(fds[1], F_SETFL, flags);
     }
     program = fork();
     if (program == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
-        if (output == Output::ToAClosedPipe) {
+        if (output == Output::ToAClosedPipe || output == Output::ToAFullPipe) {
             close(fds[0]);
             dup2(fds[1], 1);
             close(fds[1]);
@@ -162,10 +174,12 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
         execl(command, command, static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (output == Output::ToAClosedPipe) {
-        close(fds[0]);  // nobody reads it: every write finds it closed
-        close(fds[1]);
+    if (output == Output::ToAClosedPipe) close(fds[0]);  // nobody reads it: every write finds it closed
+    if (output == Output::ToAFullPipe) {
+        if (unread >= 0) close(unread);
+        unread = fds[0];  // open, but never read
     }
+    if (fds[1] >= 0) close(fds[1]);
     window = Shell("timeout 120 xdotool search --sync --name '" + title + "' | head -1");
     ASSERT_FALSE(window.empty());
 }

@@ -256,13 +256,14 @@ TEST_F(RealWindow, AFloodOfClicksHoldsUpNeitherKeysNorTheClose)
     EXPECT_LT(std::chrono::steady_clock::now() - flooded, std::chrono::seconds(20)) << "the close waited behind the clicks";
 }
 
-// With standard output a pipe nobody reads (`triquel | true`), or closed (`triquel >&-`),
+// With standard output a pipe nobody reads (`triquel | true`, or a reader that hangs
+// with the pipe full), or closed (`triquel >&-`),
 // or input and error closed (`triquel <&- 2>&-`), as launchers start programs, the
 // program plays on: Mabo's question, written to standard output too, is answered and
 // left, and SIGTERM ends it.
 TEST_F(RealWindow, StandardStreamsClosedOrUnreadEndNothing)
 {
-    for (Output output : {Output::ToAClosedPipe, Output::Closed, Output::InputAndErrorClosed}) {
+    for (Output output : {Output::ToAClosedPipe, Output::ToAFullPipe, Output::Closed, Output::InputAndErrorClosed}) {
         SCOPED_TRACE(int(output));
         StartProgram(output);
         ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
