@@ -62,19 +62,6 @@ void OpenForReading(File& f, uint32_t recordSize)
     f.fd = fd;
 }
 
-bool WriteAll(int fd, const void* buffer, std::size_t want)
-{
-    std::size_t put = 0;
-    auto* p = static_cast<const uint8_t*>(buffer);
-    while (put < want) {
-        ssize_t n = ::write(fd, p + put, want - put);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        put += std::size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 void SetIOChecking(bool on) { checking = on; }
