@@ -6,9 +6,11 @@
 #include "launcher.h"
 #include "machine.h"
 #include "script.h"
+#include "standard_streams.h"
 
 int main(int argc, char** argv)
 {
+    standard_streams::KeepOpen();
     std::FILE* soundLog = nullptr;
     const char* scriptPath = nullptr;
     int year = 1994, month = 6, day = 11, hour = 10, minute = 0, second = 0;
