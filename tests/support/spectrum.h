@@ -1,0 +1,21 @@
+// A tone's spectrum for the sound tests: a radix-2 FFT under a Blackman-Harris window,
+// split into the tone, its harmonics and what is neither (the aliases).
+#pragma once
+
+#include <complex>
+#include <vector>
+
+// In place; the size a power of two.
+void Fft(std::vector<std::complex<double>>& data);
+
+struct ToneSpectrum {
+    double pitch = 0;       // the fundamental's frequency, refined between bins
+    double tonePower = 0;   // the fundamental's power
+    double aliasPower = 0;  // everything but DC and the harmonics of the pitch expected
+    // The aliases against the tone, in dB (negative: below it).
+    double AliasDb() const;
+};
+
+// The largest power of two of samples from first on (at most 2^17), against a square
+// wave at pitch: the harmonics are looked for at its multiples below half the rate.
+ToneSpectrum AnalyseTone(const std::vector<float>& samples, std::size_t first, int rate, double pitch);
