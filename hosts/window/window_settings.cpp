@@ -33,6 +33,8 @@ Settings Load(const std::string& path)
         if (key == "mute" && (value == "0" || value == "1")) settings.muted = value == "1";
         if (key == "scaling" && value == "sharp") settings.scaling = Scaling::Sharp;
         if (key == "scaling" && value == "whole") settings.scaling = Scaling::Whole;
+        if (key == "speaker")
+            if (auto model = speaker_model::FromName(value)) settings.speaker = *model;
         if (key == "volume") {
             std::istringstream number(value);
             int level;

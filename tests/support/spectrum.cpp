@@ -1,7 +1,18 @@
 #include "spectrum.h"
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <numbers>
+
+namespace {
+double BlackmanHarris(std::size_t i, std::size_t n)
+{
+    const double t = 2 * std::numbers::pi * double(i) / double(n);
+    return 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+}
+}  // namespace
 
 void Fft(std::vector<std::complex<double>>& a)
 {
@@ -33,9 +44,7 @@ ToneSpectrum AnalyseTone(const std::vector<float>& samples, std::size_t first, i
     while (n * 2 <= samples.size() - first && n < (std::size_t(1) << 17)) n *= 2;
     std::vector<std::complex<double>> x(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double t = 2 * std::numbers::pi * double(i) / double(n);
-        const double window = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
-        x[i] = window * samples[first + i];
+        x[i] = BlackmanHarris(i, n) * samples[first + i];
     }
     Fft(x);
     const std::size_t half = n / 2;
@@ -67,4 +76,48 @@ ToneSpectrum AnalyseTone(const std::vector<float>& samples, std::size_t first, i
     for (std::size_t i = 0; i < half; ++i)
         if (!harmonic[i]) s.aliasPower += power[i];
     return s;
+}
+
+double PitchOf(const std::vector<float>& samples, std::size_t first, std::size_t count, int rate, double guess)
+{
+    std::vector<double> windowed(count);
+    for (std::size_t i = 0; i < count; ++i) windowed[i] = BlackmanHarris(i, count) * samples[first + i];
+    auto power = [&](double hz) {
+        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * hz / rate);
+        std::complex<double> turn = 1, sum = 0;
+        for (double v : windowed) {
+            sum += v * turn;
+            turn *= step;
+        }
+        return std::norm(sum);
+    };
+    // The strongest of a coarse comb over four bins either side, then a golden-section search.
+    const double bin = double(rate) / double(count);
+    double best = guess;
+    for (double hz = guess - 4 * bin; hz <= guess + 4 * bin; hz += bin / 8)
+        if (power(hz) > power(best)) best = hz;
+    double a = best - bin / 8, b = best + bin / 8;
+    const double golden = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 60; ++i) {
+        const double c = b - golden * (b - a), d = a + golden * (b - a);
+        if (power(c) > power(d)) b = d;
+        else a = c;
+    }
+    return (a + b) / 2;
+}
+
+std::vector<float> ReadWav(const std::string& path, int& rate)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto word = [&](std::size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8); };
+    auto dword = [&](std::size_t at) { return word(at) | word(at + 2) << 16; };
+    if (bytes.size() < 44 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" || word(20) != 1 ||
+        word(22) != 1 || word(34) != 16)
+        return {};
+    rate = int(dword(24));
+    const std::size_t count = std::min<std::size_t>(dword(40), bytes.size() - 44) / 2;
+    std::vector<float> samples(count);
+    for (std::size_t i = 0; i < count; ++i) samples[i] = float(int16_t(word(44 + 2 * i))) / 32767;
+    return samples;
 }

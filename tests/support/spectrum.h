@@ -1,8 +1,10 @@
 // A tone's spectrum for the sound tests: a radix-2 FFT under a Blackman-Harris window,
-// split into the tone, its harmonics and what is neither (the aliases).
+// split into the tone, its harmonics and what is neither (the aliases); the pitch of a
+// short stretch; and the WAV files the script driver writes.
 #pragma once
 
 #include <complex>
+#include <string>
 #include <vector>
 
 // In place; the size a power of two.
@@ -19,3 +21,10 @@ struct ToneSpectrum {
 // The largest power of two of samples from first on (at most 2^17), against a square
 // wave at pitch: the harmonics are looked for at its multiples below half the rate.
 ToneSpectrum AnalyseTone(const std::vector<float>& samples, std::size_t first, int rate, double pitch);
+
+// The pitch of the tone in count samples from first, near guess: where the windowed
+// spectrum peaks, searched between the FFT's bins.
+double PitchOf(const std::vector<float>& samples, std::size_t first, std::size_t count, int rate, double guess);
+
+// A 16-bit mono WAV file's samples (from -1 to 1) and rate; empty when it is not one.
+std::vector<float> ReadWav(const std::string& path, int& rate);

@@ -44,4 +44,22 @@ TEST(WindowSettings, EachLineThatMakesNoSenseKeepsItsDefault)
     }
 }
 
+// The speaker: cone unless the file names one of the three, kept through a save.
+TEST(WindowSettings, TheSpeakerIsTheConeUnlessTheFileNamesAnother)
+{
+    using speaker_model::Model;
+    const std::string path = ScratchDir("window-settings-speaker") + "/settings";
+    const std::pair<const char*, Model> cases[] = {
+        {"", Model::Cone},          {"speaker=raw\n", Model::Raw},        {"speaker=piezo\n", Model::Piezo},
+        {"speaker=cone\n", Model::Cone}, {"speaker=Raw\nspeaker=\n", Model::Cone}, {"speaker=piezo\nspeaker=loud\n", Model::Piezo},
+    };
+    for (const auto& [file, model] : cases) {
+        std::ofstream(path) << file;
+        window_settings::Settings s = window_settings::Load(path);
+        EXPECT_EQ(s.speaker, model) << file;
+        window_settings::Save(path, s);
+        EXPECT_EQ(window_settings::Load(path).speaker, model) << file;
+    }
+}
+
 }  // namespace
