@@ -56,6 +56,9 @@ void Save(const std::string& path, const Settings& settings)
         << "# softened between whole multiples; scaling=whole shows the largest whole\n"
         << "# multiple of 640 x 480 that fits, with black borders.\n"
         << "scaling=" << (settings.scaling == Scaling::Whole ? "whole" : "sharp") << "\n"
+        << "# speaker=cone sounds as a PC's small cone speaker, speaker=raw gives the\n"
+        << "# timer's square wave as it is, speaker=piezo a later machine's thin buzzer.\n"
+        << "speaker=" << speaker_model::Name(settings.speaker) << "\n"
         << "# The sound's volume, 0 to " << volume::Loudest << " (F9 and F10), and mute=1 for none (F8).\n"
         << "volume=" << settings.volume << "\n"
         << "mute=" << (settings.muted ? 1 : 0) << "\n";
