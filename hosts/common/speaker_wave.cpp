@@ -13,7 +13,11 @@ constexpr double HighestPitch = 20000;  // above it the tone is not heard
 constexpr double Never = std::numeric_limits<double>::infinity();
 }  // namespace
 
-SpeakerWave::SpeakerWave() { filter_.Set(speaker_model::Model::Cone, rate_); }
+SpeakerWave::SpeakerWave()
+{
+    filter_.Set(speaker_model::Model::Cone, rate_);
+    steps_.Reset(-1, 0);  // the timer's output rests low
+}
 
 void SpeakerWave::SetSampleRate(int rate)
 {

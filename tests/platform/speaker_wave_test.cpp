@@ -64,10 +64,14 @@ TEST(SpeakerWave, TonesStartAndStopWithoutAClick)
             const std::vector<float> wave = Rendered(rate, Model::Raw, {{start, hz}, {stop, 0}}, 100000);
             const double delay = BandLimitedSteps::Delay, ease = 0.002 * rate;
             const double on = start * 1e-6 * rate + delay, off = stop * 1e-6 * rate + delay;
-            float peak = 0;
-            for (std::size_t n = std::size_t(on + ease) + 1; n < std::size_t(off); ++n)
-                peak = std::max(peak, std::fabs(wave[n]));
+            float peak = 0, highest = 0, lowest = 0;
+            for (std::size_t n = std::size_t(on + ease) + 1; n < std::size_t(off); ++n) {
+                highest = std::max(highest, wave[n]);
+                lowest = std::min(lowest, wave[n]);
+            }
+            peak = std::max(highest, -lowest);
             ASSERT_GT(peak, 0.1f) << hz;
+            EXPECT_NEAR(highest, -lowest, 0.05 * peak) << hz << " Hz at " << rate << ": the wave swings about zero";
             for (std::size_t n = 0; n < wave.size(); ++n) {
                 const double t = double(n);
                 const double allowed = std::clamp(std::min((t - on) / ease, (off + ease - t) / ease), 0.0, 1.0);
