@@ -8,6 +8,10 @@
 namespace {
 
 constexpr int Phases = 256;  // table rows per sample; between two rows the step is interpolated
+// A row's length: the taps and zeros after them, a whole number of vector lanes, so
+// that laying a step is one run of vector instructions.
+constexpr int Stride = 72;
+static_assert(Stride >= BandLimitedSteps::Taps && Stride % 8 == 0);
 constexpr double Cutoff = 0.45;  // of the sample rate: 19.8 kHz at 44.1 kHz
 constexpr double KaiserBeta = 9.0;  // the stop band about 90 dB down, from half the sample rate on
 
@@ -35,9 +39,9 @@ double Kernel(double x)
 // sample and the Taps - 1 after it: the rise of the kernel's integral over each sample.
 struct StepTable {
     std::vector<float> rows;
-    StepTable() : rows(std::size_t(Phases + 1) * BandLimitedSteps::Taps)
+    StepTable() : rows(std::size_t(Phases + 1) * Stride, 0.0f)
     {
-        constexpr int D = BandLimitedSteps::Delay, Fine = 8;
+        constexpr int D = BandLimitedSteps::Delay, Fine = 2;
         // The integral from -D at every 1/Phases of a sample, by Simpson's rule.
         const int points = 2 * D * Phases;
         std::vector<double> integral(std::size_t(points) + 1, 0.0);
@@ -54,9 +58,15 @@ struct StepTable {
         auto rise = [&](int k) { return k <= 0 ? 0.0 : k >= points ? 1.0 : integral[std::size_t(k)] / whole; };
         for (int p = 0; p <= Phases; ++p)
             for (int j = 0; j < BandLimitedSteps::Taps; ++j)
-                rows[std::size_t(p * BandLimitedSteps::Taps + j)] = float(rise(j * Phases + p) - rise((j - 1) * Phases + p));
+                rows[std::size_t(p * Stride + j)] = float(rise(j * Phases + p) - rise((j - 1) * Phases + p));
     }
 };
+
+// Adds height times the row interpolated a share w of the way from a to b.
+void Lay(float* __restrict to, const float* __restrict a, const float* __restrict b, float w, float height)
+{
+    for (int j = 0; j < Stride; ++j) to[j] += height * (a[j] + w * (b[j] - a[j]));
+}
 
 const StepTable& Table()
 {
@@ -72,28 +82,24 @@ void BandLimitedSteps::Add(double at, double size)
     if (first < double(next_)) first = at = double(next_);
     const double phase = (first - at) * Phases;
     const int row = std::min(int(phase), Phases - 1);
-    const double w = phase - row;
-    const float* a = &Table().rows[std::size_t(row * Taps)];
-    const float* b = a + Taps;
+    const float w = float(phase - row), height = float(size);
+    const float* a = &Table().rows[std::size_t(row * Stride)];
     const int64_t start = int64_t(first);
-    for (int j = 0; j < Taps; ++j)
-        pending_[std::size_t((start + j) & (Ring - 1))] += size * (a[j] + w * (b[j] - a[j]));
+    if (start + Stride - base_ > Span) {
+        // What is still to come moves to the front.
+        const std::size_t from = std::size_t(next_ - base_), live = std::size_t(Span) - from;
+        std::copy(pending_.begin() + std::ptrdiff_t(from), pending_.end(), pending_.begin());
+        std::fill(pending_.begin() + std::ptrdiff_t(live), pending_.end(), 0.0f);
+        base_ = next_;
+    }
+    Lay(&pending_[std::size_t(start - base_)], a, a + Stride, w, height);
     lastStepEnd_ = start + Taps - 1;
-}
-
-double BandLimitedSteps::Take()
-{
-    double& slot = pending_[std::size_t(next_ & (Ring - 1))];
-    value_ += slot;
-    slot = 0;
-    ++next_;
-    return value_;
 }
 
 void BandLimitedSteps::Reset(double value, int64_t next)
 {
     pending_.fill(0);
     value_ = value;
-    next_ = next;
+    next_ = base_ = next;
     lastStepEnd_ = next - 1;
 }

@@ -16,7 +16,14 @@ public:
     // earlier than the next sample's time is laid there.
     void Add(double at, double size);
     // The wave's value at the next sample, moving on to the one after.
-    double Take();
+    double Take()
+    {
+        if (next_ - base_ == Span) base_ = next_;  // every slot taken, and so cleared
+        float& slot = pending_[std::size_t(next_++ - base_)];
+        value_ += slot;
+        slot = 0;
+        return value_;
+    }
     // The number of the sample Take gives next.
     int64_t Next() const { return next_; }
     // True once every step has come out whole: the wave holds its value.
@@ -25,8 +32,11 @@ public:
     void Reset(double value, int64_t next);
 
 private:
-    static constexpr int Ring = 128;  // a power of two above Taps
-    std::array<double, Ring> pending_{};  // the steps' increments, by sample
+    // The steps' increments from sample base_ on: a stretch of samples laid out in a row,
+    // moved back to the front when a step would run past its end.
+    static constexpr int Span = 512;
+    std::array<float, Span> pending_{};
+    int64_t base_ = 0;
     double value_ = 0;
     int64_t next_ = 0;
     int64_t lastStepEnd_ = -1;

@@ -79,12 +79,6 @@ void Filter::Set(Model model, int rate)
     if (model == Model::Piezo) take(PiezoStages);
 }
 
-float Filter::Process(double x)
-{
-    for (int i = 0; i < used_; ++i) x = sections_[std::size_t(i)].Process(x);
-    return float(x);
-}
-
 bool Filter::Quiet() const
 {
     for (int i = 0; i < used_; ++i) {

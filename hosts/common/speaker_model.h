@@ -20,7 +20,11 @@ class Filter {
 public:
     void Set(Model model, int samplesPerSecond);
     Model Current() const { return model_; }
-    float Process(double x);
+    float Process(double x)
+    {
+        for (int i = 0; i < used_; ++i) x = sections_[std::size_t(i)].Process(x);
+        return float(x);
+    }
     // True when what the filters still hold is below hearing.
     bool Quiet() const;
     void Clear();

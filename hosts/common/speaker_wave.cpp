@@ -17,6 +17,7 @@ SpeakerWave::SpeakerWave()
 {
     filter_.Set(speaker_model::Model::Cone, rate_);
     steps_.Reset(-1, 0);  // the timer's output rests low
+    rested_ = true;
 }
 
 void SpeakerWave::SetSampleRate(int rate)
@@ -49,8 +50,8 @@ uint64_t SpeakerWave::RenderedUpTo() const { return origin_ + uint64_t(steps_.Ne
 
 bool SpeakerWave::Silent() const
 {
-    return changes_.empty() && levelChanges_.empty() && target_ == 0 && rampLevel_ == 0 && !running_ &&
-           steps_.Settled() && filter_.Quiet();
+    return changes_.empty() && levelChanges_.empty() && target_ == 0 && rampLevel_ == 0 && !running_ && rested_ &&
+           filter_.Quiet();
 }
 
 double SpeakerWave::LevelAt(double at) const
@@ -78,6 +79,7 @@ void SpeakerWave::ChangeTone(double at, int hz)
     lowHalf_ = (divisor / 2) * samplesPerCount;
     if (!high_) steps_.Add(at, 2);
     high_ = running_ = true;
+    rested_ = false;
     nextEdge_ = at + highHalf_;
     stopAt_ = Never;
 }
@@ -101,10 +103,11 @@ void SpeakerWave::Render(uint64_t now, std::vector<float>& out)
     const int64_t end = SampleOf(now);
     if (end <= steps_.Next()) return;
     out.resize(std::size_t(end - steps_.Next()));
+    float* sample = out.data();
     std::size_t nextChange = 0;
-    for (float& sample : out) {
-        // Every edge up to this sample is laid before it is taken (the kernel's first half
-        // reaches Delay samples before the edge's delayed moment).
+    while (steps_.Next() < end) {
+        // Every change and edge up to this sample is laid before it is taken (the
+        // kernel's first half reaches Delay samples before the edge's delayed moment).
         const double n = double(steps_.Next());
         while (nextChange < changes_.size() && SampleTime(changes_[nextChange].at) <= n) {
             const double at = SampleTime(changes_[nextChange].at);
@@ -119,14 +122,34 @@ void SpeakerWave::Render(uint64_t now, std::vector<float>& out)
             rampFrom_ = c.at;
             target_ = c.target;
         }
-        const double level = LevelAt(n);
-        const double wave = steps_.Take();
-        sample = filter_.Process(level * wave);
-        if (level == 0 && target_ == 0 && !running_ && steps_.Settled()) {
-            // At rest: the wave's value made exact again, whatever rounding the steps left.
-            rampLevel_ = 0;
-            steps_.Reset(high_ ? 1 : -1, steps_.Next());
-            if (filter_.Quiet()) filter_.Clear();
+        // The samples up to the next change, edge or change of level.
+        double until = double(end);
+        if (nextChange < changes_.size()) until = std::min(until, std::ceil(SampleTime(changes_[nextChange].at)));
+        if (running_) until = std::min(until, std::ceil(nextEdge_));
+        if (!levelChanges_.empty()) until = std::min(until, std::ceil(levelChanges_.front().at));
+        const int64_t stop = std::max(int64_t(until), steps_.Next() + 1);
+        if (rampLevel_ == 0 && target_ == 0 && !running_) {
+            // Silent: once the last steps are out the wave's value is made exact again
+            // (whatever rounding they left), and once the speaker's tail is below hearing
+            // the filters are emptied, so that silence is zeros.
+            while (steps_.Next() < stop) {
+                if (!rested_ && steps_.Settled()) {
+                    steps_.Reset(high_ ? 1 : -1, steps_.Next());
+                    rested_ = true;
+                }
+                if (rested_ && filter_.Quiet()) filter_.Clear();
+                steps_.Take();
+                *sample++ = filter_.Process(0.0);
+            }
+        } else if (rampLevel_ == target_) {
+            const double level = target_;
+            while (steps_.Next() < stop) *sample++ = filter_.Process(level * steps_.Take());
+        } else {
+            while (steps_.Next() < stop) {
+                const double level = LevelAt(double(steps_.Next()));
+                if (level == target_) rampLevel_ = target_;
+                *sample++ = filter_.Process(level * steps_.Take());
+            }
         }
     }
     // Changes after the last sample wait for the next rendering.
@@ -141,6 +164,7 @@ void SpeakerWave::Skip(uint64_t now)
     }
     const int64_t to = std::max(steps_.Next(), SampleOf(now));
     steps_.Reset(high_ ? 1 : -1, to);
+    rested_ = true;
     filter_.Clear();
     levelChanges_.clear();
     rampLevel_ = target_ = 0;

@@ -58,6 +58,7 @@ private:
     // The timer: its output high or low, its next edge and half-periods, in samples.
     int hz_ = 0;  // the tone the changes left
     bool running_ = false, high_ = false;
+    bool rested_ = true;  // silent, and the wave's value made exact since the last edge
     double nextEdge_ = 0, highHalf_ = 0, lowHalf_ = 0;
     double stopAt_ = 0;  // a silenced tone runs on while it eases out
     // The level, easing from rampLevel_ at rampFrom_ towards target_ (in output samples).

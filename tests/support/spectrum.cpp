@@ -78,19 +78,35 @@ ToneSpectrum AnalyseTone(const std::vector<float>& samples, std::size_t first, i
     return s;
 }
 
-double PitchOf(const std::vector<float>& samples, std::size_t first, std::size_t count, int rate, double guess)
+namespace {
+double WindowedPower(const std::vector<double>& windowed, int rate, double hz)
+{
+    const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * hz / rate);
+    std::complex<double> turn = 1, sum = 0;
+    for (double v : windowed) {
+        sum += v * turn;
+        turn *= step;
+    }
+    return std::norm(sum);
+}
+
+std::vector<double> Windowed(const std::vector<float>& samples, std::size_t first, std::size_t count)
 {
     std::vector<double> windowed(count);
     for (std::size_t i = 0; i < count; ++i) windowed[i] = BlackmanHarris(i, count) * samples[first + i];
-    auto power = [&](double hz) {
-        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * hz / rate);
-        std::complex<double> turn = 1, sum = 0;
-        for (double v : windowed) {
-            sum += v * turn;
-            turn *= step;
-        }
-        return std::norm(sum);
-    };
+    return windowed;
+}
+}  // namespace
+
+double PowerAt(const std::vector<float>& samples, std::size_t first, std::size_t count, int rate, double hz)
+{
+    return WindowedPower(Windowed(samples, first, count), rate, hz);
+}
+
+double PitchOf(const std::vector<float>& samples, std::size_t first, std::size_t count, int rate, double guess)
+{
+    const std::vector<double> windowed = Windowed(samples, first, count);
+    auto power = [&](double hz) { return WindowedPower(windowed, rate, hz); };
     // The strongest of a coarse comb over four bins either side, then a golden-section search.
     const double bin = double(rate) / double(count);
     double best = guess;

@@ -22,6 +22,8 @@ struct ToneSpectrum {
 // wave at pitch: the harmonics are looked for at its multiples below half the rate.
 ToneSpectrum AnalyseTone(const std::vector<float>& samples, std::size_t first, int rate, double pitch);
 
+// The power at hz of count samples from first, under the window.
+double PowerAt(const std::vector<float>& samples, std::size_t first, std::size_t count, int rate, double hz);
 // The pitch of the tone in count samples from first, near guess: where the windowed
 // spectrum peaks, searched between the FFT's bins.
 double PitchOf(const std::vector<float>& samples, std::size_t first, std::size_t count, int rate, double guess);
