@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game_screen.h"
+#include "graphics.h"
 #include "machine.h"
 #include "real_window.h"
 #include "script_run.h"
@@ -103,6 +105,26 @@ Placement Best(int kind, int nextKind)
 
 class WindowSpeaker : public RealWindow {
 protected:
+    // The game's well moves its pieces by drawing them: plain squares stand for its cells.
+    void SetUp() override
+    {
+        RealWindow::SetUp();
+        machine::Reset();
+        for (int i = 0; i < CellImageCount; ++i) {
+            setfillstyle(SolidFill, i);
+            bar(0, 0, 14, 14);
+            cells_[std::size_t(i)].resize(imagesize(0, 0, 14, 14));
+            getimage(0, 0, 14, 14, cells_[std::size_t(i)].data());
+            cellImages[i] = cells_[std::size_t(i)].data();
+        }
+        ResetWell();
+    }
+    void TearDown() override
+    {
+        for (void*& image : cellImages) image = nullptr;
+        RealWindow::TearDown();
+    }
+
     int CellColour(const Image& image, int column, int row) const
     {
         return image.ColourAt(image.window.X(CellX(column) + 7), image.window.Y(CellY(row) + 7));
@@ -123,6 +145,9 @@ protected:
                 if (well[c][r] != EmptyCell && CellColour(image, c, r) <= 0) return false;
         return true;
     }
+
+private:
+    std::vector<uint8_t> cells_[CellImageCount];
 };
 
 // While Bloquerama removes a row the window plays 1400 Hz for 25 ms, then 800 Hz for
