@@ -170,5 +170,6 @@ void SpeakerWave::Skip(uint64_t now)
     rampLevel_ = target_ = 0;
     rampFrom_ = double(to);
     running_ = false;
-    ChangeTone(double(to), hz_);
+    const double pitch = machine::SpeakerPitch(hz_);
+    if (pitch > 0 && pitch < HighestPitch) ChangeTone(double(to), hz_);
 }

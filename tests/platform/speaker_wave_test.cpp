@@ -140,6 +140,14 @@ TEST(SpeakerWave, SkippingKeepsTheToneTheChangesLeft)
     float most = 0;
     for (std::size_t i = 60; i < out.size(); ++i) most = std::max(most, std::fabs(out[i]));
     EXPECT_GT(most, 0.05f);
+
+    // Silence skipped stays silence: nothing for the hosts to send.
+    wave.Change(61000, 0);
+    wave.Skip(70000);
+    for (uint64_t now = 80000; now < 200000; now += 10000) {
+        EXPECT_TRUE(wave.Silent()) << now;
+        wave.Skip(now);
+    }
 }
 
 }  // namespace
