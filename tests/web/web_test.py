@@ -249,11 +249,37 @@ class BrowserVersion(PageTest, unittest.TestCase):
             self.assertTrue(0 <= a < b <= len(wave), "the beep is outside what was played")
             return max(abs(v) for v in wave[a:b])
         # Silence before (from the start of its piece), the tone from its moment on
-        # (after the 2 ms easing in), silence after.
+        # (after the 2 ms easing in and the wave's delay of 32 samples), and after it
+        # only the speaker cone's tail, dying away.
         if beep - start >= 100:
             self.assertEqual(level(max(start, beep - 5000), beep), 0)
-        self.assertGreater(level(beep + 2500, end), 0.1)
-        self.assertEqual(level(end + 2500, end + 10000), 0)
+        self.assertGreater(level(beep + 3000, end), 0.1)
+        self.assertLess(level(end + 3500, end + 10000), 0.005)
+
+    def test_3b_the_speaker_chosen_shapes_the_beep(self):
+        # The information box's beep through the cone (the page's default), then through
+        # the raw wave, whose loudest sample is the band-limited square's own.
+        def beep_peak():
+            self.browser.evaluate("TriquelPage.log.scheduled = []")
+            self.keys("s")
+            self.browser.wait_for("TriquelPage.log.scheduled.some(p => p.samples.some(v => v !== 0))", "the beep")
+            self.browser.wait_for("TriquelPage.log.scheduled.length > 0 && TriquelPage.log.scheduled.slice(-1)[0]"
+                                  ".samples.every(v => Math.abs(v) < 0.001)", "the beep's end")
+            peak = self.browser.evaluate("Math.max(...TriquelPage.log.scheduled.flatMap(p => p.samples.map(Math.abs)))")
+            self.keys("x")  # closes the box
+            self.wait_for_menu()
+            return peak
+
+        self.assertEqual(self.browser.evaluate("document.getElementById('speaker-setting').value"), "cone")
+        cone = beep_peak()
+        self.browser.evaluate("(() => { const s = document.getElementById('speaker-setting'); s.value = 'raw';"
+                              " s.dispatchEvent(new Event('change')); })()")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.speaker')"), "raw")
+        raw = beep_peak()
+        self.assertAlmostEqual(raw, 0.1415, delta=0.002)
+        self.assertGreater(abs(cone - raw), 0.005)
+        self.browser.evaluate("(() => { const s = document.getElementById('speaker-setting'); s.value = 'cone';"
+                              " s.dispatchEvent(new Event('change')); })()")
 
     def test_4_mabo_question_and_title(self):
         self.keys("m")
