@@ -10,6 +10,7 @@
 #include "bloquerama.h"
 #include "command_line.h"
 #include "dinamitorio.h"
+#include "game_carry.h"
 #include "game_result.h"
 #include "host.h"
 #include "installed_set.h"
@@ -209,6 +210,10 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     if (replay.installedSet != InstalledSetIdentity()) {
         outcome.error = "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría "
                         "igual.";
+        return outcome;
+    }
+    if (!RestoreCarried(replay.claim.game, replay.carried)) {
+        outcome.error = "La repetición guarda un estado del juego que esta versión no reconoce.";
         return outcome;
     }
     Sandbox sandbox(replay);
