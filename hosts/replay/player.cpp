@@ -22,6 +22,7 @@
 #include "screen_state.h"
 #include "start_graphics.h"
 #include "text_table.h"
+#include "textscreen.h"
 
 namespace replay {
 
@@ -229,6 +230,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     SetHost(&host);
     SetCommandStandIn(StandInForCommand, "C:\\TRIQUEL>");
     machine::CatchHalts(true);
+    textscreen::SetEcho(false);
     machine::Reset();
     try {
         RebuildTextTable();
@@ -251,6 +253,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     outcome.partedAtMicros = host.partedAt_;
     outcome.parted = host.parted_;
     machine::CatchHalts(false);
+    textscreen::SetEcho(true);
     SetCommandStandIn(nullptr, "");
     SetHost(previousHost);
     playing = nullptr;
