@@ -67,5 +67,12 @@ int main(int argc, char** argv)
     SetHost(&host);
     static replay::Recorder recorder(KeepReplay);
     if (choice.action == program_options::Action::ShowMessage) program_options::ShowMessage(choice.message);
+    if (choice.action == program_options::Action::WatchReplay) {
+        std::string whyNot;
+        if (!host.WatchReplays(choice.message, &whyNot))
+            program_options::ShowMessage("No se puede ver la repetición " + choice.message + ":\n" + whyNot);
+        host.Shutdown();
+        return 0;
+    }
     TriquelMain();
 }

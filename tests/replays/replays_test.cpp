@@ -11,6 +11,9 @@
 using namespace std::string_literals;
 
 #include "player.h"
+#include "replay_fork_engine.h"
+#include "replay_viewer.h"
+#include "machine.h"
 #include "replay_file.h"
 #include "replay_shelf.h"
 #include "script_run.h"
@@ -291,4 +294,93 @@ TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
     EXPECT_EQ(kept[kept.size() - 2].claim.points, 4) << "games 1 to 3 were dropped, oldest first";
     // Named by the game's start: the session's start, the 3.45 s the clock was set forward, emulated time.
     EXPECT_TRUE(fs::exists(dir + "/record_2026-12-21_090503_Bloquerama_Eva_0puntos-0lineas.trq"));
+}
+
+namespace {
+
+// The engine plays in the game directory as the window does.
+class InGameDir {
+public:
+    explicit InGameDir(const std::string& dir) : home_(fs::current_path()) { fs::current_path(dir); }
+    ~InGameDir() { fs::current_path(home_); }
+
+private:
+    fs::path home_;
+};
+
+std::vector<uint8_t> ShotPixels(const std::string& dir, uint64_t micros)
+{
+    const DriverRun run = Driver(dir, "--replay-shot " + SuiteDir + "/bloquerama.trq " + std::to_string(micros) + " at.png");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const Png png = ReadPng(dir + "/at.png");
+    std::vector<uint8_t> colours;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) colours.push_back(uint8_t(png.ColourAt(x, y)));
+    return colours;
+}
+
+}  // namespace
+
+// The viewer's engine: on, back and on again, each point showing what playing to it shows,
+// while the program that watches keeps its own machine.
+TEST(ReplayEngine, SeeksBackAndOnShowingWhatPlayingThereShows)
+{
+    const std::string dir = FreshGameDir("replay_engine");
+    InGameDir inDir(dir);
+    ForkEngine engine;
+    std::string error;
+    ASSERT_TRUE(engine.Open(Load(SuiteDir + "/bloquerama.trq"), error)) << error;
+    for (uint64_t to : {6'000'000ull, 2'000'000ull, 4'000'000ull}) {
+        const uint64_t reached = engine.RunTo(to, UINT64_MAX);
+        EXPECT_GE(reached, to);
+        EXPECT_LT(reached, to + 200'000) << "the first frame at or after it (a delay is one step)";
+        EXPECT_EQ(engine.Picture().pixels, ShotPixels(dir, reached)) << "at " << reached;
+    }
+    EXPECT_FALSE(engine.Ended());
+    // As fast as it goes, with a budget of real time: on by more than a frame, not past the end.
+    const uint64_t from = engine.RunTo(0, UINT64_MAX);
+    const uint64_t fast = engine.RunTo(UINT64_MAX, 20'000);
+    EXPECT_GT(fast, from + machine::FrameMicros);
+    EXPECT_EQ(engine.RunTo(UINT64_MAX, UINT64_MAX), Load(SuiteDir + "/bloquerama.trq").durationMicros);
+    EXPECT_TRUE(engine.Ended());
+}
+
+TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
+{
+    const std::string dir = FreshGameDir("replay_viewer");
+    const std::string shelf = dir + "/shelf";
+    fs::create_directories(shelf);
+    for (const char* name : {"bloquerama.trq", "mabo.trq", "dinamitorio.trq"})
+        fs::copy_file(SuiteDir + "/" + name, shelf + "/" + name);
+    InGameDir inDir(dir);
+    ReplayViewer viewer(std::make_unique<ForkEngine>());
+    viewer.ShowList(shelf);
+    EXPECT_EQ(viewer.Status(), "repeticiones guardadas");
+    EXPECT_EQ(viewer.Picture().pixels.size(), 640u * 480u);
+    // The three, newest first (Mabo was recorded last): Bloquerama is the third.
+    viewer.Key(keys::Named::Down);
+    viewer.Key(keys::Named::Down);
+    viewer.Key(keys::Named::Enter);
+    ASSERT_EQ(viewer.Status().rfind("repetición 0:00 / 5:", 0), 0u) << viewer.Status();
+    viewer.Typed('4');
+    viewer.Tick(1'000'000);
+    EXPECT_NEAR(double(viewer.Position()), 4e6, 2e5) << "a second at 4×";
+    viewer.Key(keys::Named::Right);
+    EXPECT_GE(viewer.Position(), 14'000'000u) << "10 s on";
+    EXPECT_LT(viewer.Position(), 14'400'000u);
+    viewer.Key(keys::Named::Left);
+    viewer.Key(keys::Named::Left);
+    EXPECT_NEAR(double(viewer.Position()), 0, 2e4) << "back past the start stops there";
+    viewer.Key(keys::Named::Space);
+    viewer.Tick(1'000'000);
+    EXPECT_NEAR(double(viewer.Position()), 0, 2e4) << "paused";
+    viewer.Typed('.');
+    EXPECT_NEAR(double(viewer.Position()), double(machine::FrameMicros), 2e4) << "one frame on";
+    viewer.Click(320, 470);  // the middle of the bar
+    EXPECT_NEAR(double(viewer.Position()), double(Load(SuiteDir + "/bloquerama.trq").durationMicros) / 2, 1e6);
+    viewer.Key(keys::Named::Escape);
+    EXPECT_EQ(viewer.Status(), "repeticiones guardadas");
+    EXPECT_FALSE(viewer.Done());
+    viewer.Key(keys::Named::Escape);
+    EXPECT_TRUE(viewer.Done());
 }
