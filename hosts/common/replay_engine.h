@@ -16,10 +16,12 @@ public:
     virtual ~ReplayEngine() = default;
     // Starts playing replay from its start; false with error set (Spanish) if it cannot.
     virtual bool Open(const replay::Replay& replay, std::string& error) = 0;
-    // Plays on to the point to (emulated µs since the start; a point already passed plays
-    // again from the start, headless), spending about budget µs of real time at most;
-    // gives the point reached.
+    // Plays on to the point to (emulated µs since the start), spending about budget µs of
+    // real time at most; gives the point reached: the first frame at or after it, or
+    // where it already stood if that is later.
     virtual uint64_t RunTo(uint64_t to, uint64_t budgetMicros) = 0;
+    // Goes to the point to, playing again from the start, headless, if it has passed it.
+    virtual uint64_t SeekTo(uint64_t to) = 0;
     // The picture at the point reached.
     virtual const frame::Picture& Picture() const = 0;
     // The speaker's changes since the last call: (µs since the start, Hz).

@@ -143,10 +143,9 @@ bool ForkEngine::Spawn()
     return true;
 }
 
-uint64_t ForkEngine::RunTo(uint64_t to, uint64_t budgetMicros)
+uint64_t ForkEngine::SeekTo(uint64_t to)
 {
-    if (child_ < 0) return position_;
-    if (to < position_) {
+    if (child_ >= 0 && to < position_) {
         // The past is played again from the start, headless, by a fresh child.
         const bool wasEnded = ended_;
         kill(child_, SIGKILL);
@@ -157,9 +156,13 @@ uint64_t ForkEngine::RunTo(uint64_t to, uint64_t budgetMicros)
             ended_ = wasEnded;
             return position_;
         }
-    } else if (ended_) {
-        return position_;
     }
+    return RunTo(to, UINT64_MAX);
+}
+
+uint64_t ForkEngine::RunTo(uint64_t to, uint64_t budgetMicros)
+{
+    if (child_ < 0 || ended_ || (to <= position_ && position_ > 0)) return position_;
     const Command command{to, budgetMicros};
     Reply reply{};
     if (!WriteAll(toChild_, &command, sizeof command) || !ReadAll(fromChild_, &reply, sizeof reply)) {

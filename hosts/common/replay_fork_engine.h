@@ -13,6 +13,7 @@ public:
     ~ForkEngine() override { Close(); }
     bool Open(const replay::Replay& replay, std::string& error) override;
     uint64_t RunTo(uint64_t to, uint64_t budgetMicros) override;
+    uint64_t SeekTo(uint64_t to) override;
     const frame::Picture& Picture() const override { return picture_; }
     std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges() override;
     bool Ended() const override { return ended_; }

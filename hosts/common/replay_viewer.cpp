@@ -104,7 +104,7 @@ bool ReplayViewer::Watch(const std::string& path, bool leaveAfter)
     message_.clear();
     claim_ = replay->claim;
     duration_ = replay->durationMicros;
-    position_ = 0;
+    position_ = target_ = 0;
     paused_ = false;
     speed_ = 1;
     playing_ = true;
@@ -117,7 +117,8 @@ bool ReplayViewer::Watch(const std::string& path, bool leaveAfter)
 void ReplayViewer::Seek(uint64_t to)
 {
     to = std::min(to, duration_);
-    position_ = engine_->RunTo(to, UINT64_MAX);
+    position_ = engine_->SeekTo(to);
+    target_ = position_;
     engine_->TakeSpeakerChanges();  // what sounded on the way is not played
 }
 
@@ -172,7 +173,7 @@ void ReplayViewer::Typed(char ch)
     } else if (ch == '.' || ch == 'f' || ch == 'F') {
         // One frame on, paused there.
         paused_ = true;
-        position_ = engine_->RunTo(position_ + machine::FrameMicros, UINT64_MAX);
+        position_ = target_ = engine_->RunTo(position_ + machine::FrameMicros, UINT64_MAX);
         engine_->TakeSpeakerChanges();
     }
 }
@@ -199,8 +200,12 @@ void ReplayViewer::Tick(uint64_t realMicros)
 {
     realNow_ += realMicros;
     if (!playing_ || paused_ || engine_->Ended()) return;
-    if (speed_ == 0) position_ = engine_->RunTo(duration_, FastBudgetMicros);
-    else position_ = engine_->RunTo(position_ + realMicros * uint64_t(speed_), UINT64_MAX);
+    if (speed_ == 0) {
+        position_ = target_ = engine_->RunTo(duration_, FastBudgetMicros);
+    } else {
+        target_ += realMicros * uint64_t(speed_);
+        position_ = engine_->RunTo(target_, UINT64_MAX);
+    }
     if (!Audible()) engine_->TakeSpeakerChanges();
 }
 

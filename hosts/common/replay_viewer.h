@@ -64,7 +64,8 @@ private:
     bool done_ = false;
     bool paused_ = false;
     int speed_ = 1;
-    uint64_t position_ = 0;
+    uint64_t position_ = 0;  // the frame shown
+    uint64_t target_ = 0;    // where real time at the chosen speed has got to
     uint64_t duration_ = 0;
     // The bar shows while paused, at the end, and for a while after each key or click.
     uint64_t realNow_ = 0;

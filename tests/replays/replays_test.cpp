@@ -331,14 +331,14 @@ TEST(ReplayEngine, SeeksBackAndOnShowingWhatPlayingThereShows)
     std::string error;
     ASSERT_TRUE(engine.Open(Load(SuiteDir + "/bloquerama.trq"), error)) << error;
     for (uint64_t to : {6'000'000ull, 2'000'000ull, 4'000'000ull}) {
-        const uint64_t reached = engine.RunTo(to, UINT64_MAX);
+        const uint64_t reached = engine.SeekTo(to);
         EXPECT_GE(reached, to);
         EXPECT_LT(reached, to + 200'000) << "the first frame at or after it (a delay is one step)";
         EXPECT_EQ(engine.Picture().pixels, ShotPixels(dir, reached)) << "at " << reached;
     }
     EXPECT_FALSE(engine.Ended());
     // As fast as it goes, with a budget of real time: on by more than a frame, not past the end.
-    const uint64_t from = engine.RunTo(0, UINT64_MAX);
+    const uint64_t from = engine.SeekTo(0);
     const uint64_t fast = engine.RunTo(UINT64_MAX, 20'000);
     EXPECT_GT(fast, from + machine::FrameMicros);
     EXPECT_EQ(engine.RunTo(UINT64_MAX, UINT64_MAX), Load(SuiteDir + "/bloquerama.trq").durationMicros);
