@@ -9,7 +9,7 @@ namespace program_options {
 
 namespace {
 const char* const Usage =
-    "Usage: triquel [--help | --version | --message TEXT | --replay FILE]\n"
+    "Usage: triquel [--help | --version | --message TEXT | --replay FILE | --verify FILE]\n"
     "Three games and a menu: Bloquerama, Mabo and Dinamitorio.\n"
     "Started without options, it plays in the current directory, which must\n"
     "hold the installed set (the installed starter sees to that).\n"
@@ -19,7 +19,9 @@ const char* const Usage =
     "  --message TEXT  show TEXT on the program's screen until a key, then end\n"
     "                  with exit code 1 (the starter's way to say why it failed)\n"
     "  --replay FILE   watch the replay FILE in the window, then end (F7 while\n"
-    "                  playing shows the replays kept)\n";
+    "                  playing shows the replays kept)\n"
+    "  --verify FILE   play the replay FILE without a window and say whether the\n"
+    "                  result is what it claims (exit 0) or where it parts (1)\n";
 }  // namespace
 
 Choice Read(int argc, char** argv)
@@ -36,8 +38,10 @@ Choice Read(int argc, char** argv)
     }
     if (argc == 3 && std::strcmp(option, "--message") == 0) return {Action::ShowMessage, 0, argv[2]};
     if (argc == 3 && std::strcmp(option, "--replay") == 0) return {Action::WatchReplay, 0, argv[2]};
+    if (argc == 3 && std::strcmp(option, "--verify") == 0) return {Action::VerifyReplay, 0, argv[2]};
     if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "--version") == 0 ||
-        std::strcmp(option, "--message") == 0 || std::strcmp(option, "--replay") == 0)
+        std::strcmp(option, "--message") == 0 || std::strcmp(option, "--replay") == 0 ||
+        std::strcmp(option, "--verify") == 0)
         std::fprintf(stderr, "triquel: wrong use of %s\n", option);
     else
         std::fprintf(stderr, "triquel: unknown option %s\n", option);

@@ -11,6 +11,7 @@ enum class Action {
     Play,         // no options: the game
     ShowMessage,  // --message TEXT
     WatchReplay,  // --replay FILE (the file's name in message)
+    VerifyReplay, // --verify FILE (likewise), without a window
     End,          // answered (--help, --version) or refused: end with exitCode
 };
 

@@ -10,6 +10,7 @@
 #include "program_options.h"
 #include "recorder.h"
 #include "replay_shelf.h"
+#include "verify.h"
 #include "window_host.h"
 
 namespace {
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
 {
     const program_options::Choice choice = program_options::Read(argc, argv);
     if (choice.action == program_options::Action::End) return choice.exitCode;
+    if (choice.action == program_options::Action::VerifyReplay)
+        return replay::VerifyReplayFile(choice.message, stdout, stderr);
     // A closed pipe as standard output or error (`triquel | true`) is no reason to end.
     signal(SIGPIPE, SIG_IGN);
     CloseOnSignals();
