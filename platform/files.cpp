@@ -54,16 +54,15 @@ bool IsOpen(File& f)
     return false;
 }
 
-void Open(File& f, uint32_t recordSize, bool create)
+void OpenForReading(File& f, uint32_t recordSize)
 {
     if (!Ready()) return;
     if (f.fd >= 0) ::close(f.fd);
     f.fd = -1;
     f.recordSize = recordSize == 0 ? 1 : recordSize;
-    // An existing file is only read. Without O_NONBLOCK a FIFO would hold the
-    // open (and then every read) until something wrote to it.
-    int fd = create ? ::open(f.name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
-                    : ::open(f.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO would hold the open (and then every read) until
+    // something wrote to it.
+    int fd = ::open(f.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         Fail(DosError(errno, f.name));
         return;
@@ -72,7 +71,7 @@ void Open(File& f, uint32_t recordSize, bool create)
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        Fail(create ? 5 : 2);
+        Fail(2);
         return;
     }
     f.fd = fd;
@@ -130,8 +129,7 @@ void Assign(File& f, const std::string& name)
     f.fd = -1;
 }
 
-void Reset(File& f, uint32_t recordSize) { Open(f, recordSize, false); }
-void Rewrite(File& f, uint32_t recordSize) { Open(f, recordSize, true); }
+void Reset(File& f, uint32_t recordSize) { OpenForReading(f, recordSize); }
 
 void BlockRead(File& f, void* buffer, uint32_t count, uint32_t& done)
 {
@@ -159,12 +157,6 @@ void BlockRead(File& f, void* buffer, uint32_t count)
     if (ioResult == 0 && done < count && f.fd >= 0) Fail(100);
 }
 
-void BlockWrite(File& f, const void* buffer, uint32_t count)
-{
-    if (!Ready() || !IsOpen(f)) return;
-    if (!WriteAll(f.fd, buffer, std::size_t(count) * f.recordSize)) Fail(errno == EBADF ? 5 : 101);
-}
-
 void Seek(File& f, int32_t record)
 {
     if (!Ready() || !IsOpen(f)) return;
@@ -185,18 +177,9 @@ int32_t FileSize(File& f)
 void Close(File& f)
 {
     if (!Ready() || !IsOpen(f)) return;
-    // Written files reach the disk before anyone renames them into place; a
-    // sync or close that fails is a failed write.
-    int flags = ::fcntl(f.fd, F_GETFL);
-    bool written = flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
-    bool synced = !written || ::fsync(f.fd) == 0;
     bool closed = ::close(f.fd) == 0;
     f.fd = -1;
-    if (!synced || !closed) {
-        Fail(101);
-        return;
-    }
-    if (written) Saved();
+    if (!closed) Fail(101);
 }
 
 void GetFTime(File& f, uint32_t& stamp)
@@ -208,24 +191,6 @@ void GetFTime(File& f, uint32_t& stamp)
         return;
     }
     stamp = DosStampFromUnix(st.st_mtime);
-}
-
-void Rename(File& f, const std::string& newName)
-{
-    if (!Ready()) return;
-    if (::rename(f.name.c_str(), newName.c_str()) != 0) {
-        Fail(DosError(errno));
-        return;
-    }
-    f.name = newName;
-    Saved();
-}
-
-void Erase(File& f)
-{
-    if (!Ready()) return;
-    if (::unlink(f.name.c_str()) != 0) Fail(DosError(errno));
-    else Saved();
 }
 
 void SaveWholeFile(const std::string& name, const std::string& newName, const void* bytes, uint32_t size)

@@ -149,7 +149,8 @@ void WriteLn(const std::string& text)
 std::string ReadLn()
 {
     std::string line;
-    WantInput(InputKind::Text, "\r\b");
+    constexpr char reads[] = {keys::Enter, keys::Backspace};
+    WantInput(InputKind::Text, {reads, sizeof reads});
     for (;;) {
         uint8_t ch = ReadKey();
         if (ch == 0) {

@@ -11,7 +11,7 @@
 #include "frame.h"
 #include "machine.h"
 #include "player.h"
-#include "png_writer.h"
+#include "png_file.h"
 #include "recorder.h"
 #include "replay_shelf.h"
 #include "script.h"
@@ -48,7 +48,7 @@ int ReplayShot(const std::string& path, const std::string& ms, const std::string
     }
     frame::Picture picture;
     frame::Compose(picture, false);
-    if (!WritePng(png, picture)) return 2;
+    if (!png_file::Write(png, picture)) return 2;
     std::printf("%llu\n", (unsigned long long)outcome.playedMicros);
     return 0;
 }
