@@ -20,11 +20,15 @@ bool Set(const char* variable)
     return value && *value;
 }
 
+WindowHost* window = nullptr;
+
 // Every game played is kept as a replay once it ends, at the menu, never during play.
 void KeepReplay(const replay::Replay& played)
 {
     std::string error;
-    if (!replay::Keep(played, replay::DefaultShelf(), error)) std::fprintf(stderr, "triquel: %s\n", error.c_str());
+    if (replay::Keep(played, replay::DefaultShelf(), error)) return;
+    std::fprintf(stderr, "triquel: %s\n", error.c_str());
+    if (window) window->Note("no se ha podido guardar la repetición");
 }
 
 // SIGINT, SIGTERM and SIGHUP from outside (a terminal's Ctrl+C, kill, a closed
@@ -68,6 +72,7 @@ int main(int argc, char** argv)
         return 1;
     }
     SetHost(&host);
+    window = &host;
     static replay::Recorder recorder(KeepReplay);
     if (choice.action == program_options::Action::ShowMessage) program_options::ShowMessage(choice.message);
     if (choice.action == program_options::Action::WatchReplay) {
