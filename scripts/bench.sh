@@ -132,6 +132,8 @@ row "script driver, emulated s per real s" "$SPEED" ">= 200"
 row "start-up to the first menu frame" "$((FIRST / 1000)) ms" "<= 150 ms"
 row "peak memory" "$((PEAK / 1024)) MB" "<= 40 MB"
 row "speaker synthesis, 1400 Hz / 10 kHz" "$TONE_CPU %" "<= 0.2 % of one core more than before"
+while IFS='|' read -r figure measured goal; do row "$figure" "$measured" "$goal"; done \
+    < <(bash "$SOURCE/scripts/bench_replay.sh" "$BUILD" "$WORK/game")
 
 # The browser version in headless Chromium, where `make web` built it.
 WEB_DIR="$(dirname "$BUILD")/build-web/web"

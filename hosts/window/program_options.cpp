@@ -10,7 +10,7 @@ namespace program_options {
 
 namespace {
 const char* const Usage =
-    "Usage: triquel [--help | --version | --message TEXT]\n"
+    "Usage: triquel [--help | --version | --message TEXT | --replay FILE | --verify FILE]\n"
     "Three games and a menu: Bloquerama, Mabo and Dinamitorio.\n"
     "Started without options, it plays in the current directory, which must\n"
     "hold the installed set (the installed starter sees to that).\n"
@@ -18,7 +18,11 @@ const char* const Usage =
     "  --help          show this text and end\n"
     "  --version       show the version and end\n"
     "  --message TEXT  show TEXT on the program's screen until a key, then end\n"
-    "                  with exit code 1 (the starter's way to say why it failed)\n";
+    "                  with exit code 1 (the starter's way to say why it failed)\n"
+    "  --replay FILE   watch the replay FILE in the window, then end (F7 while\n"
+    "                  playing shows the replays kept)\n"
+    "  --verify FILE   play the replay FILE without a window and say whether the\n"
+    "                  result is what it claims (exit 0) or where it parts (1)\n";
 
 // An answer on standard output; one that could not be written (a full disk, a
 // closed pipe) is said on standard error and ends with exit code 1.
@@ -38,8 +42,11 @@ Choice Read(int argc, char** argv)
     // The build's project() version.
     if (argc == 2 && std::strcmp(option, "--version") == 0) return Answer(std::string("triquel ") + TRIQUEL_VERSION + "\n");
     if (argc == 3 && std::strcmp(option, "--message") == 0) return {Action::ShowMessage, 0, argv[2]};
+    if (argc == 3 && std::strcmp(option, "--replay") == 0) return {Action::WatchReplay, 0, argv[2]};
+    if (argc == 3 && std::strcmp(option, "--verify") == 0) return {Action::VerifyReplay, 0, argv[2]};
     if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "--version") == 0 ||
-        std::strcmp(option, "--message") == 0)
+        std::strcmp(option, "--message") == 0 || std::strcmp(option, "--replay") == 0 ||
+        std::strcmp(option, "--verify") == 0)
         std::fprintf(stderr, "triquel: wrong use of %s\n", option);
     else
         std::fprintf(stderr, "triquel: unknown option %s\n", option);

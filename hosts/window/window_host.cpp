@@ -14,6 +14,7 @@
 #include "command_line.h"
 #include "graphics.h"
 #include "key_input.h"
+#include "input_tap.h"
 #include "machine.h"
 #include "quiet_sound.h"
 #include "screenshot.h"
@@ -139,6 +140,7 @@ bool WindowHost::Open(bool windowSystemOnly)
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ != 0) {
             wave_.SetSampleRate(have.freq);
+            replayWave_.SetSampleRate(have.freq);
             deviceSamples_ = have.samples;
             SDL_PauseAudioDevice(audio_, 0);
         }
@@ -224,6 +226,9 @@ void WindowHost::TakeEffect(keys::Effect effect, bool repeat)
         ShowTitle();
         break;
     }
+    case keys::Effect::Replays:
+        if (!repeat) WatchReplays();
+        break;
     case keys::Effect::None:
         break;
     }
@@ -260,6 +265,7 @@ uint64_t WindowHost::AwaitReadable(int fd, uint64_t now)
 
 void WindowHost::Close()
 {
+    machine::ProgramEnding();
     Shutdown();
     std::_Exit(0);
 }

@@ -8,6 +8,9 @@
 
 #include "launcher.h"
 #include "program_options.h"
+#include "recorder.h"
+#include "replay_shelf.h"
+#include "verify.h"
 #include "standard_streams.h"
 #include "window_host.h"
 
@@ -16,6 +19,17 @@ bool Set(const char* variable)
 {
     const char* value = std::getenv(variable);
     return value && *value;
+}
+
+WindowHost* window = nullptr;
+
+// Every game played is kept as a replay once it ends, at the menu, never during play.
+void KeepReplay(const replay::Replay& played)
+{
+    std::string error;
+    if (replay::Keep(played, replay::DefaultShelf(), error)) return;
+    std::fprintf(stderr, "triquel: %s\n", error.c_str());
+    if (window) window->Note("no se ha podido guardar la repetición");
 }
 
 // SIGINT, SIGTERM and SIGHUP from outside (a terminal's Ctrl+C, kill, a closed
@@ -44,6 +58,8 @@ int main(int argc, char** argv)
     standard_streams::NeverWait();
     const program_options::Choice choice = program_options::Read(argc, argv);
     if (choice.action == program_options::Action::End) return choice.exitCode;
+    if (choice.action == program_options::Action::VerifyReplay)
+        return replay::VerifyReplayFile(choice.message, stdout, stderr);
     // A closed pipe as standard output or error (`triquel | true`) is no reason to end.
     signal(SIGPIPE, SIG_IGN);
     CloseOnSignals();
@@ -62,6 +78,15 @@ int main(int argc, char** argv)
         return 1;
     }
     SetHost(&host);
+    window = &host;
+    static replay::Recorder recorder(KeepReplay);
     if (choice.action == program_options::Action::ShowMessage) program_options::ShowMessage(choice.message);
+    if (choice.action == program_options::Action::WatchReplay) {
+        std::string whyNot;
+        if (!host.WatchReplays(choice.message, &whyNot))
+            program_options::ShowMessage("No se puede ver la repetición " + choice.message + ":\n" + whyNot);
+        host.Shutdown();
+        return 0;
+    }
     TriquelMain();
 }
