@@ -2,7 +2,9 @@
 #include <ctime>
 
 #include "console.h"
+#include "input_tap.h"
 #include "machine.h"
+#include "machine_parts.h"
 #include "pacing.h"
 
 // The emulated wall clock: a start date and time plus emulated time, set
@@ -62,8 +64,29 @@ void BringClockForward()
     // Whole minutes keep the second and its hundredths where they stood: a loop that
     // counts changes of the second counts the seconds played, not the time away.
     const auto lag = WallNow() - Now();
-    if (lag >= chrono::minutes(1)) forward += chrono::floor<chrono::minutes>(lag);
+    if (lag >= chrono::minutes(1)) MoveClockForward(chrono::floor<chrono::minutes>(lag).count());
 }
+
+void MoveClockForward(int64_t hundredths)
+{
+    if (hundredths <= 0) return;
+    forward += Hundredths(hundredths);
+    if (InputTap* tap = CurrentInputTap()) tap->ClockMovedForward(hundredths);
+}
+
+void GetStartClock(int fields[6], int64_t& forwardHundredths)
+{
+    StartNowIfUnset();
+    const auto day = chrono::floor<chrono::days>(start);
+    const chrono::year_month_day date(day);
+    const chrono::hh_mm_ss inDay(start - day);
+    fields[0] = int(date.year()), fields[1] = int(unsigned(date.month())), fields[2] = int(unsigned(date.day()));
+    fields[3] = int(inDay.hours().count()), fields[4] = int(inDay.minutes().count());
+    fields[5] = int(inDay.seconds().count());
+    forwardHundredths = forward.count();
+}
+
+void SetClockForward(int64_t forwardHundredths) { forward = Hundredths(forwardHundredths); }
 }  // namespace machine
 
 void Delay(int ms)

@@ -77,8 +77,9 @@ void Close(File& f);
 // The file's time stamp in the DOS packed date-and-time form (UTC).
 void GetFTime(File& f, uint32_t& stamp);
 // Replaces the file name stands for (through any links) by size bytes, whole:
-// they go to newName beside it, synced, then renamed over it. A read-only file
-// is refused with error 5, a failed write with 101; the old file stays.
+// they go to a new file of a unique name starting with newName beside it, synced,
+// then renamed over it. A read-only file or a failed rename is error 5, a failed
+// write 101; the old file stays, and a file already named newName is left alone.
 void SaveWholeFile(const std::string& name, const std::string& newName, const void* bytes, uint32_t size);
 // {$I+} / {$I-}: with checking on, a failure ends the program with the runtime error report.
 void SetIOChecking(bool on);

@@ -13,6 +13,7 @@
 #include "console.h"
 #include "cp437_table.h"
 #include "frame.h"
+#include "input_tap.h"
 #include "key_input.h"
 #include "machine.h"
 #include "png_file.h"
@@ -60,6 +61,15 @@ bool ScriptKey(const std::string& name, uint8_t& ch, uint8_t& scan)
 
 ScriptHost::ScriptHost(std::FILE* script, std::FILE* soundLog) : script_(script), soundLog_(soundLog) {}
 
+bool ScriptHost::RecordSound(const std::string& path, int rate, speaker_model::Model model)
+{
+    if (!wav_.Open(path, rate)) return false;
+    wave_.SetSampleRate(rate);
+    wave_.SetModel(model);
+    recording_ = true;
+    return true;
+}
+
 void ScriptHost::Advance(uint64_t now)
 {
     // A controller is read once a frame, its clicks reaching the machine a button
@@ -68,6 +78,10 @@ void ScriptHost::Advance(uint64_t now)
         nextFrame_ = now + machine::FrameMicros;
         mouse_.StartFrame();
         pad_.Update(now);
+        if (recording_) {
+            wave_.Render(now, samples_);
+            wav_.Write(samples_);
+        }
     }
     while (now >= deadline_) {
         if (awaited_.kind != Awaited::Kind::None) {
@@ -176,6 +190,7 @@ void ScriptHost::RunUntilWait(uint64_t now)
         Execute(line, now);
     }
     // The script ran out before the program ended.
+    machine::ProgramEnding();
     Shutdown();
     std::fflush(stdout);
     std::_Exit(124);
@@ -246,6 +261,7 @@ uint64_t ScriptHost::AwaitReadable(int fd, uint64_t /*now*/)
 
 void ScriptHost::SpeakerChanged(uint64_t now, int hz)
 {
+    if (recording_) wave_.Change(now, hz);
     if (soundLog_) std::fprintf(soundLog_, "%llu %d\n", static_cast<unsigned long long>(now / 1000), hz);
 }
 
@@ -253,4 +269,10 @@ void ScriptHost::Shutdown()
 {
     EndRunningCommand();
     if (soundLog_) std::fflush(soundLog_);
+    if (recording_) {
+        wave_.Render(machine::EmulatedMicros(), samples_);
+        wav_.Write(samples_);
+        wav_.Close();
+        recording_ = false;
+    }
 }

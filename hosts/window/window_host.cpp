@@ -14,6 +14,7 @@
 #include "command_line.h"
 #include "graphics.h"
 #include "key_input.h"
+#include "input_tap.h"
 #include "machine.h"
 #include "quiet_sound.h"
 #include "screenshot.h"
@@ -117,6 +118,7 @@ bool WindowHost::Open(bool windowSystemOnly)
     settingsPath_ = window_settings::SettingsPath();
     settings_ = window_settings::Load(settingsPath_);
     surface_.SetScaling(settings_.scaling);
+    wave_.SetModel(settings_.speaker);
     window_place::Place place = window_place::Choose(window_place::Load(placePath_), Screens());
     windowed_ = place.window;
     // Full screen from the start, so that leaving it finds the saved place.
@@ -140,6 +142,7 @@ bool WindowHost::Open(bool windowSystemOnly)
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ != 0) {
             wave_.SetSampleRate(have.freq);
+            replayWave_.SetSampleRate(have.freq);
             deviceSamples_ = have.samples;
             SDL_PauseAudioDevice(audio_, 0);
         }
@@ -254,6 +257,9 @@ void WindowHost::TakeEffect(keys::Effect effect, bool repeat)
         ShowTitle();
         break;
     }
+    case keys::Effect::Replays:
+        if (!repeat) WatchReplays();
+        break;
     case keys::Effect::None:
         break;
     }
@@ -290,6 +296,7 @@ uint64_t WindowHost::AwaitReadable(int fd, uint64_t now)
 
 void WindowHost::Close()
 {
+    machine::ProgramEnding();
     Shutdown();
     std::_Exit(0);
 }
@@ -425,6 +432,7 @@ void WindowHost::RenderAudio(uint64_t now)
         SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
     }
     wave_.Render(now, audioBuffer_);
+    // The volume and the mute apply after the speaker model.
     const float gain = volume::Gain(settings_.volume, settings_.muted);
     if (gain != 1.0f)
         for (float& sample : audioBuffer_) sample *= gain;
