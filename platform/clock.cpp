@@ -64,7 +64,7 @@ void BringClockForward()
     // Whole minutes keep the second and its hundredths where they stood: a loop that
     // counts changes of the second counts the seconds played, not the time away.
     const auto lag = WallNow() - Now();
-    if (lag >= chrono::minutes(1)) MoveClockForward(chrono::floor<chrono::minutes>(lag).count());
+    if (lag >= chrono::minutes(1)) MoveClockForward(Hundredths(chrono::floor<chrono::minutes>(lag)).count());
 }
 
 void MoveClockForward(int64_t hundredths)
