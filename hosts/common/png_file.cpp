@@ -2,13 +2,15 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "graphics.h"
+#include "whole_file.h"
 
 namespace png_file {
 
-bool Write(const std::string& path, const frame::Picture& picture)
+std::optional<std::string> Encode(const frame::Picture& picture)
 {
     uint8_t colourMap[16 * 3];
     for (int i = 0; i < 16; ++i) {
@@ -24,7 +26,24 @@ bool Write(const std::string& path, const frame::Picture& picture)
     image.height = png_uint_32(picture.height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
-    return png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colourMap) != 0;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, indices.data(), 0, colourMap)) return std::nullopt;
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, indices.data(), 0, colourMap)) return std::nullopt;
+    bytes.resize(size);
+    return bytes;
+}
+
+bool Write(const std::string& path, const frame::Picture& picture)
+{
+    const std::optional<std::string> bytes = Encode(picture);
+    if (!bytes) {
+        errno = ENOMEM;
+        return false;
+    }
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    errno = 0;
+    return whole_file::Replace(path, name + ".part", bytes->data(), bytes->size()) == 0;
 }
 
 }  // namespace png_file

@@ -3,13 +3,17 @@
 // Native hosts only (the page writes its pictures in the browser).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "frame.h"
 
 namespace png_file {
 
-// Writes picture to path; false when the file cannot be written whole.
+// The picture as the bytes of a PNG file; nothing when libpng fails.
+std::optional<std::string> Encode(const frame::Picture& picture);
+// Writes picture to path as a new file beside it renamed over, synced, never
+// half-written; false with errno when it cannot be written whole.
 bool Write(const std::string& path, const frame::Picture& picture);
 
 }  // namespace png_file

@@ -93,17 +93,8 @@ std::optional<std::string> Take(const frame::Picture& picture, std::string& why)
         return std::nullopt;
     }
     // Written beside, then renamed: the folder never holds half a picture.
-    const std::string part = path.string() + ".part";
-    errno = 0;
-    if (!png_file::Write(part, picture)) {
+    if (!png_file::Write(path.string(), picture)) {
         why = WhyNotWritten(errno != 0 ? errno : EIO);
-        fs::remove(part, error);
-        return std::nullopt;
-    }
-    fs::rename(part, path, error);
-    if (error) {
-        why = WhyNotWritten(error.value());
-        fs::remove(part, error);
         return std::nullopt;
     }
     return path.string();
