@@ -9,6 +9,12 @@ var TriquelPage = (function () {
     const restart = document.getElementById("restart");
     const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
     const events = [];
+    // Whatever the page queues ends the frame loop's wait (frame_wake.js).
+    events.push = function (...items) {
+        const length = Array.prototype.push.apply(this, items);
+        TriquelWake.wake();
+        return length;
+    };
     // What the measurements read; a test that asks (the page's address with ?log) also
     // gets the speaker's changes, the sound played, the lines printed and a count of
     // the canvas updates.

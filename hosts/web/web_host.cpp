@@ -55,6 +55,8 @@ EM_JS(int, web_read_pad, (double* axes), {
     HEAPF64[(axes >> 3) + 1] = pad.y;
     return pad.pressed;
 });
+// Waits up to ms milliseconds (none: the browser's turn); 1 when input ended the wait.
+EM_ASYNC_JS(int, web_sleep, (double ms), { return await TriquelWake.sleep(ms); });
 EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
 // How the screen reads input and the buffer codes of the keys it acts on, for the keys on screen.
 EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
@@ -77,11 +79,12 @@ uint64_t WebHost::RealMicros() { return uint64_t(emscripten_get_now() * 1000.0);
 
 bool WebHost::Sleep(uint64_t micros)
 {
-    emscripten_sleep(unsigned(micros / 1000));
-    return false;
+    if (!web_sleep(double(micros) / 1000.0)) return false;
+    TakePageEvents();
+    return true;
 }
 
-void WebHost::GiveTurn() { emscripten_sleep(0); }
+void WebHost::GiveTurn() { web_sleep(0); }
 
 void WebHost::TakeInput()
 {
@@ -89,6 +92,16 @@ void WebHost::TakeInput()
     mouse_.StartFrame();
     pad_.Update(LastEmulated());
     TellInputWants();
+    TakePageEvents();
+    double axes[2];
+    int pressed = web_read_pad(axes);
+    if (pressed >= 0) pad_.SetStandardState(uint32_t(pressed), axes[0], axes[1]);
+    else pad_.ReleaseAll();  // none, or unplugged: nothing stays held
+    if (web_page_left()) WaitWhileLeft();
+}
+
+void WebHost::TakePageEvents()
+{
     int data[4];
     char text[32];
     while (int type = web_take_event(data, text, sizeof text)) {
@@ -110,11 +123,6 @@ void WebHost::TakeInput()
             break;
         }
     }
-    double axes[2];
-    int pressed = web_read_pad(axes);
-    if (pressed >= 0) pad_.SetStandardState(uint32_t(pressed), axes[0], axes[1]);
-    else pad_.ReleaseAll();  // none, or unplugged: nothing stays held
-    if (web_page_left()) WaitWhileLeft();
 }
 
 void WebHost::WaitWhileLeft()

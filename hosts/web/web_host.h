@@ -28,6 +28,8 @@ private:
     void Present() override;
     bool Sleep(uint64_t micros) override;
     void GiveTurn() override;
+    // The keys, moves and clicks the page queued, into the machine.
+    void TakePageEvents();
     // Tells the page's keys on screen when what the screen reads has changed.
     void TellInputWants();
     // The picture scaled to the page's view, changed pixels only.

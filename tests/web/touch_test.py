@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_chromium  # noqa: E402
 from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import script_shots  # noqa: E402
+import input_delay  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
 
@@ -270,6 +271,26 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_region("farewell", FAREWELL_QUESTION, "¿Lo has leido (S/N)?")
         self.tap_key("s")
         self.browser.wait_for("TriquelPage.log.ended === 1", "the program to end")
+
+
+class AnsweredAtOnce(TouchPage, unittest.TestCase):
+    """A tap on a key on screen reaches the picture as soon as a key of the keyboard does:
+    not held back behind a timer the browser defers while a finger is down."""
+
+    def test_a_tap_as_quick_as_a_key(self):
+        self.shots = SCRIPT_SHOTS
+        server, self.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
+        try:
+            self.wait_for_menu()
+            input_delay.to_the_prompt(self.browser)
+            keys, taps = input_delay.measure(self.browser)
+            self.assertGreaterEqual(min(len(keys), len(taps)), 8, (keys, taps))
+            frame = 1000 / 60
+            self.assertLessEqual(input_delay.median(taps), input_delay.median(keys) + 2 * frame,
+                                 "taps %s ms, keys %s ms" % (sorted(taps), sorted(keys)))
+        finally:
+            self.browser.close()
+            server.close()
 
 
 class LaidOutForTheDevice(TouchPage, unittest.TestCase):
