@@ -60,12 +60,18 @@ var TriquelPage = (function () {
     document.addEventListener("keydown", (e) => {
         if (e.target.closest && e.target.closest("button, input")) return;
         if (/^F([1-7]|11)$/.test(e.key)) return;  // the browser's own (F5 reloads, F11 full screen)
+        // Tab moves through the page's controls and back to the picture; no screen reads it.
+        if (e.key === "Tab" && !e.ctrlKey && !e.altKey) return;
         e.preventDefault();  // the browser's own shortcuts stay out of the game
         pressKey(e.key, e.ctrlKey, e.altKey, e.repeat);
     });
+    // The buttons pressed on the picture, and where the pointer last was on it: a release
+    // outside it is taken there, and a button pressed elsewhere is none of the game's.
+    let buttonsHeld = 0;
+    let lastPosition = [320, 240];
     canvas.addEventListener("mousemove", (e) => {
         const last = events[events.length - 1];
-        const [x, y] = position(e);
+        const [x, y] = lastPosition = position(e);
         if (last && last.type === PageEvent.MouseMove) last.data = [x, y, 0, 0];
         else events.push({ type: PageEvent.MouseMove, data: [x, y, 0, 0] });
     });
@@ -74,12 +80,17 @@ var TriquelPage = (function () {
         canvas.focus();
         startAudio();
         const bit = buttonBit(e.button);
-        if (bit) events.push({ type: PageEvent.MouseButton, data: [...position(e), bit, 1] });
+        if (!bit) return;
+        buttonsHeld |= bit;
+        events.push({ type: PageEvent.MouseButton, data: [...(lastPosition = position(e)), bit, 1] });
     });
     // A release anywhere counts: the button went up even outside the canvas.
     window.addEventListener("mouseup", (e) => {
         const bit = buttonBit(e.button);
-        if (bit) events.push({ type: PageEvent.MouseButton, data: [...position(e), bit, 0] });
+        if (!(buttonsHeld & bit)) return;
+        buttonsHeld &= ~bit;
+        if (e.target === canvas) lastPosition = position(e);
+        events.push({ type: PageEvent.MouseButton, data: [...lastPosition, bit, 0] });
     });
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
@@ -94,7 +105,11 @@ var TriquelPage = (function () {
     window.Module = {
         print: (text) => { if (logging && log.printed.length < 1000) log.printed.push(text); console.log(text); },
         printErr: (text) => { if (logging && log.errors.length < 1000) log.errors.push(text); console.warn(text); },
-        onRuntimeInitialized: () => { status.textContent = ""; canvas.focus(); },
+        onRuntimeInitialized: () => {
+            status.textContent = "";
+            canvas.focus();
+            window.dispatchEvent(new Event("triquel-running"));
+        },
         onAbort: () => { status.textContent = "El programa se ha detenido por un error."; restart.hidden = false; },
     };
 
@@ -179,6 +194,8 @@ var TriquelPage = (function () {
         programEnded(code) {
             log.ended = code;
             status.textContent = "El programa ha terminado.";
+            // Nothing reads the keys on screen any more.
+            for (const group of document.querySelectorAll(".keys")) group.replaceChildren();
             restart.hidden = false;
             restart.focus();
         },

@@ -6,6 +6,7 @@ inserts it), the page laid out upright and sideways, and kept for playing offlin
 touch_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
 Exits 77 (skipped) when the browser build or Chromium is not there."""
 import gzip
+import hashlib
 import json
 import os
 import re
@@ -376,6 +377,9 @@ class KeptForOffline(TouchPage, unittest.TestCase):
             self.browser.navigate(url)
             self.wait_for_menu()
             self.browser.wait_for("navigator.serviceWorker.controller !== null", "the page kept")
+            twice = sorted({path for path in server.requests if server.requests.count(path) > 1})
+            self.assertEqual(twice, [], "downloaded twice on the first visit")
+            self.assertEqual(self.browser.evaluate("Module.triquelKeepAsked"), 0, "no saves yet")
             store_saved_file(self.browser, "Records.Blq", low_record_table("Antes"))
             server.close()
 
@@ -383,6 +387,7 @@ class KeptForOffline(TouchPage, unittest.TestCase):
             self.wait_for_menu()
             self.wait_for_keys(MENU_KEYS, "the menu offline")
             self.assertEqual(self.record_names(), [b"Antes"] * 15)
+            self.assertEqual(self.browser.evaluate("Module.triquelKeepAsked"), 1, "the saves not asked to be kept")
 
             # A new build of the page: another page and another worker's version.
             second = os.path.join(TMP, "site-second")
@@ -395,6 +400,11 @@ class KeptForOffline(TouchPage, unittest.TestCase):
             worker = os.path.join(second, "service_worker.js")
             with open(worker, encoding="utf-8") as f:
                 text = re.sub(r'const VERSION = "[^"]*"', 'const VERSION = "second"', f.read())
+            # The worker names the new page's content, as a new build's does.
+            with open(os.path.join(first, "index.html"), "rb") as f:
+                old_sum = hashlib.sha256(f.read()).hexdigest()
+            with open(os.path.join(second, "index.html"), "rb") as f:
+                text = text.replace(old_sum, hashlib.sha256(f.read()).hexdigest())
             with open(worker, "w", encoding="utf-8") as f:
                 f.write(text)
             server = PageServer(second, port)
