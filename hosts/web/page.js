@@ -95,8 +95,7 @@ var TriquelPage = (function () {
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
     function toggleFullScreen() {
-        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-        else if (screen.requestFullscreen) screen.requestFullscreen().catch(() => {});
+        TriquelFullScreen.toggle();
         canvas.focus();
     }
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);

@@ -85,6 +85,13 @@ class TouchPage(PageTest):
             " const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()"
             % json.dumps(key))
 
+    def keys_under_a_finger(self):
+        """The keys shown that are topmost at their centres: none covered, none off screen."""
+        return self.browser.evaluate("""Array.from(document.querySelectorAll(".keys button[data-key]"))
+            .filter((b) => { const r = b.getBoundingClientRect();
+                             const e = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                             return e !== null && b.contains(e); }).map((b) => b.dataset.key)""")
+
     def tap_key(self, key):
         self.browser.tap(*self.key_centre(key))
         self.wait_for_input_taken()
@@ -126,6 +133,11 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.browser.navigate(self.server.url)
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu")
+        # The whole game played in the page's full screen, the keys on screen beside the picture.
+        button = self.browser.evaluate("(() => { const r = document.getElementById('full-screen')"
+                                       ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        self.browser.tap(*button)
+        self.browser.wait_for("document.fullscreenElement === document.documentElement", "full screen")
         labels = self.browser.evaluate("Array.from(document.querySelectorAll('.keys button'))"
                                        ".map((b) => [b.tagName, b.getAttribute('aria-label')])")
         self.assertEqual(labels, [["BUTTON", "B, Bloquerama"], ["BUTTON", "M, Mabo"], ["BUTTON", "D, Dinamitorio"],
@@ -146,6 +158,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.tap_key("Enter")
 
         self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
+        self.assertEqual(self.keys_under_a_finger(), BLOQUERAMA_KEYS)
         playing = self.canvas()
         # Espacio held down repeats: the pieces fall and the counters change.
         self.browser.touch_start(*self.key_centre(" "))
@@ -169,6 +182,9 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.tap_key("n")
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu again")
+        self.assertTrue(self.browser.evaluate("document.fullscreenElement !== null"), "full screen left meanwhile")
+        self.browser.tap(*button)
+        self.browser.wait_for("document.fullscreenElement === null", "the page again")
         table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
         names = [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]
         self.assertEqual(names[0], b"Pe\xa4a\xa8")  # "Peña¿", the x taken back with Borrar
