@@ -61,7 +61,10 @@ var TriquelPage = (function () {
         if (e.target.closest && e.target.closest("button, input")) return;
         if (/^F([1-7]|11)$/.test(e.key)) return;  // the browser's own (F5 reloads, F11 full screen)
         // Tab moves through the page's controls and back to the picture; no screen reads it.
-        if (e.key === "Tab" && !e.ctrlKey && !e.altKey) return;
+        if (e.key === "Tab" && !e.ctrlKey && !e.altKey) {
+            document.body.classList.add("tabbing");
+            return;
+        }
         e.preventDefault();  // the browser's own shortcuts stay out of the game
         pressKey(e.key, e.ctrlKey, e.altKey, e.repeat);
     });
@@ -93,6 +96,7 @@ var TriquelPage = (function () {
         events.push({ type: PageEvent.MouseButton, data: [...lastPosition, bit, 0] });
     });
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    window.addEventListener("pointerdown", () => document.body.classList.remove("tabbing"), { capture: true, passive: true });
 
     function toggleFullScreen() {
         TriquelFullScreen.toggle();

@@ -62,6 +62,10 @@ EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
 EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
     TriquelKeys.want(kind, Array.from(HEAPU8.subarray(keys, keys + count)));
 });
+// The grid of cells the mouse acts on now (size 0: none), for aiming at them by touch.
+EM_JS(void, web_cells_wanted, (int left, int top, int size, int columns, int rows), {
+    TriquelBoard.cells(size > 0 ? { left, top, size, columns, rows } : null);
+});
 
 namespace {
 // How long silence is still sent after a tone, so that its end is played out.
@@ -138,6 +142,8 @@ void WebHost::TellInputWants()
     if (wants.revision == wantsRevision_) return;
     wantsRevision_ = wants.revision;
     web_input_wants(int(wants.kind), wants.keys.data(), int(wants.keys.size()));
+    const machine::CellGrid& c = wants.cells;
+    web_cells_wanted(c.left, c.top, c.size, c.columns, c.rows);
 }
 
 void WebHost::Present()

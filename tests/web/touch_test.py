@@ -8,7 +8,9 @@ Exits 77 (skipped) when the browser build or Chromium is not there."""
 import gzip
 import hashlib
 import json
+import math
 import os
+import random
 import re
 import shutil
 import sys
@@ -98,6 +100,29 @@ class TouchPage(PageTest):
 
     def tap_picture(self, x, y):
         self.browser.tap(*self.picture_point(x, y))
+        self.wait_for_input_taken()
+
+    def act_on_cell(self, column, row, flag, jitter=0, rng=None):
+        """A step (a tap) or a flag (a long press) on the board's cell (column, row), counted
+        from the board's first cell, through the loupe where the page opens one; each touch
+        lands up to jitter CSS pixels off the centre it aims at."""
+        def aim():
+            x, y = self.browser.evaluate("TriquelBoard.cellCentre(%d, %d)" % (column, row))
+            if not jitter:
+                return x, y
+            angle, distance = rng.uniform(0, 2 * math.pi), rng.uniform(0, jitter)
+            return x + distance * math.cos(angle), y + distance * math.sin(angle)
+        if self.browser.evaluate("TriquelBoard.aimsInLoupe()"):
+            opened = self.browser.evaluate("TriquelBoard.log.opened")
+            self.browser.tap(*aim())
+            self.browser.wait_for("TriquelBoard.log.opened > %d" % opened, "the loupe")
+        if flag:
+            flags = self.browser.evaluate("TriquelBoard.log.flags")
+            self.browser.touch_start(*aim())
+            self.browser.wait_for("TriquelBoard.log.flags > %d" % flags, "the long press")
+            self.browser.touch_end()
+        else:
+            self.browser.tap(*aim())
         self.wait_for_input_taken()
 
     def long_press_picture(self, x, y):
@@ -226,7 +251,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
             """The upper left quarter of a cell: the pointer, at the centre of the cell
             it was last on, covers none of it, and the flag some of it."""
             return (20 * c, 20 * r, 20 * c + 8, 20 * r + 8)
-        self.tap_picture(110, 110)  # a step on cell (5, 5)
+        self.act_on_cell(4, 4, flag=False)  # a step on cell (5, 5), the board's first being (1, 1)
         stepped = self.wait_for_picture(lambda p: p.region(*cell(5, 5)) != board.region(*cell(5, 5)),
                                         "the stepped cell to open")
         # A cell still covered, with a covered one at its right, off the board's edge (a
@@ -234,18 +259,20 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         covered = next((c, r) for r in range(2, 12) for c in range(2, 12)
                        if all(stepped.region(*cell(c + d, r)) == board.region(*cell(c + d, r)) for d in (0, 1)))
         centre = (20 * covered[0] + 10, 20 * covered[1] + 10)
-        self.long_press_picture(*centre)
+        self.act_on_cell(covered[0] - 1, covered[1] - 1, flag=True)
         self.wait_for_picture(lambda p: p.region(*cell(*covered)) != board.region(*cell(*covered)), "the flag")
         # Only a flag can be taken back: the cell is covered again.
-        self.long_press_picture(*centre)
+        self.act_on_cell(covered[0] - 1, covered[1] - 1, flag=True)
         self.wait_for_picture(lambda p: p.region(*cell(*covered)) == board.region(*cell(*covered)),
                               "the flag taken away")
-        # A finger that moves carries the pointer: the step is on the cell where it came up.
+        # A finger that moves aims: the loupe opens where it came up, and the step is taken there.
         start, end = self.picture_point(*centre), self.picture_point(centre[0] + 20, centre[1])
         self.browser.touch_start(*start)
         self.browser.touch_move((start[0] + end[0]) / 2, start[1])
         self.browser.touch_move(*end)
         self.browser.touch_end()
+        self.browser.wait_for("TriquelBoard.loupeOpen()", "the loupe where the finger came up")
+        self.browser.tap(*self.browser.evaluate("TriquelBoard.cellCentre(%d, %d)" % (covered[0], covered[1] - 1)))
         self.wait_for_input_taken()
         beside = cell(covered[0] + 1, covered[1])
         self.wait_for_picture(lambda p: p.region(*beside) != board.region(*beside), "the step where it came up")
@@ -305,6 +332,75 @@ class AnsweredAtOnce(TouchPage, unittest.TestCase):
             frame = 1000 / 60
             self.assertLessEqual(input_delay.median(taps), input_delay.median(keys) + 2 * frame,
                                  "taps %s ms, keys %s ms" % (sorted(taps), sorted(keys)))
+        finally:
+            self.browser.close()
+            server.close()
+
+
+# The presses the page sends to the program, as [x, y, button bit], from when it is evaluated on.
+PRESSES = """(() => {
+    window.presses = [];
+    const push = TriquelPage.events.push;
+    TriquelPage.events.push = function (...events) {
+        for (const e of events)
+            if (e.type === TriquelCodes.event.MouseButton && e.data[3]) presses.push(e.data.slice(0, 3));
+        return push.apply(this, events);
+    };
+})()"""
+
+
+class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
+    """A 360-pixel-wide phone, upright: a pinch on the board changes nothing; steps and flags
+    aimed at random cells, each touch up to 10 CSS pixels off, act on the cells aimed at."""
+
+    def test_cells_aimed_at_by_a_finger(self):
+        self.shots = SCRIPT_SHOTS
+        server, self.browser = open_page(WEB_DIR, width=360, height=740, touch=True)
+        try:
+            self.wait_for_menu()
+            self.tap_key("d")
+            board = self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "the board")
+            self.wait_for_keys(["q"], "Dinamitorio")
+            self.assertTrue(self.browser.evaluate("TriquelBoard.aimsInLoupe()"), "cells of a finger's size")
+            self.browser.evaluate(PRESSES)
+            cells = (20, 20, 479, 459)
+
+            # Two fingers pinching on the board.
+            a, b = self.picture_point(200, 200), self.picture_point(260, 220)
+            self.browser.send("Input.dispatchTouchEvent", type="touchStart",
+                              touchPoints=[{"x": a[0], "y": a[1], "id": 0}, {"x": b[0], "y": b[1], "id": 1}])
+            for step in range(1, 6):
+                self.browser.send("Input.dispatchTouchEvent", type="touchMove",
+                                  touchPoints=[{"x": a[0] - 4 * step, "y": a[1], "id": 0},
+                                               {"x": b[0] + 4 * step, "y": b[1], "id": 1}])
+            self.browser.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            self.frames_later(6)
+            self.assertEqual(self.browser.evaluate("presses"), [])
+            self.assertFalse(self.browser.evaluate("TriquelBoard.loupeOpen()"))
+            self.assertEqual(self.canvas().region(*cells), board.region(*cells))
+
+            rng = random.Random(26)
+            aims = [(rng.randrange(23), rng.randrange(22), flag) for flag in [True, False] + [None] * 28]
+            for i, (column, row, flag) in enumerate(aims):
+                flag = rng.random() < 0.5 if flag is None else flag
+                with self.subTest(cell=(column, row), flag=flag):
+                    self.act_on_cell(column, row, flag, jitter=10, rng=rng)
+                    x, y, button = self.browser.evaluate("presses[presses.length - 1]")
+                    self.assertEqual((x // 20, y // 20), (column + 1, row + 1))
+                    self.assertEqual(button, 2 if flag else 1)
+                if i < 2:  # the flag drawn, and the first step (never on a mine) opening its cell
+                    square = (20 * column + 20, 20 * row + 20, 20 * column + 28, 20 * row + 28)
+                    self.wait_for_picture(lambda p: p.region(*square) != board.region(*square), "the cell changed")
+            self.assertEqual(self.browser.evaluate("presses.length"), len(aims))
+
+            # The key on screen turns taps into flags.
+            self.browser.tap(*self.browser.evaluate(
+                "(() => { const r = document.getElementById('flag-mode').getBoundingClientRect();"
+                " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+            self.browser.wait_for("TriquelBoard.flagging()", "the flag key")
+            self.act_on_cell(3, 3, flag=False)
+            self.assertEqual(self.browser.evaluate("presses[presses.length - 1]")[2], 2)
+            self.browser.screenshot(os.path.join(TMP, "dinamitorio-360x740.png"))
         finally:
             self.browser.close()
             server.close()
