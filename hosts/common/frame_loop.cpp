@@ -5,8 +5,6 @@
 #include "machine.h"
 
 namespace {
-// Running behind, the host's surroundings still get a turn this often.
-constexpr uint64_t LongestTurnMicros = 50000;
 // Less than this ahead is not worth a sleep.
 constexpr uint64_t ShortestSleepMicros = 1000;
 }  // namespace
@@ -53,7 +51,7 @@ void FrameLoopHost::KeepPace(uint64_t now)
         if (Sleep(ahead)) inputWaiting_ = true;
         lastTurn_ = RealMicros();
     }
-    if (RealMicros() - lastTurn_ >= LongestTurnMicros) {
+    if (RealMicros() - lastTurn_ >= longestTurnMicros_) {
         GiveTurn();
         lastTurn_ = RealMicros();
     }

@@ -74,6 +74,8 @@ constexpr uint64_t SilentTailMicros = 100000;
 
 void WebHost::Open()
 {
+    // A turn costs the page one message, and the browser answers a finger only between turns.
+    longestTurnMicros_ = 10000;
     chdir("/game");
     StartPace();
     Present();
