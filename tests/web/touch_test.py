@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_chromium  # noqa: E402
-from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
+from page import MENU_BUTTONS, PRESSES, RECORD_QUEUED, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import script_shots  # noqa: E402
 import input_delay  # noqa: E402
 
@@ -123,14 +123,6 @@ class TouchPage(PageTest):
             self.browser.touch_end()
         else:
             self.browser.tap(*aim())
-        self.wait_for_input_taken()
-
-    def long_press_picture(self, x, y):
-        """A finger held still on the picture until the page takes it for a long press."""
-        presses = self.browser.evaluate("TriquelTouch.log.longPresses")
-        self.browser.touch_start(*self.picture_point(x, y))
-        self.browser.wait_for("TriquelTouch.log.longPresses > %d" % presses, "the long press")
-        self.browser.touch_end()
         self.wait_for_input_taken()
 
 
@@ -315,6 +307,8 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_region("farewell", FAREWELL_QUESTION, "¿Lo has leido (S/N)?")
         self.tap_key("s")
         self.browser.wait_for("TriquelPage.log.ended === 1", "the program to end")
+        self.assertEqual(self.browser.evaluate("document.querySelectorAll('.keys button').length"), 0,
+                         "keys on screen after the end")
 
 
 class AnsweredAtOnce(TouchPage, unittest.TestCase):
@@ -337,18 +331,6 @@ class AnsweredAtOnce(TouchPage, unittest.TestCase):
             server.close()
 
 
-# The presses the page sends to the program, as [x, y, button bit], from when it is evaluated on.
-PRESSES = """(() => {
-    window.presses = [];
-    const push = TriquelPage.events.push;
-    TriquelPage.events.push = function (...events) {
-        for (const e of events)
-            if (e.type === TriquelCodes.event.MouseButton && e.data[3]) presses.push(e.data.slice(0, 3));
-        return push.apply(this, events);
-    };
-})()"""
-
-
 class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
     """A 360-pixel-wide phone, upright: a pinch on the board changes nothing; steps and flags
     aimed at random cells, each touch up to 10 CSS pixels off, act on the cells aimed at."""
@@ -362,7 +344,7 @@ class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
             board = self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "the board")
             self.wait_for_keys(["q"], "Dinamitorio")
             self.assertTrue(self.browser.evaluate("TriquelBoard.aimsInLoupe()"), "cells of a finger's size")
-            self.browser.evaluate(PRESSES)
+            self.browser.evaluate(RECORD_QUEUED)
             cells = (20, 20, 479, 459)
 
             # Two fingers pinching on the board.
@@ -375,7 +357,7 @@ class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
                                                {"x": b[0] + 4 * step, "y": b[1], "id": 1}])
             self.browser.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
             self.frames_later(6)
-            self.assertEqual(self.browser.evaluate("presses"), [])
+            self.assertEqual(self.browser.evaluate(PRESSES), [])
             self.assertFalse(self.browser.evaluate("TriquelBoard.loupeOpen()"))
             self.assertEqual(self.canvas().region(*cells), board.region(*cells))
 
@@ -385,13 +367,13 @@ class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
                 flag = rng.random() < 0.5 if flag is None else flag
                 with self.subTest(cell=(column, row), flag=flag):
                     self.act_on_cell(column, row, flag, jitter=10, rng=rng)
-                    x, y, button = self.browser.evaluate("presses[presses.length - 1]")
+                    x, y, button = self.browser.evaluate(PRESSES)[-1]
                     self.assertEqual((x // 20, y // 20), (column + 1, row + 1))
                     self.assertEqual(button, 2 if flag else 1)
                 if i < 2:  # the flag drawn, and the first step (never on a mine) opening its cell
                     square = (20 * column + 20, 20 * row + 20, 20 * column + 28, 20 * row + 28)
                     self.wait_for_picture(lambda p: p.region(*square) != board.region(*square), "the cell changed")
-            self.assertEqual(self.browser.evaluate("presses.length"), len(aims))
+            self.assertEqual(len(self.browser.evaluate(PRESSES)), len(aims))
 
             # The key on screen turns taps into flags.
             self.browser.tap(*self.browser.evaluate(
@@ -399,7 +381,7 @@ class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
                 " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
             self.browser.wait_for("TriquelBoard.flagging()", "the flag key")
             self.act_on_cell(3, 3, flag=False)
-            self.assertEqual(self.browser.evaluate("presses[presses.length - 1]")[2], 2)
+            self.assertEqual(self.browser.evaluate(PRESSES)[-1][2], 2)
             self.browser.screenshot(os.path.join(TMP, "dinamitorio-360x740.png"))
         finally:
             self.browser.close()
@@ -435,6 +417,32 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             self.browser.close()
             server.close()
 
+    def test_the_picture_in_place_from_the_first_frame_on_whole_device_pixels(self):
+        """The narrowest phone upright: nothing moves while the page starts, and the view's
+        corner and size fall on whole device pixels (at a scale that makes that hard)."""
+        self.shots = SCRIPT_SHOTS
+        server = PageServer(WEB_DIR)
+        self.browser = Browser(find_chromium(), 360, 740)
+        try:
+            self.browser.send("Emulation.setDeviceMetricsOverride", width=360, height=740, deviceScaleFactor=2.625,
+                              mobile=True)
+            self.browser.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            self.browser.send("Page.addScriptToEvaluateOnNewDocument", source="""window.shifted = 0;
+                new PerformanceObserver((list) => { for (const e of list.getEntries()) shifted += e.value; })
+                    .observe({ type: "layout-shift", buffered: true });""")
+            self.browser.navigate(server.url)
+            self.wait_for_menu()
+            self.frames_later(30)
+            shift = self.browser.evaluate("shifted")
+            self.assertLessEqual(shift, 0.05, "the picture moved while the page started")
+            corner = self.browser.evaluate("""(() => { const r = document.getElementById("view").getBoundingClientRect();
+                return [r.left, r.top, r.width, r.height].map((v) => v * devicePixelRatio); })()""")
+            for value in corner:
+                self.assertAlmostEqual(value, round(value), places=2, msg=corner)
+        finally:
+            self.browser.close()
+            server.close()
+
     def check_layout(self, width, height):
         self.browser.emulate_touch_device(width, height)
         self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (width, height), "the new size")
@@ -447,6 +455,8 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             return { scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
                      canvas: box(document.getElementById("canvas")),
                      keys: Array.from(document.querySelectorAll(".keys button")).map(box),
+                     buttons: Array.from(document.querySelectorAll("header button"))
+                         .filter((b) => b.offsetParent !== null).map(box),
                      smallest: Math.min(...texts.map((e) => parseFloat(getComputedStyle(e).fontSize))),
                      viewport: document.querySelector("meta[name=viewport]").content };
         })()""")
@@ -461,6 +471,10 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             self.assertGreaterEqual(right - left, width - 1, "the picture not at full width")
         else:
             self.assertGreaterEqual(bottom - top, height * 0.8, "the picture not as large as fits")
+        for kl, kt, kr, kb in page["buttons"]:
+            self.assertGreaterEqual(min(kr - kl, kb - kt), 44, "a page button smaller than a finger")
+        if upright:
+            self.assertEqual(len({round(b[1]) for b in page["buttons"]}), 1, "the header wraps")
         self.assertEqual(len(page["keys"]), len(BLOQUERAMA_KEYS))
         for key in page["keys"]:
             kl, kt, kr, kb = key

@@ -14,7 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_chromium  # noqa: E402
-from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
+from page import MENU_BUTTONS, RECORD_QUEUED, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import Picture, script_shots  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP, FAILURES = sys.argv[1:6] if len(sys.argv) >= 6 else (None,) * 5
@@ -81,6 +81,23 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.assertTrue(self.browser.urls)
         for url in self.browser.urls:
             self.assertTrue(url.startswith(self.server.url) or url.startswith("data:"), url)
+
+    def test_1b2_tab_goes_round_the_pages_controls_and_back_to_the_picture(self):
+        self.wait_for_menu()
+        self.browser.evaluate("document.getElementById('canvas').focus()")
+        self.browser.evaluate(RECORD_QUEUED)
+        seen = []
+        for _ in range(10):
+            self.browser.key("Tab", code="Tab")
+            seen.append(self.browser.evaluate("document.activeElement.id"))
+            if seen[-1] == "canvas":
+                break
+        self.assertEqual([i for i in seen if i], ["pause-setting", "whole-setting", "screenshot", "full-screen", "canvas"])
+        self.assertEqual(self.browser.evaluate("queued"), [], "Tab reached the game")
+        names = self.browser.evaluate("""[document.getElementById("canvas").getAttribute("aria-label") !== "",
+            document.getElementById("status").getAttribute("aria-live"),
+            ...Array.from(document.querySelectorAll(".keys"), (g) => g.getAttribute("aria-label"))]""")
+        self.assertEqual(names, [True, "polite", "Teclas de la izquierda", "Teclas de la derecha"])
 
     def test_1c_f8_to_f10_and_f12_set_the_volume_and_take_a_screenshot(self):
         self.wait_for_menu()
@@ -197,8 +214,10 @@ class BrowserVersion(PageTest, unittest.TestCase):
     def test_2_information_box_with_the_focus_off_the_canvas(self):
         # A click beside the picture takes the focus off the canvas: keys still reach the
         # game, and the function keys the program never reads stay the browser's.
+        self.browser.evaluate(RECORD_QUEUED)
         self.browser.mouse("mousePressed", 3, 3, "left", 1)
         self.browser.mouse("mouseReleased", 3, 3, "left", 0)
+        self.assertEqual(self.browser.evaluate("queued"), [], "a click off the picture reached the game")
         self.browser.evaluate("window.keysSeen = []; window.addEventListener('keydown',"
                               " (e) => keysSeen.push([e.key, e.defaultPrevented]))")
         self.browser.key("F11", code="F11")
