@@ -437,8 +437,9 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             self.assertLessEqual(shift, 0.05, "the picture moved while the page started")
             corner = self.browser.evaluate("""(() => { const r = document.getElementById("view").getBoundingClientRect();
                 return [r.left, r.top, r.width, r.height].map((v) => v * devicePixelRatio); })()""")
+            # Chromium lays out in 64ths of a CSS pixel: a whole device pixel is as near as that gets.
             for value in corner:
-                self.assertAlmostEqual(value, round(value), places=2, msg=corner)
+                self.assertAlmostEqual(value, round(value), delta=0.05, msg=corner)
         finally:
             self.browser.close()
             server.close()
