@@ -58,13 +58,13 @@ var TriquelPage = (function () {
     // Keys reach the game wherever the focus is, but for the page's own
     // controls; the function keys, which the program never reads, stay the browser's.
     document.addEventListener("keydown", (e) => {
-        if (e.target.closest && e.target.closest("button, input")) return;
-        if (/^F([1-7]|11)$/.test(e.key)) return;  // the browser's own (F5 reloads, F11 full screen)
         // Tab moves through the page's controls and back to the picture; no screen reads it.
         if (e.key === "Tab" && !e.ctrlKey && !e.altKey) {
             document.body.classList.add("tabbing");
             return;
         }
+        if (e.target.closest && e.target.closest("button, input")) return;
+        if (/^F([1-7]|11)$/.test(e.key)) return;  // the browser's own (F5 reloads, F11 full screen)
         e.preventDefault();  // the browser's own shortcuts stay out of the game
         pressKey(e.key, e.ctrlKey, e.altKey, e.repeat);
     });

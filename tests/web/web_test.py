@@ -84,15 +84,16 @@ class BrowserVersion(PageTest, unittest.TestCase):
 
     def test_1b2_tab_goes_round_the_pages_controls_and_back_to_the_picture(self):
         self.wait_for_menu()
-        self.browser.evaluate("document.getElementById('canvas').focus()")
+        # From the first of the page's controls (the browser's own would come before it).
+        self.browser.evaluate("document.getElementById('pause-setting').focus()")
         self.browser.evaluate(RECORD_QUEUED)
         seen = []
-        for _ in range(10):
+        for _ in range(4):
             self.browser.key("Tab", code="Tab")
             seen.append(self.browser.evaluate("document.activeElement.id"))
-            if seen[-1] == "canvas":
-                break
-        self.assertEqual([i for i in seen if i], ["pause-setting", "whole-setting", "screenshot", "full-screen", "canvas"])
+        self.assertEqual(seen, ["whole-setting", "screenshot", "full-screen", "canvas"])
+        self.browser.key("Tab", code="Tab", modifiers=8)  # Shift+Tab, from the picture
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "full-screen")
         self.assertEqual(self.browser.evaluate("queued"), [], "Tab reached the game")
         names = self.browser.evaluate("""[document.getElementById("canvas").getAttribute("aria-label") !== "",
             document.getElementById("status").getAttribute("aria-live"),
