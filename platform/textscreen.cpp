@@ -1,5 +1,7 @@
 #include "textscreen.h"
 
+#include <stdio_ext.h>
+
 #include <cstdio>
 
 #include "console.h"
@@ -34,7 +36,12 @@ void Echo(const std::string& cp437)
 {
     std::string utf8 = Utf8FromCp437(cp437);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
+    // Where the host made standard output never wait, a reader that does not keep
+    // up loses this copy of the screen's text: the screen itself has it.
+    if (std::fflush(stdout) != 0) {
+        __fpurge(stdout);
+        std::clearerr(stdout);
+    }
 }
 
 void Put(uint8_t ch)

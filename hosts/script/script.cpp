@@ -60,6 +60,15 @@ bool ScriptKey(const std::string& name, uint8_t& ch, uint8_t& scan)
 
 ScriptHost::ScriptHost(std::FILE* script, std::FILE* soundLog) : script_(script), soundLog_(soundLog) {}
 
+bool ScriptHost::RecordSound(const std::string& path, int rate, speaker_model::Model model)
+{
+    if (!wav_.Open(path, rate)) return false;
+    wave_.SetSampleRate(rate);
+    wave_.SetModel(model);
+    recording_ = true;
+    return true;
+}
+
 void ScriptHost::Advance(uint64_t now)
 {
     // A controller is read once a frame, its clicks reaching the machine a button
@@ -68,6 +77,10 @@ void ScriptHost::Advance(uint64_t now)
         nextFrame_ = now + machine::FrameMicros;
         mouse_.StartFrame();
         pad_.Update(now);
+        if (recording_) {
+            wave_.Render(now, samples_);
+            wav_.Write(samples_);
+        }
     }
     while (now >= deadline_) {
         if (awaited_.kind != Awaited::Kind::None) {
@@ -100,6 +113,7 @@ void ScriptHost::StartUntil(const std::string& arguments, uint64_t now)
         if (!(in >> a.millis)) a.millis = DefaultMillis;
     } else if (arguments == "pointer" || arguments.rfind("pointer ", 0) == 0) {
         a.kind = Awaited::Kind::Pointer;
+        a.mouseReadsAtStart = machine::MouseReads();
         std::string word;
         in >> word;
         if (!(in >> a.millis)) a.millis = DefaultMillis;
@@ -134,7 +148,11 @@ bool ScriptHost::UntilSeen(uint64_t now)
         break;
     }
     case Awaited::Kind::Pointer:
-        seen = !frame::TextMode() && machine::PointerVisible();
+        // Right after a click or a key the pointer still shows until the program
+        // looks and hides it to draw; so it counts only once the program has read
+        // the mouse at least a frame ago, time enough to have hidden it.
+        seen = awaited_.readBeforeLastLook && !frame::TextMode() && machine::PointerVisible();
+        awaited_.readBeforeLastLook = machine::MouseReads() != a.mouseReadsAtStart;
         break;
     case Awaited::Kind::Text:
         seen = frame::TextMode() && textscreen::Dump().find(a.text) != std::string::npos;
@@ -241,6 +259,7 @@ uint64_t ScriptHost::AwaitReadable(int fd, uint64_t /*now*/)
 
 void ScriptHost::SpeakerChanged(uint64_t now, int hz)
 {
+    if (recording_) wave_.Change(now, hz);
     if (soundLog_) std::fprintf(soundLog_, "%llu %d\n", static_cast<unsigned long long>(now / 1000), hz);
 }
 
@@ -248,4 +267,10 @@ void ScriptHost::Shutdown()
 {
     EndRunningCommand();
     if (soundLog_) std::fflush(soundLog_);
+    if (recording_) {
+        wave_.Render(machine::EmulatedMicros(), samples_);
+        wav_.Write(samples_);
+        wav_.Close();
+        recording_ = false;
+    }
 }

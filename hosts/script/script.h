@@ -8,11 +8,16 @@
 #include "host.h"
 #include "mouse_input.h"
 #include "pad_input.h"
+#include "speaker_wave.h"
+#include "wav_writer.h"
 
 class ScriptHost : public Host {
 public:
     // Reads commands from script (a file or stdin); writes speaker changes to soundLog if given.
     ScriptHost(std::FILE* script, std::FILE* soundLog);
+    // Writes what the speaker sounds, through the model, to a WAV file at rate; false when
+    // path cannot be written.
+    bool RecordSound(const std::string& path, int samplesPerSecond, speaker_model::Model model);
     void Advance(uint64_t nowMicros) override;
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
     // A frame of emulated time for each change on fd, or for each half second it stays quiet.
@@ -35,6 +40,8 @@ private:
         int x = 0, y = 0, colour = 0;
         bool otherColour = false;  // any colour but colour (!COLOUR)
         std::string text;
+        uint64_t mouseReadsAtStart = 0;  // pointer: the program's mouse reads when the wait began
+        bool readBeforeLastLook = false;  // pointer: the program had read the mouse by the last look
         uint64_t giveUpAt = 0;
         long millis = 0;
         int line = 0;
@@ -49,6 +56,10 @@ private:
     uint64_t nextFrame_ = 0;
     pad::PadInput pad_{mouse_};
     Awaited awaited_;
+    bool recording_ = false;
+    SpeakerWave wave_;
+    WavWriter wav_;
+    std::vector<float> samples_;
 };
 
 // The key a script names: a single character or Enter, Esc, F1 … (false if unknown).

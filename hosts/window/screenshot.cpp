@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "png_file.h"
+#include "settings_file.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,7 @@ std::string NamedPicturesFolder(const std::string& home)
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     fs::path base = config && config[0] == '/' ? fs::path(config) : fs::path(home) / ".config";
-    std::ifstream in(base / "user-dirs.dirs");
+    std::istringstream in(settings_file::Read((base / "user-dirs.dirs").string()).value_or(""));
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=\"";
     while (std::getline(in, line)) {

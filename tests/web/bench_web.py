@@ -1,11 +1,14 @@
 """The browser version's figures in headless Chromium on this machine, for
 `make bench`: bytes a player downloads, time to the first menu frame, CPU of
 the browser's processes at the menu and on a still screen, drift of emulated
-from real time, and a key's and a tap's delay to the picture on a phone's page.
+from real time, the speaker synthesis's cost in WebAssembly (the browser
+build's speaker_cost, run by node, the engine Chromium runs it with), and a
+key's and a tap's delay to the picture on a phone's page.
 
 bench_web.py WEB_DIR [TABLE]: TABLE, if given, gets the figures as Markdown rows."""
 import gzip
 import os
+import subprocess
 import sys
 import time
 
@@ -103,6 +106,12 @@ def main(web_dir, table=None):
     row("browser: key to picture, median of %d" % len(keys), "%.1f ms" % key, "(the keyboard's)")
     row("browser: tap on a key on screen to picture, median of %d" % len(taps), "%.1f ms" % tap,
         "<= %.1f ms (the key's + 5 ms)" % (key + 5))
+    cost = os.path.join(os.path.dirname(os.path.abspath(web_dir)), "tools", "speaker_cost.js")
+    if os.path.exists(cost):
+        lines = subprocess.run(["node", cost], capture_output=True, text=True, check=True).stdout.split("\n")
+        shares = [line.split()[1] for line in lines if line.strip()]
+        row("browser: speaker synthesis, 1400 Hz / 10 kHz", "%s / %s %%" % tuple(shares[:2]),
+            "<= 0.2 % of one core more than before")
     if table:
         with open(table, "a") as out:
             out.writelines(TABLE)

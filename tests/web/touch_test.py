@@ -1,10 +1,11 @@
-"""The browser version on a phone or a tablet, in headless Chromium with touch
-emulation and no keyboard events: every game played by touch alone (taps and
+"""The browser version on a phone or a tablet, in a headless browser (Chromium,
+or the engine TRIQUEL_BROWSER names) at a phone's size with touch and no
+keyboard events: every game played by touch alone (taps and
 long presses on the picture, the keys on screen, text as a device's keyboard
 inserts it), the page laid out upright and sideways, and kept for playing offline.
 
 touch_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
-Exits 77 (skipped) when the browser build or Chromium is not there."""
+Exits 77 (skipped) when the browser build or the browser is not there."""
 import gzip
 import hashlib
 import json
@@ -18,7 +19,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, PageServer, find_chromium  # noqa: E402
+from browser import ENGINE, Browser, PageServer, engine_lacks, find_browser  # noqa: E402
 from page import MENU_BUTTONS, PRESSES, RECORD_QUEUED, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import script_shots  # noqa: E402
 import input_delay  # noqa: E402
@@ -138,6 +139,8 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
     def setUpClass(cls):
         cls.shots = SCRIPT_SHOTS
         cls.server, cls.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
+        if "touch input" in cls.browser.lacks:
+            cls.browser.note("the finger's actions arrive as the mouse: the keys on screen are played, not touch")
 
     @classmethod
     def tearDownClass(cls):
@@ -151,10 +154,12 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu")
         # The whole game played in the page's full screen, the keys on screen beside the picture.
+        full_screen = "full screen" not in self.browser.lacks
         button = self.browser.evaluate("(() => { const r = document.getElementById('full-screen')"
                                        ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-        self.browser.tap(*button)
-        self.browser.wait_for("document.fullscreenElement === document.documentElement", "full screen")
+        if full_screen:
+            self.browser.tap(*button)
+            self.browser.wait_for("document.fullscreenElement === document.documentElement", "full screen")
         labels = self.browser.evaluate("Array.from(document.querySelectorAll('.keys button'))"
                                        ".map((b) => [b.tagName, b.getAttribute('aria-label')])")
         self.assertEqual(labels, [["BUTTON", "B, Bloquerama"], ["BUTTON", "M, Mabo"], ["BUTTON", "D, Dinamitorio"],
@@ -168,8 +173,8 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_region("bloquerama_name", left, "Bloquerama asking for the name")
         # The device's keyboard came up: its field has the focus, and its text goes to the game.
         self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
-        self.browser.send("Input.insertText", text="Peñ")
-        self.browser.send("Input.insertText", text="a¿x")
+        self.browser.insert_text("Peñ")
+        self.browser.insert_text("a¿x")
         self.wait_for_input_taken()
         self.tap_key("Backspace")
         self.tap_key("Enter")
@@ -199,9 +204,10 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.tap_key("n")
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu again")
-        self.assertTrue(self.browser.evaluate("document.fullscreenElement !== null"), "full screen left meanwhile")
-        self.browser.tap(*button)
-        self.browser.wait_for("document.fullscreenElement === null", "the page again")
+        if full_screen:
+            self.assertTrue(self.browser.evaluate("document.fullscreenElement !== null"), "full screen left meanwhile")
+            self.browser.tap(*button)
+            self.browser.wait_for("document.fullscreenElement === null", "the page again")
         table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
         names = [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]
         self.assertEqual(names[0], b"Pe\xa4a\xa8")  # "Peña¿", the x taken back with Borrar
@@ -233,6 +239,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu again")
 
+    @unittest.skipIf("touch input" in engine_lacks(), "a long press needs touch input, which this engine's driver lacks")
     def test_3_dinamitorio_step_flag_new_board_and_exit(self):
         self.wait_for_menu()
         self.tap_picture(195, 90)  # the Dinamitorio button, tapped on the picture
@@ -274,7 +281,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_keys(["Backspace", "Enter"], "the command prompt")
         self.wait_for_picture(lambda p: p.height == 400, "the text screen")
         self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
-        self.browser.send("Input.insertText", text="exit")
+        self.browser.insert_text("exit")
         self.wait_for_input_taken()
         self.tap_key("Enter")
         self.wait_for_keys(["q"], "Dinamitorio again")
@@ -311,6 +318,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
                          "keys on screen after the end")
 
 
+@unittest.skipIf("touch input" in engine_lacks(), "a tap needs touch input, which this engine's driver lacks")
 class AnsweredAtOnce(TouchPage, unittest.TestCase):
     """A tap on a key on screen reaches the picture as soon as a key of the keyboard does:
     not held back behind a timer the browser defers while a finger is down."""
@@ -331,9 +339,25 @@ class AnsweredAtOnce(TouchPage, unittest.TestCase):
             server.close()
 
 
+@unittest.skipIf("touch input" in engine_lacks(), "aiming needs touch input, which this engine's driver lacks")
 class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
     """A 360-pixel-wide phone, upright: a pinch on the board changes nothing; steps and flags
     aimed at random cells, each touch up to 10 CSS pixels off, act on the cells aimed at."""
+
+    def pinch(self, board, cells):
+        """Two fingers pinching on the board: no click, no loupe, no cell changed."""
+        a, b = self.picture_point(200, 200), self.picture_point(260, 220)
+        self.browser.send("Input.dispatchTouchEvent", type="touchStart",
+                          touchPoints=[{"x": a[0], "y": a[1], "id": 0}, {"x": b[0], "y": b[1], "id": 1}])
+        for step in range(1, 6):
+            self.browser.send("Input.dispatchTouchEvent", type="touchMove",
+                              touchPoints=[{"x": a[0] - 4 * step, "y": a[1], "id": 0},
+                                           {"x": b[0] + 4 * step, "y": b[1], "id": 1}])
+        self.browser.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.frames_later(6)
+        self.assertEqual(self.browser.evaluate(PRESSES), [])
+        self.assertFalse(self.browser.evaluate("TriquelBoard.loupeOpen()"))
+        self.assertEqual(self.canvas().region(*cells), board.region(*cells))
 
     def test_cells_aimed_at_by_a_finger(self):
         self.shots = SCRIPT_SHOTS
@@ -347,20 +371,12 @@ class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
             self.browser.evaluate(RECORD_QUEUED)
             cells = (20, 20, 479, 459)
 
-            # Two fingers pinching on the board.
-            a, b = self.picture_point(200, 200), self.picture_point(260, 220)
-            self.browser.send("Input.dispatchTouchEvent", type="touchStart",
-                              touchPoints=[{"x": a[0], "y": a[1], "id": 0}, {"x": b[0], "y": b[1], "id": 1}])
-            for step in range(1, 6):
-                self.browser.send("Input.dispatchTouchEvent", type="touchMove",
-                                  touchPoints=[{"x": a[0] - 4 * step, "y": a[1], "id": 0},
-                                               {"x": b[0] + 4 * step, "y": b[1], "id": 1}])
-            self.browser.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-            self.frames_later(6)
-            self.assertEqual(self.browser.evaluate(PRESSES), [])
-            self.assertFalse(self.browser.evaluate("TriquelBoard.loupeOpen()"))
-            self.assertEqual(self.canvas().region(*cells), board.region(*cells))
+            # Two fingers pinching on the board (through Chromium's protocol: the other
+            # engines' drivers here give one finger).
+            if ENGINE == "chromium":
+                self.pinch(board, cells)
 
+            rng = random.Random(26)
             rng = random.Random(26)
             aims = [(rng.randrange(23), rng.randrange(22), flag) for flag in [True, False] + [None] * 28]
             for i, (column, row, flag) in enumerate(aims):
@@ -395,7 +411,7 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
     def test_layouts(self):
         self.shots = SCRIPT_SHOTS
         server = PageServer(WEB_DIR)
-        self.browser = Browser(find_chromium(), 1024, 868)
+        self.browser = Browser(find_browser(), 1024, 868)
         try:
             self.browser.navigate(server.url)
             self.wait_for_menu()
@@ -406,7 +422,7 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             self.browser.wait_for(shown, "the keys after a touch")
             self.tap_key("b")
             self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
-            self.browser.send("Input.insertText", text="Ana")
+            self.browser.insert_text("Ana")
             self.tap_key("Enter")
             self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
             for width, height in DEVICES:
@@ -417,12 +433,13 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             self.browser.close()
             server.close()
 
+    @unittest.skipIf(ENGINE != "chromium", "the pixel ratio and the first layout are set through Chromium's protocol")
     def test_the_picture_in_place_from_the_first_frame_on_whole_device_pixels(self):
         """The narrowest phone upright: nothing moves while the page starts, and the view's
         corner and size fall on whole device pixels (at a scale that makes that hard)."""
         self.shots = SCRIPT_SHOTS
         server = PageServer(WEB_DIR)
-        self.browser = Browser(find_chromium(), 360, 740)
+        self.browser = Browser(find_browser(), 360, 740, touch=True)
         try:
             self.browser.send("Emulation.setDeviceMetricsOverride", width=360, height=740, deviceScaleFactor=2.625,
                               mobile=True)
@@ -446,6 +463,8 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
 
     def check_layout(self, width, height):
         self.browser.emulate_touch_device(width, height)
+        if "narrow window" in self.browser.lacks and self.browser.evaluate("innerWidth") != width:
+            self.skipTest("%s's window cannot be %d px wide" % (self.browser.name, width))
         self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (width, height), "the new size")
         self.frames_later()
         self.browser.screenshot(os.path.join(TMP, "layout-%dx%d.png" % (width, height)))
@@ -498,7 +517,7 @@ class KeptForOffline(TouchPage, unittest.TestCase):
         shutil.copytree(WEB_DIR, first)
         server = PageServer(first)
         port, url = server.port, server.url
-        self.browser = Browser(find_chromium(), 412, 915)
+        self.browser = Browser(find_browser(), 412, 915, touch=True)
         try:
             self.browser.emulate_touch_device(412, 915)
             self.browser.navigate(url)
