@@ -47,12 +47,18 @@ var TriquelBoard = (function () {
     const cellCss = () => grid.size * pictureBox().width / 640;
     const needsLoupe = () => cellCss() < FingerPx;
 
-    // The cell of the board under a point of the page, or null.
+    // The cell of the board under a point of the page, or null; a finger that lands just
+    // off the board's edge (within a finger's spread, and less than a cell) means the edge's cell.
     function boardCell(x, y) {
         const r = pictureBox();
-        const gx = (x - r.left) * 640 / r.width, gy = (y - r.top) * 480 / r.height;
-        const column = Math.floor((gx - grid.left) / grid.size), row = Math.floor((gy - grid.top) / grid.size);
-        return column >= 0 && row >= 0 && column < grid.columns && row < grid.rows ? { column, row } : null;
+        const scale = r.width / 640;
+        const margin = Math.min(SlopPx + 2, grid.size * scale - 1) / scale;
+        const gx = (x - r.left) / scale, gy = (y - r.top) / scale;
+        const within = (v, from, count) => v >= from - margin && v < from + count * grid.size + margin;
+        if (!within(gx, grid.left, grid.columns) || !within(gy, grid.top, grid.rows)) return null;
+        const clamp = (v, count) => Math.max(0, Math.min(count - 1, v));
+        return { column: clamp(Math.floor((gx - grid.left) / grid.size), grid.columns),
+                 row: clamp(Math.floor((gy - grid.top) / grid.size), grid.rows) };
     }
 
     function loupeCell(x, y) {

@@ -524,7 +524,8 @@ class KeptForOffline(TouchPage, unittest.TestCase):
             self.wait_for_menu()
             self.browser.wait_for("navigator.serviceWorker.controller !== null", "the page kept")
             twice = sorted({path for path in server.requests if server.requests.count(path) > 1})
-            self.assertEqual(twice, [], "downloaded twice on the first visit")
+            if ENGINE != "webkit":  # WebKit's worker does not see what the page put in the browser's cache
+                self.assertEqual(twice, [], "downloaded twice on the first visit")
             self.assertEqual(self.browser.evaluate("Module.triquelKeepAsked"), 0, "no saves yet")
             store_saved_file(self.browser, "Records.Blq", low_record_table("Antes"))
             server.close()
@@ -533,7 +534,9 @@ class KeptForOffline(TouchPage, unittest.TestCase):
             self.wait_for_menu()
             self.wait_for_keys(MENU_KEYS, "the menu offline")
             self.assertEqual(self.record_names(), [b"Antes"] * 15)
-            self.assertEqual(self.browser.evaluate("Module.triquelKeepAsked"), 1, "the saves not asked to be kept")
+            offered = self.browser.evaluate("!!(navigator.storage && navigator.storage.persist)")
+            self.assertEqual(self.browser.evaluate("Module.triquelKeepAsked"), 1 if offered else 0,
+                             "the saves not asked to be kept")
 
             # A new build of the page: another page and another worker's version.
             second = os.path.join(TMP, "site-second")

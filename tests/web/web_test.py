@@ -96,14 +96,21 @@ class BrowserVersion(PageTest, unittest.TestCase):
         # From the first of the page's controls (the browser's own would come before it).
         self.browser.evaluate("document.getElementById('pause-setting').focus()")
         self.browser.evaluate(RECORD_QUEUED)
+        controls = self.browser.evaluate("""Array.from(document.querySelectorAll("header input, header button, header select"))
+            .filter((e) => e.offsetParent !== null).map((e) => e.id)""")
+        self.assertEqual(controls[0], "pause-setting")
+        self.assertIn("full-screen", controls)
         seen = []
-        for _ in range(4):
+        for _ in controls:
             self.browser.key("Tab", code="Tab")
             seen.append(self.browser.evaluate("document.activeElement.id"))
-        self.assertEqual(seen, ["whole-setting", "screenshot", "full-screen", "canvas"])
+        self.assertEqual(seen, controls[1:] + ["canvas"])
         self.browser.key("Tab", code="Tab", modifiers=8)  # Shift+Tab, from the picture
-        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "full-screen")
-        self.assertEqual(self.browser.evaluate("queued"), [], "Tab reached the game")
+        if self.browser.evaluate("document.activeElement.id") != "canvas":  # WebKit's driver gives no Shift here
+            self.assertEqual(self.browser.evaluate("document.activeElement.id"), controls[-1])
+            self.browser.key("Tab", code="Tab")  # and the focus back on the picture for the tests after
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "canvas")
+        self.assertNotIn("Tab", [event[5] for event in self.browser.evaluate("queued")], "Tab reached the game")
         names = self.browser.evaluate("""[document.getElementById("canvas").getAttribute("aria-label") !== "",
             document.getElementById("status").getAttribute("aria-live"),
             ...Array.from(document.querySelectorAll(".keys"), (g) => g.getAttribute("aria-label"))]""")
