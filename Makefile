@@ -70,6 +70,7 @@ web-if-possible: build
 	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web; \
 	else echo "emscripten is not installed: the browser version is not built and its test is skipped"; fi
 
+# Served as a static web host serves it: compressed, with cache headers.
 web-run: web
 	@echo "TRIQUEL in the browser: http://127.0.0.1:8000/"
-	@cd $(WEB_BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
+	@python3 scripts/serve_page.py $(WEB_BUILD)/web 8000 127.0.0.1

@@ -118,6 +118,7 @@ void WaitButtonsChange(int16_t held)
 bool PlayOnePass()
 {
     WantInput(InputKind::Mouse, "q");
+    WantCells(CellSize, CellSize, CellSize, width, height);
     ReadMouseState();
     const int16_t x = MouseX();
     const int16_t y = MouseY();

@@ -38,6 +38,15 @@ void WantInput(InputKind kind, std::string_view keys)
     if (kind == wants.kind && keys == wants.keys) return;
     wants.kind = kind;
     wants.keys.assign(keys);
+    wants.cells = {};
+    ++wants.revision;
+}
+
+void WantCells(int16_t left, int16_t top, int16_t size, int16_t columns, int16_t rows)
+{
+    const machine::CellGrid cells{left, top, size, columns, rows};
+    if (cells == wants.cells) return;
+    wants.cells = cells;
     ++wants.revision;
 }
 
@@ -49,6 +58,10 @@ std::string DescribeInputWants()
 {
     std::string text = KindName(wants.kind);
     for (char code : wants.keys) text += " " + KeyName(code);
+    const machine::CellGrid& c = wants.cells;
+    if (c.size > 0)
+        text += " cells " + std::to_string(c.columns) + "x" + std::to_string(c.rows) + " of " +
+                std::to_string(c.size) + " at " + std::to_string(c.left) + "," + std::to_string(c.top);
     return text;
 }
 

@@ -43,14 +43,20 @@ int PointerY();
 uint64_t MouseReads();
 
 // ---- What the screen reads (input_wants.cpp) -----------------------------------
+struct CellGrid {
+    int16_t left = 0, top = 0, size = 0, columns = 0, rows = 0;  // no cells: all 0
+    bool operator==(const CellGrid&) const = default;
+};
 struct InputWants {
     InputKind kind = InputKind::Nothing;
     std::string keys;  // buffer codes, as WantInput was given them
+    CellGrid cells;     // where the mouse acts on cells (WantCells)
     uint32_t revision = 0;  // changes whenever kind or keys do
 };
 // What the loop waiting for input now reads.
 const InputWants& CurrentInputWants();
-// The reading in words, as the script driver prints it: "play j l k Space c q Esc".
+// The reading in words, as the script driver prints it: "play j l k Space c q Esc", or
+// with cells "mouse q cells 23x22 of 20 at 20,20".
 std::string DescribeInputWants();
 
 // ---- Speaker (speaker.cpp) -------------------------------------------------

@@ -162,6 +162,16 @@ while IFS='|' read -r figure measured goal; do row "$figure" "$measured" "$goal"
 WEB_DIR="$(dirname "$BUILD")/build-web/web"
 if [ -f "$WEB_DIR/triquel.wasm" ] && command -v chromium >/dev/null; then
     /usr/bin/python3 "$SOURCE/tests/web/bench_web.py" "$WEB_DIR" "$TABLE"
+    # Lighthouse from the npm registry into the build, once (the version that runs on Debian's Node).
+    LIGHTHOUSE="$BUILD/lighthouse/node_modules/.bin/lighthouse"
+    if [ ! -x "$LIGHTHOUSE" ] && command -v npm >/dev/null; then
+        mkdir -p "$BUILD/lighthouse" && (cd "$BUILD/lighthouse" && npm install --silent -E lighthouse@12.2.3 >/dev/null)
+    fi
+    if [ -x "$LIGHTHOUSE" ]; then
+        /usr/bin/python3 "$SOURCE/tests/web/lighthouse_bench.py" "$WEB_DIR" "$LIGHTHOUSE" "$TABLE"
+    else
+        echo "Lighthouse could not be installed (npm install lighthouse): its figures are left out"
+    fi
 else
     echo "browser version not built (make web): its figures are left out"
 fi

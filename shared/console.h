@@ -45,6 +45,9 @@ enum class InputKind : uint8_t {
 // their codes in the key buffer, a letter as typed without Shift (where the loop
 // takes either case, the lower one is listed). Cheap when nothing changes.
 void WantInput(InputKind kind, std::string_view keys = {});
+// Says, after WantInput, that the mouse acts on a grid of cells: columns × rows cells
+// of size × size pixels from (left, top). A WantInput that changes the reading ends it.
+void WantCells(int16_t left, int16_t top, int16_t size, int16_t columns, int16_t rows);
 
 // ---- Speaker (platform/speaker.cpp) ----------------------------------------
 void Sound(int hz);

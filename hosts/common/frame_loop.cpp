@@ -5,8 +5,6 @@
 #include "machine.h"
 
 namespace {
-// Running behind, the host's surroundings still get a turn this often.
-constexpr uint64_t LongestTurnMicros = 50000;
 // Less than this ahead is not worth a sleep.
 constexpr uint64_t ShortestSleepMicros = 1000;
 }  // namespace
@@ -55,7 +53,7 @@ void FrameLoopHost::KeepPace(uint64_t now)
         HoldWhileLeft(now);
         lastTurn_ = RealMicros();
     }
-    if (RealMicros() - lastTurn_ >= LongestTurnMicros) {
+    if (RealMicros() - lastTurn_ >= longestTurnMicros_) {
         GiveTurn();
         lastTurn_ = RealMicros();
     }

@@ -52,6 +52,8 @@ protected:
 
     frame::Picture picture_;
     std::vector<ChangedSpan> changed_;
+    // Running behind, the host's surroundings still get a turn this often (GiveTurn).
+    uint64_t longestTurnMicros_ = 50000;
 
 private:
     void KeepPace(uint64_t nowMicros);

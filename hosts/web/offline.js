@@ -2,8 +2,10 @@
 // The page kept for playing offline and from the home screen: service_worker.js
 // keeps the page, the program and the installed set, and a new version's
 // replaces them at the page's next start.
+// The worker is set up once the program runs: by then the page has fetched every file
+// it keeps, and the worker takes them from the browser's cache rather than again.
 if ("serviceWorker" in navigator && window.isSecureContext) {
-    window.addEventListener("load", () => {
+    window.addEventListener("triquel-running", () => {
         navigator.serviceWorker.register("service_worker.js").catch((e) => console.warn("offline:", e));
-    });
+    }, { once: true });
 }

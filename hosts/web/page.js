@@ -9,6 +9,12 @@ var TriquelPage = (function () {
     const restart = document.getElementById("restart");
     const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
     const events = [];
+    // Whatever the page queues ends the frame loop's wait (frame_wake.js).
+    events.push = function (...items) {
+        const length = Array.prototype.push.apply(this, items);
+        TriquelWake.wake();
+        return length;
+    };
     // What the measurements read; a test that asks (the page's address with ?log) also
     // gets the speaker's changes, the sound played, the lines printed and a count of
     // the canvas updates.
@@ -52,14 +58,23 @@ var TriquelPage = (function () {
     // Keys reach the game wherever the focus is, but for the page's own
     // controls; the function keys, which the program never reads, stay the browser's.
     document.addEventListener("keydown", (e) => {
+        // Tab moves through the page's controls and back to the picture; no screen reads it.
+        if (e.key === "Tab" && !e.ctrlKey && !e.altKey) {
+            document.body.classList.add("tabbing");
+            return;
+        }
         if (e.target.closest && e.target.closest("button, input")) return;
         if (/^F([1-7]|11)$/.test(e.key)) return;  // the browser's own (F5 reloads, F11 full screen)
         e.preventDefault();  // the browser's own shortcuts stay out of the game
         pressKey(e.key, e.ctrlKey, e.altKey, e.repeat);
     });
+    // The buttons pressed on the picture, and where the pointer last was on it: a release
+    // outside it is taken there, and a button pressed elsewhere is none of the game's.
+    let buttonsHeld = 0;
+    let lastPosition = [320, 240];
     canvas.addEventListener("mousemove", (e) => {
         const last = events[events.length - 1];
-        const [x, y] = position(e);
+        const [x, y] = lastPosition = position(e);
         if (last && last.type === PageEvent.MouseMove) last.data = [x, y, 0, 0];
         else events.push({ type: PageEvent.MouseMove, data: [x, y, 0, 0] });
     });
@@ -68,14 +83,20 @@ var TriquelPage = (function () {
         canvas.focus();
         startAudio();
         const bit = buttonBit(e.button);
-        if (bit) events.push({ type: PageEvent.MouseButton, data: [...position(e), bit, 1] });
+        if (!bit) return;
+        buttonsHeld |= bit;
+        events.push({ type: PageEvent.MouseButton, data: [...(lastPosition = position(e)), bit, 1] });
     });
     // A release anywhere counts: the button went up even outside the canvas.
     window.addEventListener("mouseup", (e) => {
         const bit = buttonBit(e.button);
-        if (bit) events.push({ type: PageEvent.MouseButton, data: [...position(e), bit, 0] });
+        if (!(buttonsHeld & bit)) return;
+        buttonsHeld &= ~bit;
+        if (e.target === canvas) lastPosition = position(e);
+        events.push({ type: PageEvent.MouseButton, data: [...lastPosition, bit, 0] });
     });
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    window.addEventListener("pointerdown", () => document.body.classList.remove("tabbing"), { capture: true, passive: true });
 
     // The first controller in the standard mapping, read every animation frame while it
     // is there, whatever the program is doing: each change is queued with the keys and clicks, so that a
@@ -121,8 +142,7 @@ var TriquelPage = (function () {
     }
 
     function toggleFullScreen() {
-        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-        else if (screen.requestFullscreen) screen.requestFullscreen().catch(() => {});
+        TriquelFullScreen.toggle();
         canvas.focus();
     }
     document.getElementById("full-screen").addEventListener("click", toggleFullScreen);
@@ -131,7 +151,11 @@ var TriquelPage = (function () {
     window.Module = {
         print: (text) => { if (logging && log.printed.length < 1000) log.printed.push(text); console.log(text); },
         printErr: (text) => { if (logging && log.errors.length < 1000) log.errors.push(text); console.warn(text); },
-        onRuntimeInitialized: () => { status.textContent = ""; canvas.focus(); },
+        onRuntimeInitialized: () => {
+            status.textContent = "";
+            canvas.focus();
+            window.dispatchEvent(new Event("triquel-running"));
+        },
         onAbort: () => { status.textContent = "El programa se ha detenido por un error."; restart.hidden = false; },
     };
 
@@ -220,6 +244,8 @@ var TriquelPage = (function () {
         programEnded(code) {
             log.ended = code;
             status.textContent = "El programa ha terminado.";
+            // Nothing reads the keys on screen any more.
+            for (const group of document.querySelectorAll(".keys")) group.replaceChildren();
             restart.hidden = false;
             restart.focus();
         },

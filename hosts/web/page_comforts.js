@@ -46,9 +46,13 @@ var TriquelComforts = (function () {
         const multiple = Math.floor(Math.min(roomWidth / 640, roomHeight / 480));
         if (settings.whole && multiple >= 1) width = 640 * multiple;
         const height = Math.max(1, Math.floor(width * 3 / 4));
+        // Centred on whole device pixels, so that the browser shows the view's pixels as they are.
+        const box = screen.getBoundingClientRect();
+        const left = Math.round(box.left * ratio + (roomWidth - width) / 2) / ratio - box.left;
+        const top = Math.round(box.top * ratio + (roomHeight - height) / 2) / ratio - box.top;
         for (const element of [canvas, view]) {
-            element.style.width = width / ratio + "px";
-            element.style.height = height / ratio + "px";
+            Object.assign(element.style, { width: width / ratio + "px", height: height / ratio + "px",
+                                           left: left + "px", top: top + "px", transform: "none" });
         }
         if (view.width !== width || view.height !== height) {
             view.width = width;

@@ -22,6 +22,15 @@ Module.preRun.push(function () {
         }));
     }
 
+    // Saves in the browser's storage may be dropped when the device runs short of room,
+    // unless the page asks to keep them: asked once per visit, when there are saves.
+    Module.triquelKeepAsked = 0;
+    function keepSaves() {
+        if (Module.triquelKeepAsked || !(navigator.storage && navigator.storage.persist)) return;
+        Module.triquelKeepAsked = 1;
+        navigator.storage.persisted().then((kept) => kept || navigator.storage.persist()).catch(() => {});
+    }
+
     async function fillGameDirectory() {
         FS.mkdir("/game");
         FS.mkdir("/saved");
@@ -30,6 +39,7 @@ Module.preRun.push(function () {
         for (const name of kept) {
             const data = read("/saved/" + name);
             if (data) FS.writeFile("/game/" + name, data);
+            if (data) keepSaves();
         }
     }
 
@@ -53,6 +63,7 @@ Module.preRun.push(function () {
         try {
             await sync(false);
             Module.triquelSaves = (Module.triquelSaves || 0) + 1;
+            keepSaves();
         } catch (e) {
             console.warn("storage:", e);
         }

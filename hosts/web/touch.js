@@ -40,7 +40,14 @@ var TriquelTouch = (function () {
         if (e.pointerType === "mouse") return;
         e.preventDefault();  // no mouse events after it, no focus moved, no selection
         TriquelPage.startAudio();
-        if (finger) return;  // one finger at a time: a second one is ignored
+        if (finger) {
+            // A second finger (a pinch, say) calls off a touch that has pressed nothing yet.
+            if (!finger.button) {
+                cancelTimer();
+                finger.cancelled = true;
+            }
+            return;
+        }
         const [x, y] = TriquelPage.position(e);
         finger = { id: e.pointerId, x, y, startX: e.clientX, startY: e.clientY, button: 0, timer: 0 };
         canvas.setPointerCapture(e.pointerId);
@@ -64,7 +71,7 @@ var TriquelTouch = (function () {
         if (!finger || e.pointerId !== finger.id) return;
         e.preventDefault();
         [finger.x, finger.y] = TriquelPage.position(e);
-        if (!finger.button && Math.hypot(e.clientX - finger.startX, e.clientY - finger.startY) > SlopPx) {
+        if (!finger.button && !finger.cancelled && Math.hypot(e.clientX - finger.startX, e.clientY - finger.startY) > SlopPx) {
             // Moved before the long press: the left button goes down where it touched.
             cancelTimer();
             finger.button = Left;
@@ -82,7 +89,9 @@ var TriquelTouch = (function () {
         TriquelPage.startAudio();
         cancelTimer();
         const [x, y] = e.type === "pointercancel" ? [finger.x, finger.y] : TriquelPage.position(e);
-        if (finger.button) {
+        if (finger.cancelled) {
+            // Nothing was pressed: nothing to let go.
+        } else if (finger.button) {
             release(finger.button, x, y);
         } else if (e.type !== "pointercancel") {
             ++log.taps;

@@ -56,10 +56,16 @@ EM_JS(void, web_picker, (const char* text), { TriquelPage.picker(UTF8ToString(te
 // For the tests: presses of the controller's buttons the program was given.
 EM_JS(void, web_pad_pressed, (int count), { TriquelPage.log.padPresses += count; });
 EM_JS(void, web_program_ended, (int code), { TriquelPage.programEnded(code); });
+// Waits up to ms milliseconds (none: the browser's turn); 1 when input ended the wait.
+EM_ASYNC_JS(int, web_sleep, (double ms), { return await TriquelWake.sleep(ms); });
 EM_ASYNC_JS(void, web_save_files, (), { await Module.triquelSaveFiles(); });
 // How the screen reads input and the buffer codes of the keys it acts on, for the keys on screen.
 EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
     TriquelKeys.want(kind, Array.from(HEAPU8.subarray(keys, keys + count)));
+});
+// The grid of cells the mouse acts on now (size 0: none), for aiming at them by touch.
+EM_JS(void, web_cells_wanted, (int left, int top, int size, int columns, int rows), {
+    TriquelBoard.cells(size > 0 ? { left, top, size, columns, rows } : null);
 });
 
 namespace {
@@ -69,6 +75,8 @@ constexpr uint64_t SilentTailMicros = 100000;
 
 void WebHost::Open()
 {
+    // A turn costs the page one message, and the browser answers a finger only between turns.
+    longestTurnMicros_ = 10000;
     chdir("/game");
     StartPace();
     Present();
@@ -79,11 +87,12 @@ uint64_t WebHost::RealMicros() { return uint64_t(emscripten_get_now() * 1000.0);
 bool WebHost::Sleep(uint64_t micros)
 {
     // A frame at a time, so that the page left in the middle of a long delay stops it there.
-    emscripten_sleep(unsigned(std::min(micros, machine::FrameMicros) / 1000));
-    return false;
+    if (!web_sleep(double(std::min(micros, machine::FrameMicros)) / 1000.0)) return false;
+    TakePageEvents();
+    return true;
 }
 
-void WebHost::GiveTurn() { emscripten_sleep(0); }
+void WebHost::GiveTurn() { web_sleep(0); }
 
 void WebHost::TakeInput()
 {
@@ -92,6 +101,16 @@ void WebHost::TakeInput()
     pad_.Update(LastEmulated());
     TellInputWants();
     web_check_pad();
+    TakePageEvents();
+    std::string picker = padPlugged_ ? picker_.Describe(machine::CurrentInputWants()) : "";
+    if (picker != pickerShown_) {
+        pickerShown_ = picker;
+        web_picker(picker.c_str());
+    }
+}
+
+void WebHost::TakePageEvents()
+{
     int data[4];
     char text[32];
     while (int type = web_take_event(data, text, sizeof text)) {
@@ -115,11 +134,6 @@ void WebHost::TakeInput()
         default:
             break;
         }
-    }
-    std::string picker = padPlugged_ ? picker_.Describe(machine::CurrentInputWants()) : "";
-    if (picker != pickerShown_) {
-        pickerShown_ = picker;
-        web_picker(picker.c_str());
     }
 }
 
@@ -179,6 +193,8 @@ void WebHost::TellInputWants()
     if (wants.revision == wantsRevision_) return;
     wantsRevision_ = wants.revision;
     web_input_wants(int(wants.kind), wants.keys.data(), int(wants.keys.size()));
+    const machine::CellGrid& c = wants.cells;
+    web_cells_wanted(c.left, c.top, c.size, c.columns, c.rows);
 }
 
 void WebHost::Present()

@@ -31,6 +31,8 @@ private:
     void GiveTurn() override;
     // A change of the controller's state the page queued (4 numbers, page.js).
     void TakePad(const int* data);
+    // The keys, moves and clicks the page queued, into the machine.
+    void TakePageEvents();
     // Tells the page's keys on screen when what the screen reads has changed.
     void TellInputWants();
     // The picture scaled to the page's view, changed pixels only.

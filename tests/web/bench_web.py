@@ -1,8 +1,9 @@
 """The browser version's figures in headless Chromium on this machine, for
 `make bench`: bytes a player downloads, time to the first menu frame, CPU of
 the browser's processes at the menu and on a still screen, drift of emulated
-from real time, and the speaker synthesis's cost in WebAssembly (the browser
-build's speaker_cost, run by node, the engine Chromium runs it with).
+from real time, the speaker synthesis's cost in WebAssembly (the browser
+build's speaker_cost, run by node, the engine Chromium runs it with), and a
+key's and a tap's delay to the picture on a phone's page.
 
 bench_web.py WEB_DIR [TABLE]: TABLE, if given, gets the figures as Markdown rows."""
 import gzip
@@ -13,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_chromium  # noqa: E402
+import input_delay  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -81,6 +83,15 @@ def main(web_dir, table=None):
         still = cpu_over(browser, 10)
     finally:
         browser.close()
+    # A phone's page: keys typed on a keyboard and the keys on screen tapped, in one run.
+    browser = Browser(find_chromium(), 412, 915)
+    try:
+        browser.emulate_touch_device(412, 915)
+        browser.navigate(server.url)
+        input_delay.to_the_prompt(browser)
+        keys, taps = input_delay.measure(browser, 16)
+    finally:
+        browser.close()
         server.close()
     print()
     row("browser: download, all files", "%d KB" % (plain // 1024), "(%d files)" % len(files))
@@ -91,6 +102,10 @@ def main(web_dir, table=None):
     row("browser: CPU of Chromium at the menu (10 s)", "%.1f %%" % cpu, "<= 5 % of one core")
     row("browser: CPU of Chromium, still screen (10 s)", "%.1f %%" % still, "<= 6 % of one core")
     row("browser: drift of emulated from real (30 s)", "%.3f %%" % drift, "<= 1 %")
+    key, tap = input_delay.median(keys), input_delay.median(taps)
+    row("browser: key to picture, median of %d" % len(keys), "%.1f ms" % key, "(the keyboard's)")
+    row("browser: tap on a key on screen to picture, median of %d" % len(taps), "%.1f ms" % tap,
+        "<= %.1f ms (the key's + 5 ms)" % (key + 5))
     cost = os.path.join(os.path.dirname(os.path.abspath(web_dir)), "tools", "speaker_cost.js")
     if os.path.exists(cost):
         lines = subprocess.run(["node", cost], capture_output=True, text=True, check=True).stdout.split("\n")

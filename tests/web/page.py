@@ -22,6 +22,19 @@ CANVAS = """(() => {
     return [c.width, c.height, btoa(s)];
 })()"""
 
+# From when it is evaluated on, every event the page queues for the program, as
+# window.queued: [type, four numbers, key] (types as TriquelCodes.event).
+RECORD_QUEUED = """(() => {
+    window.queued = [];
+    const push = TriquelPage.events.push;
+    TriquelPage.events.push = function (...events) {
+        for (const e of events) queued.push([e.type, ...e.data, e.text || ""]);
+        return push.apply(this, events);
+    };
+})()"""
+# The presses of mouse buttons among them, as [x, y, button bit].
+PRESSES = "queued.filter((e) => e[0] === TriquelCodes.event.MouseButton && e[4]).map((e) => e.slice(1, 4))"
+
 
 def low_record_table(name):
     """A Bloquerama record table whose fifteen places any game beats, even one of

@@ -7,8 +7,11 @@ inserts it), the page laid out upright and sideways, and kept for playing offlin
 touch_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
 Exits 77 (skipped) when the browser build or the browser is not there."""
 import gzip
+import hashlib
 import json
+import math
 import os
+import random
 import re
 import shutil
 import sys
@@ -16,9 +19,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, PageServer, engine_lacks, find_browser  # noqa: E402
-from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
+from browser import ENGINE, Browser, PageServer, engine_lacks, find_browser  # noqa: E402
+from page import MENU_BUTTONS, PRESSES, RECORD_QUEUED, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import script_shots  # noqa: E402
+import input_delay  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
 
@@ -84,6 +88,13 @@ class TouchPage(PageTest):
             " const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()"
             % json.dumps(key))
 
+    def keys_under_a_finger(self):
+        """The keys shown that are topmost at their centres: none covered, none off screen."""
+        return self.browser.evaluate("""Array.from(document.querySelectorAll(".keys button[data-key]"))
+            .filter((b) => { const r = b.getBoundingClientRect();
+                             const e = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+                             return e !== null && b.contains(e); }).map((b) => b.dataset.key)""")
+
     def tap_key(self, key):
         self.browser.tap(*self.key_centre(key))
         self.wait_for_input_taken()
@@ -92,12 +103,27 @@ class TouchPage(PageTest):
         self.browser.tap(*self.picture_point(x, y))
         self.wait_for_input_taken()
 
-    def long_press_picture(self, x, y):
-        """A finger held still on the picture until the page takes it for a long press."""
-        presses = self.browser.evaluate("TriquelTouch.log.longPresses")
-        self.browser.touch_start(*self.picture_point(x, y))
-        self.browser.wait_for("TriquelTouch.log.longPresses > %d" % presses, "the long press")
-        self.browser.touch_end()
+    def act_on_cell(self, column, row, flag, jitter=0, rng=None):
+        """A step (a tap) or a flag (a long press) on the board's cell (column, row), counted
+        from the board's first cell, through the loupe where the page opens one; each touch
+        lands up to jitter CSS pixels off the centre it aims at."""
+        def aim():
+            x, y = self.browser.evaluate("TriquelBoard.cellCentre(%d, %d)" % (column, row))
+            if not jitter:
+                return x, y
+            angle, distance = rng.uniform(0, 2 * math.pi), rng.uniform(0, jitter)
+            return x + distance * math.cos(angle), y + distance * math.sin(angle)
+        if self.browser.evaluate("TriquelBoard.aimsInLoupe()"):
+            opened = self.browser.evaluate("TriquelBoard.log.opened")
+            self.browser.tap(*aim())
+            self.browser.wait_for("TriquelBoard.log.opened > %d" % opened, "the loupe")
+        if flag:
+            flags = self.browser.evaluate("TriquelBoard.log.flags")
+            self.browser.touch_start(*aim())
+            self.browser.wait_for("TriquelBoard.log.flags > %d" % flags, "the long press")
+            self.browser.touch_end()
+        else:
+            self.browser.tap(*aim())
         self.wait_for_input_taken()
 
 
@@ -127,6 +153,13 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.browser.navigate(self.server.url)
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu")
+        # The whole game played in the page's full screen, the keys on screen beside the picture.
+        full_screen = "full screen" not in self.browser.lacks
+        button = self.browser.evaluate("(() => { const r = document.getElementById('full-screen')"
+                                       ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        if full_screen:
+            self.browser.tap(*button)
+            self.browser.wait_for("document.fullscreenElement === document.documentElement", "full screen")
         labels = self.browser.evaluate("Array.from(document.querySelectorAll('.keys button'))"
                                        ".map((b) => [b.tagName, b.getAttribute('aria-label')])")
         self.assertEqual(labels, [["BUTTON", "B, Bloquerama"], ["BUTTON", "M, Mabo"], ["BUTTON", "D, Dinamitorio"],
@@ -147,6 +180,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.tap_key("Enter")
 
         self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
+        self.assertEqual(self.keys_under_a_finger(), BLOQUERAMA_KEYS)
         playing = self.canvas()
         # Espacio held down repeats: the pieces fall and the counters change.
         self.browser.touch_start(*self.key_centre(" "))
@@ -170,6 +204,10 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.tap_key("n")
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu again")
+        if full_screen:
+            self.assertTrue(self.browser.evaluate("document.fullscreenElement !== null"), "full screen left meanwhile")
+            self.browser.tap(*button)
+            self.browser.wait_for("document.fullscreenElement === null", "the page again")
         table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
         names = [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]
         self.assertEqual(names[0], b"Pe\xa4a\xa8")  # "Peña¿", the x taken back with Borrar
@@ -212,7 +250,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
             """The upper left quarter of a cell: the pointer, at the centre of the cell
             it was last on, covers none of it, and the flag some of it."""
             return (20 * c, 20 * r, 20 * c + 8, 20 * r + 8)
-        self.tap_picture(110, 110)  # a step on cell (5, 5)
+        self.act_on_cell(4, 4, flag=False)  # a step on cell (5, 5), the board's first being (1, 1)
         stepped = self.wait_for_picture(lambda p: p.region(*cell(5, 5)) != board.region(*cell(5, 5)),
                                         "the stepped cell to open")
         # A cell still covered, with a covered one at its right, off the board's edge (a
@@ -220,18 +258,20 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         covered = next((c, r) for r in range(2, 12) for c in range(2, 12)
                        if all(stepped.region(*cell(c + d, r)) == board.region(*cell(c + d, r)) for d in (0, 1)))
         centre = (20 * covered[0] + 10, 20 * covered[1] + 10)
-        self.long_press_picture(*centre)
+        self.act_on_cell(covered[0] - 1, covered[1] - 1, flag=True)
         self.wait_for_picture(lambda p: p.region(*cell(*covered)) != board.region(*cell(*covered)), "the flag")
         # Only a flag can be taken back: the cell is covered again.
-        self.long_press_picture(*centre)
+        self.act_on_cell(covered[0] - 1, covered[1] - 1, flag=True)
         self.wait_for_picture(lambda p: p.region(*cell(*covered)) == board.region(*cell(*covered)),
                               "the flag taken away")
-        # A finger that moves carries the pointer: the step is on the cell where it came up.
+        # A finger that moves aims: the loupe opens where it came up, and the step is taken there.
         start, end = self.picture_point(*centre), self.picture_point(centre[0] + 20, centre[1])
         self.browser.touch_start(*start)
         self.browser.touch_move((start[0] + end[0]) / 2, start[1])
         self.browser.touch_move(*end)
         self.browser.touch_end()
+        self.browser.wait_for("TriquelBoard.loupeOpen()", "the loupe where the finger came up")
+        self.browser.tap(*self.browser.evaluate("TriquelBoard.cellCentre(%d, %d)" % (covered[0], covered[1] - 1)))
         self.wait_for_input_taken()
         beside = cell(covered[0] + 1, covered[1])
         self.wait_for_picture(lambda p: p.region(*beside) != board.region(*beside), "the step where it came up")
@@ -274,6 +314,94 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_region("farewell", FAREWELL_QUESTION, "¿Lo has leido (S/N)?")
         self.tap_key("s")
         self.browser.wait_for("TriquelPage.log.ended === 1", "the program to end")
+        self.assertEqual(self.browser.evaluate("document.querySelectorAll('.keys button').length"), 0,
+                         "keys on screen after the end")
+
+
+@unittest.skipIf("touch input" in engine_lacks(), "a tap needs touch input, which this engine's driver lacks")
+class AnsweredAtOnce(TouchPage, unittest.TestCase):
+    """A tap on a key on screen reaches the picture as soon as a key of the keyboard does:
+    not held back behind a timer the browser defers while a finger is down."""
+
+    def test_a_tap_as_quick_as_a_key(self):
+        self.shots = SCRIPT_SHOTS
+        server, self.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
+        try:
+            self.wait_for_menu()
+            input_delay.to_the_prompt(self.browser)
+            keys, taps = input_delay.measure(self.browser)
+            self.assertGreaterEqual(min(len(keys), len(taps)), 8, (keys, taps))
+            frame = 1000 / 60
+            self.assertLessEqual(input_delay.median(taps), input_delay.median(keys) + 2 * frame,
+                                 "taps %s ms, keys %s ms" % (sorted(taps), sorted(keys)))
+        finally:
+            self.browser.close()
+            server.close()
+
+
+@unittest.skipIf("touch input" in engine_lacks(), "aiming needs touch input, which this engine's driver lacks")
+class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
+    """A 360-pixel-wide phone, upright: a pinch on the board changes nothing; steps and flags
+    aimed at random cells, each touch up to 10 CSS pixels off, act on the cells aimed at."""
+
+    def pinch(self, board, cells):
+        """Two fingers pinching on the board: no click, no loupe, no cell changed."""
+        a, b = self.picture_point(200, 200), self.picture_point(260, 220)
+        self.browser.send("Input.dispatchTouchEvent", type="touchStart",
+                          touchPoints=[{"x": a[0], "y": a[1], "id": 0}, {"x": b[0], "y": b[1], "id": 1}])
+        for step in range(1, 6):
+            self.browser.send("Input.dispatchTouchEvent", type="touchMove",
+                              touchPoints=[{"x": a[0] - 4 * step, "y": a[1], "id": 0},
+                                           {"x": b[0] + 4 * step, "y": b[1], "id": 1}])
+        self.browser.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.frames_later(6)
+        self.assertEqual(self.browser.evaluate(PRESSES), [])
+        self.assertFalse(self.browser.evaluate("TriquelBoard.loupeOpen()"))
+        self.assertEqual(self.canvas().region(*cells), board.region(*cells))
+
+    def test_cells_aimed_at_by_a_finger(self):
+        self.shots = SCRIPT_SHOTS
+        server, self.browser = open_page(WEB_DIR, width=360, height=740, touch=True)
+        try:
+            self.wait_for_menu()
+            self.tap_key("d")
+            board = self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "the board")
+            self.wait_for_keys(["q"], "Dinamitorio")
+            self.assertTrue(self.browser.evaluate("TriquelBoard.aimsInLoupe()"), "cells of a finger's size")
+            self.browser.evaluate(RECORD_QUEUED)
+            cells = (20, 20, 479, 459)
+
+            # Two fingers pinching on the board (through Chromium's protocol: the other
+            # engines' drivers here give one finger).
+            if ENGINE == "chromium":
+                self.pinch(board, cells)
+
+            rng = random.Random(26)
+            rng = random.Random(26)
+            aims = [(rng.randrange(23), rng.randrange(22), flag) for flag in [True, False] + [None] * 28]
+            for i, (column, row, flag) in enumerate(aims):
+                flag = rng.random() < 0.5 if flag is None else flag
+                with self.subTest(cell=(column, row), flag=flag):
+                    self.act_on_cell(column, row, flag, jitter=10, rng=rng)
+                    x, y, button = self.browser.evaluate(PRESSES)[-1]
+                    self.assertEqual((x // 20, y // 20), (column + 1, row + 1))
+                    self.assertEqual(button, 2 if flag else 1)
+                if i < 2:  # the flag drawn, and the first step (never on a mine) opening its cell
+                    square = (20 * column + 20, 20 * row + 20, 20 * column + 28, 20 * row + 28)
+                    self.wait_for_picture(lambda p: p.region(*square) != board.region(*square), "the cell changed")
+            self.assertEqual(len(self.browser.evaluate(PRESSES)), len(aims))
+
+            # The key on screen turns taps into flags.
+            self.browser.tap(*self.browser.evaluate(
+                "(() => { const r = document.getElementById('flag-mode').getBoundingClientRect();"
+                " return [r.left + r.width / 2, r.top + r.height / 2]; })()"))
+            self.browser.wait_for("TriquelBoard.flagging()", "the flag key")
+            self.act_on_cell(3, 3, flag=False)
+            self.assertEqual(self.browser.evaluate(PRESSES)[-1][2], 2)
+            self.browser.screenshot(os.path.join(TMP, "dinamitorio-360x740.png"))
+        finally:
+            self.browser.close()
+            server.close()
 
 
 class LaidOutForTheDevice(TouchPage, unittest.TestCase):
@@ -305,6 +433,34 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             self.browser.close()
             server.close()
 
+    @unittest.skipIf(ENGINE != "chromium", "the pixel ratio and the first layout are set through Chromium's protocol")
+    def test_the_picture_in_place_from_the_first_frame_on_whole_device_pixels(self):
+        """The narrowest phone upright: nothing moves while the page starts, and the view's
+        corner and size fall on whole device pixels (at a scale that makes that hard)."""
+        self.shots = SCRIPT_SHOTS
+        server = PageServer(WEB_DIR)
+        self.browser = Browser(find_browser(), 360, 740, touch=True)
+        try:
+            self.browser.send("Emulation.setDeviceMetricsOverride", width=360, height=740, deviceScaleFactor=2.625,
+                              mobile=True)
+            self.browser.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+            self.browser.send("Page.addScriptToEvaluateOnNewDocument", source="""window.shifted = 0;
+                new PerformanceObserver((list) => { for (const e of list.getEntries()) shifted += e.value; })
+                    .observe({ type: "layout-shift", buffered: true });""")
+            self.browser.navigate(server.url)
+            self.wait_for_menu()
+            self.frames_later(30)
+            shift = self.browser.evaluate("shifted")
+            self.assertLessEqual(shift, 0.05, "the picture moved while the page started")
+            corner = self.browser.evaluate("""(() => { const r = document.getElementById("view").getBoundingClientRect();
+                return [r.left, r.top, r.width, r.height].map((v) => v * devicePixelRatio); })()""")
+            # Chromium lays out in 64ths of a CSS pixel: a whole device pixel is as near as that gets.
+            for value in corner:
+                self.assertAlmostEqual(value, round(value), delta=0.05, msg=corner)
+        finally:
+            self.browser.close()
+            server.close()
+
     def check_layout(self, width, height):
         self.browser.emulate_touch_device(width, height)
         if "narrow window" in self.browser.lacks and self.browser.evaluate("innerWidth") != width:
@@ -319,6 +475,8 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             return { scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
                      canvas: box(document.getElementById("canvas")),
                      keys: Array.from(document.querySelectorAll(".keys button")).map(box),
+                     buttons: Array.from(document.querySelectorAll("header button"))
+                         .filter((b) => b.offsetParent !== null).map(box),
                      smallest: Math.min(...texts.map((e) => parseFloat(getComputedStyle(e).fontSize))),
                      viewport: document.querySelector("meta[name=viewport]").content };
         })()""")
@@ -333,6 +491,10 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             self.assertGreaterEqual(right - left, width - 1, "the picture not at full width")
         else:
             self.assertGreaterEqual(bottom - top, height * 0.8, "the picture not as large as fits")
+        for kl, kt, kr, kb in page["buttons"]:
+            self.assertGreaterEqual(min(kr - kl, kb - kt), 44, "a page button smaller than a finger")
+        if upright:
+            self.assertEqual(len({round(b[1]) for b in page["buttons"]}), 1, "the header wraps")
         self.assertEqual(len(page["keys"]), len(BLOQUERAMA_KEYS))
         for key in page["keys"]:
             kl, kt, kr, kb = key
@@ -361,6 +523,10 @@ class KeptForOffline(TouchPage, unittest.TestCase):
             self.browser.navigate(url)
             self.wait_for_menu()
             self.browser.wait_for("navigator.serviceWorker.controller !== null", "the page kept")
+            twice = sorted({path for path in server.requests if server.requests.count(path) > 1})
+            if ENGINE != "webkit":  # WebKit's worker does not see what the page put in the browser's cache
+                self.assertEqual(twice, [], "downloaded twice on the first visit")
+            self.assertEqual(self.browser.evaluate("Module.triquelKeepAsked"), 0, "no saves yet")
             store_saved_file(self.browser, "Records.Blq", low_record_table("Antes"))
             server.close()
 
@@ -368,6 +534,9 @@ class KeptForOffline(TouchPage, unittest.TestCase):
             self.wait_for_menu()
             self.wait_for_keys(MENU_KEYS, "the menu offline")
             self.assertEqual(self.record_names(), [b"Antes"] * 15)
+            offered = self.browser.evaluate("!!(navigator.storage && navigator.storage.persist)")
+            self.assertEqual(self.browser.evaluate("Module.triquelKeepAsked"), 1 if offered else 0,
+                             "the saves not asked to be kept")
 
             # A new build of the page: another page and another worker's version.
             second = os.path.join(TMP, "site-second")
@@ -380,6 +549,11 @@ class KeptForOffline(TouchPage, unittest.TestCase):
             worker = os.path.join(second, "service_worker.js")
             with open(worker, encoding="utf-8") as f:
                 text = re.sub(r'const VERSION = "[^"]*"', 'const VERSION = "second"', f.read())
+            # The worker names the new page's content, as a new build's does.
+            with open(os.path.join(first, "index.html"), "rb") as f:
+                old_sum = hashlib.sha256(f.read()).hexdigest()
+            with open(os.path.join(second, "index.html"), "rb") as f:
+                text = text.replace(old_sum, hashlib.sha256(f.read()).hexdigest())
             with open(worker, "w", encoding="utf-8") as f:
                 f.write(text)
             server = PageServer(second, port)

@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_browser  # noqa: E402
-from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
+from page import MENU_BUTTONS, RECORD_QUEUED, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import Picture, script_shots  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP, FAILURES = sys.argv[1:6] if len(sys.argv) >= 6 else (None,) * 5
@@ -90,6 +90,31 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.assertTrue(self.browser.urls)
         for url in self.browser.urls:
             self.assertTrue(url.startswith(self.server.url) or url.startswith("data:"), url)
+
+    def test_1b2_tab_goes_round_the_pages_controls_and_back_to_the_picture(self):
+        self.wait_for_menu()
+        # From the first of the page's controls (the browser's own would come before it).
+        self.browser.evaluate("document.getElementById('pause-setting').focus()")
+        self.browser.evaluate(RECORD_QUEUED)
+        controls = self.browser.evaluate("""Array.from(document.querySelectorAll("header input, header button, header select"))
+            .filter((e) => e.offsetParent !== null).map((e) => e.id)""")
+        self.assertEqual(controls[0], "pause-setting")
+        self.assertIn("full-screen", controls)
+        seen = []
+        for _ in controls:
+            self.browser.key("Tab", code="Tab")
+            seen.append(self.browser.evaluate("document.activeElement.id"))
+        self.assertEqual(seen, controls[1:] + ["canvas"])
+        self.browser.key("Tab", code="Tab", modifiers=8)  # Shift+Tab, from the picture
+        if self.browser.evaluate("document.activeElement.id") != "canvas":  # WebKit's driver gives no Shift here
+            self.assertEqual(self.browser.evaluate("document.activeElement.id"), controls[-1])
+            self.browser.key("Tab", code="Tab")  # and the focus back on the picture for the tests after
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "canvas")
+        self.assertNotIn("Tab", [event[5] for event in self.browser.evaluate("queued")], "Tab reached the game")
+        names = self.browser.evaluate("""[document.getElementById("canvas").getAttribute("aria-label") !== "",
+            document.getElementById("status").getAttribute("aria-live"),
+            ...Array.from(document.querySelectorAll(".keys"), (g) => g.getAttribute("aria-label"))]""")
+        self.assertEqual(names, [True, "polite", "Teclas de la izquierda", "Teclas de la derecha"])
 
     def test_1c_f8_to_f10_and_f12_set_the_volume_and_take_a_screenshot(self):
         self.wait_for_menu()
@@ -210,8 +235,10 @@ class BrowserVersion(PageTest, unittest.TestCase):
     def test_2_information_box_with_the_focus_off_the_canvas(self):
         # A click beside the picture takes the focus off the canvas: keys still reach the
         # game, and the function keys the program never reads stay the browser's.
+        self.browser.evaluate(RECORD_QUEUED)
         self.browser.mouse("mousePressed", 3, 3, "left", 1)
         self.browser.mouse("mouseReleased", 3, 3, "left", 0)
+        self.assertEqual(self.browser.evaluate("queued"), [], "a click off the picture reached the game")
         self.browser.evaluate("window.keysSeen = []; window.addEventListener('keydown',"
                               " (e) => keysSeen.push([e.key, e.defaultPrevented]))")
         self.browser.key("F11", code="F11")

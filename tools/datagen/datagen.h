@@ -24,4 +24,5 @@ inline constexpr int WindowIconSizes[] = {16, 32, 48, 64, 128};
 void MakeIcons(const std::string& dir);
 // The browser page's icons: PNGs of these sizes, dir/icon-SIZE.png.
 inline constexpr int WebIconSizes[] = {192, 512};
+inline constexpr int MaskableIconSize = 512;
 void MakeWebIcons(const std::string& dir);

@@ -87,9 +87,25 @@ std::vector<uint8_t> Resampled(int size)
     return rgb;
 }
 
-bool WritePng(const std::string& path, int size)
+// For home screens that cut icons to their own shape: the art at a whole multiple,
+// inside the middle circle (four fifths of the width) that every shape keeps, on black.
+std::vector<uint8_t> Maskable(int size)
 {
-    std::vector<uint8_t> rgb = Resampled(size);
+    const int scale = std::max(1, int(size * 0.8 / (Art * 1.4143)));
+    const int from = (size - Art * scale) / 2;
+    std::vector<uint8_t> rgb(std::size_t(size) * std::size_t(size) * 3, 0);
+    for (int y = 0; y < Art * scale; ++y)
+        for (int x = 0; x < Art * scale; ++x) {
+            const uint32_t c = DefaultPalette[getpixel(x / scale, y / scale)];
+            uint8_t* p = &rgb[(std::size_t(from + y) * std::size_t(size) + std::size_t(from + x)) * 3];
+            for (int k = 0; k < 3; ++k) p[k] = uint8_t((c >> (16 - 8 * k)) & 0xFF);
+        }
+    return rgb;
+}
+
+bool WritePng(const std::string& path, int size, bool maskable = false)
+{
+    std::vector<uint8_t> rgb = maskable ? Maskable(size) : Resampled(size);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(size);
@@ -161,13 +177,15 @@ void MakeIcons(const std::string& dir)
 }
 
 
-// The page's icons for the home screen: the same picture at 192 and 512 pixels, as dir/icon-SIZE.png.
+// The page's icons for the home screen: the same picture at 192 and 512 pixels, as dir/icon-SIZE.png,
+// and the one a home screen may cut to its shape, as dir/icon-maskable-512.png.
 void MakeWebIcons(const std::string& dir)
 {
     DrawIcon();
     std::filesystem::create_directories(dir);
     bool written = true;
     for (int size : WebIconSizes) written = WritePng(dir + "/icon-" + std::to_string(size) + ".png", size) && written;
+    written = WritePng(dir + "/icon-maskable-" + std::to_string(MaskableIconSize) + ".png", MaskableIconSize, true) && written;
     if (!written) {
         std::fprintf(stderr, "datagen: cannot write the page's icons in %s\n", dir.c_str());
         std::exit(1);
