@@ -2,7 +2,7 @@
 // /game holds the installed set, fetched beside the page with the time stamps
 // its list gives. The score and settings files also live in /saved, kept in
 // the browser's IndexedDB: they are copied into /game at start, and back after
-// every save the program makes.
+// every save the program makes. The replays' folder is replay_store.js's.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
     const kept = ["Records.Blq", "record.mab", "Config.dat"];
@@ -26,7 +26,8 @@ Module.preRun.push(function () {
         FS.mkdir("/game");
         FS.mkdir("/saved");
         FS.mount(IDBFS, {}, "/saved");
-        await Promise.all([fetchInstalledSet(), sync(true).catch((e) => console.warn("storage:", e))]);
+        await Promise.all([fetchInstalledSet(), sync(true).catch((e) => console.warn("storage:", e)),
+            TriquelReplayStore.load()]);
         for (const name of kept) {
             const data = read("/saved/" + name);
             if (data) FS.writeFile("/game/" + name, data);
@@ -38,6 +39,11 @@ Module.preRun.push(function () {
     // of them: a tab closed meanwhile leaves the last stored version whole.
     let lastStamp = 0;
     Module.triquelSaveFiles = async function () {
+        await saveKeptFiles();
+        const refused = await TriquelReplayStore.save();
+        if (refused.length && Module.triquelReplaysRefused) Module.triquelReplaysRefused(refused);
+    };
+    async function saveKeptFiles() {
         let changed = false;
         for (const name of kept) {
             const data = read("/game/" + name);
@@ -56,7 +62,7 @@ Module.preRun.push(function () {
         } catch (e) {
             console.warn("storage:", e);
         }
-    };
+    }
 
     addRunDependency("game-directory");
     fillGameDirectory().then(() => removeRunDependency("game-directory"), (e) => {

@@ -1,0 +1,220 @@
+"use strict";
+// The page's "Repeticiones": the list of the replays kept in this browser (game,
+// date, name, result), each to watch, to share as a link or to download as a
+// file; a replay file brought in by the file chooser or dropped on the page; and
+// a replay arriving in the page's address (replay_link.js), played at once.
+// What a replay holds and how it plays is the program's: TriquelReplays.program
+// (set once the program runs) reads, keeps and plays them.
+var TriquelReplays = (function () {
+    const status = document.getElementById("status");
+    const canvas = document.getElementById("canvas");
+    const opener = document.getElementById("replays-button");
+
+    const dialog = document.createElement("dialog");
+    dialog.id = "replays";
+    dialog.setAttribute("aria-labelledby", "replays-title");
+    dialog.innerHTML = `
+        <h2 id="replays-title">Repeticiones</h2>
+        <p id="replays-note" role="status" hidden></p>
+        <input id="replays-link" type="text" readonly hidden aria-label="Enlace de la repetición">
+        <ul id="replays-list"></ul>
+        <p id="replays-empty">Aún no hay repeticiones: cada partida se guarda aquí al terminar.</p>
+        <p class="replays-hint">También puedes soltar un archivo de repetición sobre la página.</p>
+        <div class="replays-actions">
+          <button id="replays-import" type="button">Abrir un archivo…</button>
+          <button id="replays-close" type="button">Cerrar</button>
+        </div>
+        <input id="replays-file" type="file" hidden>`;
+    document.body.appendChild(dialog);
+    const list = dialog.querySelector("#replays-list");
+    const empty = dialog.querySelector("#replays-empty");
+    const note = dialog.querySelector("#replays-note");
+    const linkField = dialog.querySelector("#replays-link");
+    const chooser = dialog.querySelector("#replays-file");
+    // What the tests read: the last link made and the last message given.
+    const log = { link: null, message: null, imported: 0, refused: [] };
+
+    let program = null;  // the program's side, once it runs
+    let waiting = null;  // what arrived before it did: [bytes, source name]
+
+    // A message for the player: in the open list, else in the header.
+    function say(text) {
+        log.message = text;
+        if (dialog.open) {
+            note.textContent = text;
+            note.hidden = false;
+        } else {
+            status.textContent = text;
+        }
+    }
+
+    function download(bytes, name) {
+        const link = document.createElement("a");
+        link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+        link.download = name;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }
+
+    async function share(entry) {
+        try {
+            const link = await TriquelReplayLink.linkFor(program.read(entry.file), location.origin + location.pathname);
+            log.link = link;
+            linkField.value = link;
+            linkField.hidden = false;
+            linkField.select();
+            let copied = false;
+            try {
+                await navigator.clipboard.writeText(link);
+                copied = true;
+            } catch (e) { /* no clipboard here: the field is there to copy from */ }
+            say((copied ? "Enlace copiado" : "Copia el enlace") +
+                ": quien lo abra verá la partida (" + Math.ceil(link.length / 1024) + " KB).");
+        } catch (e) {
+            say(e.message);
+        }
+    }
+
+    function row(entry) {
+        const item = document.createElement("li");
+        const what = document.createElement("div");
+        what.className = "replay-what";
+        const title = document.createElement("b");
+        title.textContent = entry.game + (entry.name ? " · " + entry.name : "");
+        const detail = document.createElement("span");
+        detail.textContent = entry.date + " · " + entry.result + (entry.kept ? "" : " · de las últimas");
+        what.append(title, detail);
+        const actions = document.createElement("div");
+        actions.className = "replay-actions";
+        const button = (text, label, act) => {
+            const b = document.createElement("button");
+            b.type = "button";
+            b.textContent = text;
+            b.setAttribute("aria-label", label);
+            b.addEventListener("click", act);
+            actions.appendChild(b);
+        };
+        button("Ver", "Ver la repetición de " + title.textContent, () => { dialog.close(); watch(program.read(entry.file)); });
+        button("Enlace", "Compartir por enlace", () => share(entry));
+        button("Archivo", "Descargar el archivo", () => download(program.read(entry.file), entry.file));
+        item.dataset.file = entry.file;
+        item.append(what, actions);
+        return item;
+    }
+
+    function refresh() {
+        const entries = program ? program.list() : [];
+        list.replaceChildren(...entries.map(row));
+        empty.hidden = entries.length > 0;
+    }
+
+    function show() {
+        note.hidden = true;
+        linkField.hidden = true;
+        refresh();
+        if (!dialog.open) dialog.showModal();
+    }
+    opener.addEventListener("click", show);
+    dialog.querySelector("#replays-close").addEventListener("click", () => dialog.close());
+    dialog.addEventListener("close", () => canvas.focus());
+
+    function watch(bytes) {
+        try {
+            program.watch(bytes);
+        } catch (e) {
+            say(e.message);
+        }
+    }
+
+    // A replay from a file or a link: checked by the program, kept, and played;
+    // one it refuses changes nothing.
+    function arrived(bytes, source) {
+        if (!program) {
+            waiting = [bytes, source];
+            return;
+        }
+        try {
+            program.keep(bytes);
+            ++log.imported;
+        } catch (e) {
+            say(source + ": " + e.message);
+            return;
+        }
+        if (dialog.open) dialog.close();
+        watch(bytes);
+    }
+
+    async function fromFile(file) {
+        const name = "«" + file.name + "»";
+        if (file.size > TriquelReplayLink.MaxReplayBytes) {
+            say(name + ": es demasiado grande para ser una repetición.");
+            return;
+        }
+        let bytes;
+        try {
+            bytes = new Uint8Array(await file.arrayBuffer());
+        } catch (e) {
+            say(name + ": no se ha podido leer.");
+            return;
+        }
+        arrived(bytes, name);
+    }
+
+    dialog.querySelector("#replays-import").addEventListener("click", () => chooser.click());
+    chooser.addEventListener("change", () => {
+        if (chooser.files.length) fromFile(chooser.files[0]);
+        chooser.value = "";
+    });
+    // A file dropped anywhere on the page; anything else dropped is the browser's.
+    const carriesFiles = (e) => e.dataTransfer && Array.from(e.dataTransfer.types).includes("Files");
+    window.addEventListener("dragover", (e) => {
+        if (!carriesFiles(e)) return;
+        e.preventDefault();
+        e.dataTransfer.dropEffect = "copy";
+    });
+    window.addEventListener("drop", (e) => {
+        if (!carriesFiles(e)) return;
+        e.preventDefault();
+        if (e.dataTransfer.files.length) fromFile(e.dataTransfer.files[0]);
+    });
+
+    // The replay a link carries, then the page's address without it, so that a
+    // reload starts the program as usual.
+    async function fromAddress() {
+        if (!TriquelReplayLink.carriesReplay(location.hash)) return;
+        const fragment = location.hash;
+        history.replaceState(null, "", location.pathname + location.search);
+        try {
+            arrived(await TriquelReplayLink.replayFrom(fragment), "El enlace");
+        } catch (e) {
+            say(e.message);
+        }
+    }
+    window.addEventListener("hashchange", fromAddress);
+    fromAddress();
+
+    return {
+        log,
+        show,
+        refresh,
+        say,
+        // The program's side: list() the kept replays as entries { file, game, date,
+        // name, result, kept }, read(file) one's bytes, keep(bytes) one brought in
+        // (throwing the player's message when it is not a replay), watch(bytes).
+        set program(side) {
+            program = side;
+            if (waiting) {
+                const [bytes, source] = waiting;
+                waiting = null;
+                arrived(bytes, source);
+            }
+        },
+        // Replays the browser had no room for: kept for this visit only.
+        refused(names) {
+            log.refused.push(...names);
+            say("No queda espacio en este navegador: la repetición se verá hasta que cierres la página, pero no se ha guardado.");
+        },
+    };
+})();
