@@ -6,6 +6,7 @@
 // What a replay holds and how it plays is the program's: TriquelReplays.program
 // (set once the program runs) reads, keeps and plays them.
 var TriquelReplays = (function () {
+    if (TriquelWatch.watched) return null;  // the frame a replay plays in has none of it
     const status = document.getElementById("status");
     const canvas = document.getElementById("canvas");
     const opener = document.getElementById("replays-button");

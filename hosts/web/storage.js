@@ -22,8 +22,16 @@ Module.preRun.push(function () {
         }));
     }
 
+    // The page a replay plays in (replay_watch.js) keeps nothing: the installed set
+    // alone, and the replay the page around it passes.
+    const watching = TriquelWatch.watched;
     async function fillGameDirectory() {
         FS.mkdir("/game");
+        if (watching) {
+            FS.writeFile("/watched.rep", TriquelWatch.bytes);
+            await fetchInstalledSet();
+            return;
+        }
         FS.mkdir("/saved");
         FS.mount(IDBFS, {}, "/saved");
         await Promise.all([fetchInstalledSet(), sync(true).catch((e) => console.warn("storage:", e)),
@@ -39,6 +47,7 @@ Module.preRun.push(function () {
     // of them: a tab closed meanwhile leaves the last stored version whole.
     let lastStamp = 0;
     Module.triquelSaveFiles = async function () {
+        if (watching) return;
         await saveKeptFiles();
         const refused = await TriquelReplayStore.save();
         if (refused.length && Module.triquelReplaysRefused) Module.triquelReplaysRefused(refused);
