@@ -212,10 +212,14 @@ var TriquelReplays = (function () {
                 arrived(bytes, source);
             }
         },
-        // Replays the browser had no room for: kept for this visit only.
-        refused(names) {
+        // What the browser had no room for: the score files (when scores), the replays
+        // named; kept for this visit only, and tried again at the next save.
+        refused(scores, names) {
             log.refused.push(...names);
-            say("No queda espacio en este navegador: la repetición se verá hasta que cierres la página, pero no se ha guardado.");
+            if (scores) log.refused.push("records");
+            say("No queda espacio en este navegador: " +
+                (scores ? "los récords y la configuración no se han guardado" : "la última repetición no se ha guardado") +
+                ". Seguirán aquí hasta que cierres la página.");
         },
     };
 })();

@@ -48,10 +48,27 @@ Module.preRun.push(function () {
     let lastStamp = 0;
     Module.triquelSaveFiles = async function () {
         if (watching) return;
-        await saveKeptFiles();
+        const stored = await saveKeptFiles();
         const refused = await TriquelReplayStore.save();
-        if (refused.length && Module.triquelReplaysRefused) Module.triquelReplaysRefused(refused);
+        if (!stored || refused.length) TriquelReplays.refused(!stored, refused);
     };
+    // IDBFS never calls back when IndexedDB aborts its transaction, as a browser
+    // out of room does: the abort is heard here too, so that the save ends, reported.
+    const store = () => new Promise((resolve, reject) => {
+        const db = IDBFS.dbs["/saved"];
+        const done = (err) => {
+            if (db) delete db.transaction;
+            if (err) reject(err);
+            else resolve();
+        };
+        if (db) db.transaction = function () {
+            const t = IDBDatabase.prototype.transaction.apply(this, arguments);
+            t.addEventListener("abort", () => done(t.error || new Error("aborted")));
+            return t;
+        };
+        FS.syncfs(false, done);
+    });
+    // False when the files could not be stored (they are tried again at the next save).
     async function saveKeptFiles() {
         let changed = false;
         for (const name of kept) {
@@ -64,12 +81,14 @@ Module.preRun.push(function () {
             lastStamp = stamp;
             changed = true;
         }
-        if (!changed) return;
+        if (!changed) return true;
         try {
-            await sync(false);
+            await store();
             Module.triquelSaves = (Module.triquelSaves || 0) + 1;
+            return true;
         } catch (e) {
             console.warn("storage:", e);
+            return false;
         }
     }
 
