@@ -7,7 +7,6 @@
 // (set once the program runs) reads, keeps and plays them.
 var TriquelReplays = (function () {
     if (TriquelWatch.watched) return null;  // the frame a replay plays in has none of it
-    const status = document.getElementById("status");
     const canvas = document.getElementById("canvas");
     const opener = document.getElementById("replays-button");
 
@@ -38,14 +37,24 @@ var TriquelReplays = (function () {
     let program = null;  // the program's side, once it runs
     let waiting = null;  // what arrived before it did: [bytes, source name]
 
-    // A message for the player: in the open list, else in the header.
+    // Outside the list, a message stays under the header until the player closes it.
+    const banner = document.createElement("div");
+    banner.id = "replays-banner";
+    banner.hidden = true;
+    banner.innerHTML = `<p id="replays-message" role="alert"></p><button type="button" aria-label="Cerrar el aviso">×</button>`;
+    document.querySelector("header").after(banner);
+    const message = banner.querySelector("#replays-message");
+    banner.querySelector("button").addEventListener("click", () => { banner.hidden = true; canvas.focus(); });
+
+    // A message for the player: in the open list, else under the header.
     function say(text) {
         log.message = text;
         if (dialog.open) {
             note.textContent = text;
             note.hidden = false;
         } else {
-            status.textContent = text;
+            message.textContent = text;
+            banner.hidden = false;
         }
     }
 
