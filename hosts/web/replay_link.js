@@ -3,10 +3,10 @@
 // written in base64url after "#repeticion=" in the page's address. The
 // fragment never leaves the browser, so the replay is sent to no server.
 // Reading a link is bounded at every step: its length, its characters, and
-// what it inflates to, which stops at the largest replay the program takes.
+// what it inflates to, which stops at the largest replay a link may carry.
 var TriquelReplayLink = (function () {
     const Key = "repeticion";
-    // The program's own bound on a replay file (a 10-minute game is a few kilobytes).
+    // Hours of play: a 10-minute game takes a few kilobytes, deflated fewer.
     const MaxReplayBytes = 1 << 20;
     // Deflate never grows data by more than a few bytes per 16 KB block.
     const MaxLinkChars = Math.ceil((MaxReplayBytes + 1024) * 4 / 3) + Key.length + 2;

@@ -31,7 +31,8 @@ var TriquelReplayStore = (function () {
     const same = (a, b) => a && b && a.length === b.length && a.every((v, i) => v === b[i]);
     function names() {
         try {
-            return FS.readdir(Folder).filter((n) => n !== "." && n !== ".." && FS.isFile(FS.stat(Folder + "/" + n).mode));
+            // Replays only: not the new one being written beside the old ("….trq.nuevo").
+            return FS.readdir(Folder).filter((n) => n.endsWith(".trq") && FS.isFile(FS.stat(Folder + "/" + n).mode));
         } catch (e) {
             return [];
         }

@@ -3,8 +3,8 @@
 // date, name, result), each to watch, to share as a link or to download as a
 // file; a replay file brought in by the file chooser or dropped on the page; and
 // a replay arriving in the page's address (replay_link.js), played at once.
-// What a replay holds and how it plays is the program's: TriquelReplays.program
-// (set once the program runs) reads, keeps and plays them.
+// What a replay holds and how it plays is the program's (web_replays.cpp): the
+// page asks it once it runs, and keeps what arrives before until then.
 var TriquelReplays = (function () {
     if (TriquelWatch.watched) return null;  // the frame a replay plays in has none of it
     const canvas = document.getElementById("canvas");
@@ -32,10 +32,12 @@ var TriquelReplays = (function () {
     const linkField = dialog.querySelector("#replays-link");
     const chooser = dialog.querySelector("#replays-file");
     // What the tests read: the last link made and the last message given.
-    const log = { link: null, message: null, imported: 0, refused: [] };
+    const log = { link: null, message: null, imported: 0, refused: [], endPictures: [] };
+    const logging = new URLSearchParams(location.search).has("log");
 
     let program = null;  // the program's side, once it runs
-    let waiting = null;  // what arrived before it did: [bytes, source name]
+    let waiting = null;  // what arrived before it did: [bytes or File, source name]
+    let maxFileBytes = 0;  // the program's bound on a replay file
 
     // Outside the list, a message stays under the header until the player closes it.
     const banner = document.createElement("div");
@@ -106,7 +108,11 @@ var TriquelReplays = (function () {
             b.addEventListener("click", act);
             actions.appendChild(b);
         };
-        button("Ver", "Ver la repetición de " + title.textContent, () => { dialog.close(); watch(program.read(entry.file)); });
+        const heading = title.textContent + " · " + entry.result;
+        button("Ver", "Ver la repetición de " + title.textContent, () => {
+            dialog.close();
+            watch(program.read(entry.file), heading);
+        });
         button("Enlace", "Compartir por enlace", () => share(entry));
         button("Archivo", "Descargar el archivo", () => download(program.read(entry.file), entry.file));
         item.dataset.file = entry.file;
@@ -130,9 +136,9 @@ var TriquelReplays = (function () {
     dialog.querySelector("#replays-close").addEventListener("click", () => dialog.close());
     dialog.addEventListener("close", () => canvas.focus());
 
-    function watch(bytes) {
+    function watch(bytes, title) {
         try {
-            program.watch(bytes);
+            program.watch(bytes, title);
         } catch (e) {
             say(e.message);
         }
@@ -145,20 +151,25 @@ var TriquelReplays = (function () {
             waiting = [bytes, source];
             return;
         }
+        let title;
         try {
-            program.keep(bytes);
+            title = program.keep(bytes);
             ++log.imported;
         } catch (e) {
             say(source + ": " + e.message);
             return;
         }
         if (dialog.open) dialog.close();
-        watch(bytes);
+        watch(bytes, title);
     }
 
     async function fromFile(file) {
         const name = "«" + file.name + "»";
-        if (file.size > TriquelReplayLink.MaxReplayBytes) {
+        if (!program) {
+            waiting = [file, name];
+            return;
+        }
+        if (file.size > maxFileBytes) {
             say(name + ": es demasiado grande para ser una repetición.");
             return;
         }
@@ -205,22 +216,52 @@ var TriquelReplays = (function () {
     window.addEventListener("hashchange", fromAddress);
     fromAddress();
 
+    // The program's side, through web_replays.cpp's exported functions.
+    const folder = (file) => TriquelReplayStore.Folder + "/" + file;
+    const asked = (text) => JSON.parse(UTF8ToString(text));
+    const fromProgram = {
+        list: () => asked(_triquel_replays_list()).map((e) => ({
+            file: e.file, game: e.game, name: e.name, result: e.result, kept: e.forGood,
+            date: e.when.replace(/^(\d+)-(\d+)-(\d+)/, "$3/$2/$1"),
+        })),
+        read: (file) => FS.readFile(folder(file)),
+        keep(bytes) {
+            const at = _malloc(bytes.length);
+            HEAPU8.set(bytes, at);
+            const checked = asked(_triquel_replays_check(at, bytes.length));
+            _free(at);
+            if (checked.error) throw new Error(checked.error);
+            FS.writeFile(folder(checked.file), bytes);
+            Module.triquelSaveFiles();
+            return checked.title;
+        },
+        watch: (bytes, title) => TriquelWatch.start(bytes, title),
+    };
+
     return {
         log,
         show,
+        // A game ended and its replay was kept, the canvas showing its last screen;
+        // the tests (?log) keep that picture, to hold the replay's last screen against.
+        gameEnded() {
+            if (!logging) return;
+            const c = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+            let s = "";
+            for (let i = 0; i < c.length; i += 8192) s += String.fromCharCode.apply(null, c.subarray(i, i + 8192));
+            log.endPictures.push(btoa(s));
+        },
+        // The program runs: the list and the replays brought in are its from now on.
+        ready(maxBytes) {
+            maxFileBytes = maxBytes;
+            program = fromProgram;
+            if (!waiting) return;
+            const [what, source] = waiting;
+            waiting = null;
+            if (what instanceof Blob) fromFile(what);
+            else arrived(what, source);
+        },
         refresh,
         say,
-        // The program's side: list() the kept replays as entries { file, game, date,
-        // name, result, kept }, read(file) one's bytes, keep(bytes) one brought in
-        // (throwing the player's message when it is not a replay), watch(bytes).
-        set program(side) {
-            program = side;
-            if (waiting) {
-                const [bytes, source] = waiting;
-                waiting = null;
-                arrived(bytes, source);
-            }
-        },
         // What the browser had no room for: the score files (when scores), the replays
         // named; kept for this visit only, and tried again at the next save.
         refused(scores, names) {

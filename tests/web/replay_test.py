@@ -80,6 +80,97 @@ class ReplayPage(PageTest):
         return self.browser.evaluate("TriquelReplays.log.message")
 
 
+class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
+    """A phone: a game of Dinamitorio played by touch, then watched from the list
+    with the controls' buttons, shared by a link and opened in fresh browsers."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.shots = script_shots(DRIVER, INSTALLED_SET, TMP, {"menu": "wait 3000", "dinamitorio": "wait 1500\nkey d\nwait 4000"})
+        cls.server, cls.browser = open_page(WEB_DIR, "?log", *PHONE, touch=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def tap_picture(self, x, y):
+        self.browser.tap(*self.picture_point(x, y))
+        self.wait_for_input_taken()
+
+    def tap_element(self, selector):
+        x, y = self.browser.evaluate(
+            "(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(selector))
+        self.browser.tap(x, y)
+
+    def wait_for_end(self, ends):
+        """The frame's canvas (RGBA in base64) once the replay has ended `ends` times."""
+        self.browser.wait_for("TriquelWatch.log.ended >= %d" % ends, "the replay's end", 120)
+        return self.browser.evaluate(FRAME_CANVAS)[2]
+
+    def test_1_played_then_watched_to_the_same_last_screen(self):
+        self.wait_for_menu()
+        self.tap_picture(195, 90)  # Dinamitorio
+        board = self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "the board")
+        self.tap_picture(110, 110)
+        self.wait_for_picture(lambda p: p.region(100, 100, 108, 108) != board.region(100, 100, 108, 108),
+                              "the stepped cell to open")
+        self.tap_picture(560, 440)  # SALIDA
+        self.wait_for_menu()
+        self.browser.wait_for("TriquelReplays.log.endPictures.length === 1", "the game kept")
+        played = self.browser.evaluate("TriquelReplays.log.endPictures[0]")
+
+        self.tap_element("#replays-button")
+        self.browser.wait_for("document.querySelectorAll('#replays-list li').length === 1", "the game in the list")
+        self.browser.screenshot(os.path.join(TMP, "phone-list.png"))
+        self.tap_element("#replays-list li button")  # Ver
+        self.browser.wait_for("TriquelWatch.log.length > 0", "the replay to play")
+        self.browser.screenshot(os.path.join(TMP, "phone-watching.png"))
+        self.assertEqual(self.wait_for_end(1), played)
+
+        # Played again from the start as fast as it goes, then a frame at a time from a pause.
+        self.tap_element("#replay-controls [data-do=back]")
+        self.tap_element("#replay-controls [data-speed='0']")
+        self.assertEqual(self.wait_for_end(2), played)
+        self.tap_element("#replay-controls [data-do=leave]")
+        self.browser.wait_for("!TriquelWatch.active()", "the player's page again")
+        now = self.browser.evaluate("TriquelPage.log.emulatedMicros")
+        self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % now, "the player's program to go on")
+
+    def test_2_a_shared_link_plays_in_a_fresh_browser_and_offline(self):
+        self.browser.wait_for("document.querySelectorAll('#replays-list li').length >= 1 ||"
+                              " TriquelReplays.log.endPictures.length >= 1", "a kept replay")
+        self.browser.evaluate("TriquelReplays.show(); document.querySelector('#replays-list li button:nth-child(2)').click()")
+        self.browser.wait_for("TriquelReplays.log.link !== null", "the link")
+        link = self.browser.evaluate("TriquelReplays.log.link")
+        played = self.browser.evaluate("TriquelReplays.log.endPictures[0]")
+        self.assertTrue(link.startswith(self.server.url + "#repeticion="), link)
+        self.assertLess(len(link), 8192)
+
+        site = os.path.join(TMP, "site")
+        shutil.rmtree(site, ignore_errors=True)
+        shutil.copytree(WEB_DIR, site)
+        server = PageServer(site)
+        link = link.replace(self.server.url, server.url)
+        fresh = Browser(find_chromium(), *DESKTOP)
+        try:
+            fresh.navigate(link)
+            fresh.wait_for("window.TriquelWatch && TriquelWatch.log.ended >= 1", "the replay from the link", 120)
+            self.assertEqual(fresh.evaluate(FRAME_CANVAS)[2], played)
+            fresh.screenshot(os.path.join(TMP, "desktop-watching.png"))
+            # Kept for offline: the link again with no server.
+            fresh.wait_for("navigator.serviceWorker.controller !== null", "the page kept")
+            server.close()
+            fresh.navigate("about:blank")
+            fresh.navigate(link)
+            fresh.wait_for("window.TriquelWatch && TriquelWatch.log.ended >= 1", "the replay offline", 120)
+            self.assertEqual(fresh.evaluate(FRAME_CANVAS)[2], played)
+        finally:
+            fresh.close()
+            server.close()
+
+
 class BadLinksAndFiles(ReplayPage, unittest.TestCase):
     """Each bad link or file gets its message and leaves the kept replays and the
     game as they were."""
