@@ -6,6 +6,7 @@
 #include "fractal.h"
 #include "graphics.h"
 #include "information.h"
+#include "input_tap.h"
 #include "installation_check.h"
 #include "key_codes.h"
 #include "launcher.h"
@@ -70,11 +71,17 @@ void PollMenu()
 void Dispatch()
 {
     if (menuKey == 'B' || buttonFlags[BloqueramaButton]) {
+        machine::GameStarting(machine::Game::Bloquerama);
         RunBloquerama();
+        machine::GameEnded();
     } else if (menuKey == 'M' || buttonFlags[MaboButton]) {
+        machine::GameStarting(machine::Game::Mabo);
         RunMabo();
+        machine::GameEnded();
     } else if (menuKey == 'D' || buttonFlags[DinamitorioButton]) {
+        machine::GameStarting(machine::Game::Dinamitorio);
         RunDinamitorio();
+        machine::GameEnded();
     } else if (menuKey == 'S' || buttonFlags[CentreButton]) {
         ViewInformation();
         menuRedraw = false;

@@ -2,7 +2,9 @@
 #include <ctime>
 
 #include "console.h"
+#include "input_tap.h"
 #include "machine.h"
+#include "machine_parts.h"
 #include "pacing.h"
 
 // The emulated wall clock: a start date and time plus emulated time, set
@@ -60,8 +62,29 @@ void SetStartClock(int year, int month, int day, int hour, int minute, int secon
 void BringClockForward()
 {
     const auto lag = WallNow() - Now();
-    if (lag > Hundredths(0)) forward += lag;
+    if (lag > Hundredths(0)) MoveClockForward(lag.count());
 }
+
+void MoveClockForward(int64_t hundredths)
+{
+    if (hundredths <= 0) return;
+    forward += Hundredths(hundredths);
+    if (InputTap* tap = CurrentInputTap()) tap->ClockMovedForward(hundredths);
+}
+
+void GetStartClock(int fields[6], int64_t& forwardHundredths)
+{
+    StartNowIfUnset();
+    const auto day = chrono::floor<chrono::days>(start);
+    const chrono::year_month_day date(day);
+    const chrono::hh_mm_ss inDay(start - day);
+    fields[0] = int(date.year()), fields[1] = int(unsigned(date.month())), fields[2] = int(unsigned(date.day()));
+    fields[3] = int(inDay.hours().count()), fields[4] = int(inDay.minutes().count());
+    fields[5] = int(inDay.seconds().count());
+    forwardHundredths = forward.count();
+}
+
+void SetClockForward(int64_t forwardHundredths) { forward = Hundredths(forwardHundredths); }
 }  // namespace machine
 
 void Delay(int ms)

@@ -9,6 +9,9 @@
 // The stand-in for the command interpreter: a prompt on the text screen that
 // runs each line the player types (command_line.h), until the player types EXIT.
 namespace {
+void (*standIn)(const std::string&) = nullptr;
+std::string standInPrompt;
+
 std::string Trimmed(const std::string& s)
 {
     std::size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
@@ -17,6 +20,7 @@ std::string Trimmed(const std::string& s)
 
 std::string Prompt()
 {
+    if (standIn) return standInPrompt;
     char dir[4096];
     std::string path = getcwd(dir, sizeof dir) ? dir : "?";
     return Cp437(path) + ">";
@@ -32,6 +36,12 @@ bool IsExit(const std::string& line)
 }
 }  // namespace
 
+void SetCommandStandIn(void (*s)(const std::string&), const std::string& prompt)
+{
+    standIn = s;
+    standInPrompt = prompt;
+}
+
 void RunCommandInterpreter()
 {
     WriteLn();
@@ -39,7 +49,7 @@ void RunCommandInterpreter()
         Write(Prompt());
         std::string line = ReadLn();
         if (IsExit(line)) return;
-        if (!Trimmed(line).empty()) RunCommandLine(line);
+        if (!Trimmed(line).empty()) standIn ? standIn(line) : RunCommandLine(line);
         WriteLn();
     }
 }

@@ -1,8 +1,10 @@
 #include "keyboard.h"
 
 #include "console.h"
+#include "input_tap.h"
 #include "key_codes.h"
 #include "machine.h"
+#include "machine_parts.h"
 #include "pacing.h"
 
 namespace {
@@ -40,8 +42,31 @@ void PressKey(uint8_t ch, uint8_t scan)
     if (count >= keyboard::Capacity) return;
     buffer[(head + count) % keyboard::Capacity] = {ch, scan};
     ++count;
+    if (InputTap* tap = CurrentInputTap()) tap->KeyPut(ch, scan);
 }
-void FlushKeys() { keyboard::Reset(); }
+void FlushKeys()
+{
+    keyboard::Reset();
+    if (InputTap* tap = CurrentInputTap()) tap->KeysFlushed();
+}
+std::string KeyBufferPairs(int& scan)
+{
+    std::string pairs;
+    for (int i = 0; i < count; ++i) {
+        const Key& k = buffer[(head + i) % keyboard::Capacity];
+        pairs += char(k.ch);
+        pairs += char(k.scan);
+    }
+    scan = pendingScan;
+    return pairs;
+}
+void SetKeyBuffer(const std::string& pairs, int scan)
+{
+    keyboard::Reset();
+    for (std::size_t i = 0; i + 1 < pairs.size() && count < keyboard::Capacity; i += 2)
+        buffer[count++] = {uint8_t(pairs[i]), uint8_t(pairs[i + 1])};
+    pendingScan = scan;
+}
 }  // namespace machine
 
 bool KeyPressed()

@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "draw_cost.h"
+#include "input_tap.h"
 #include "machine.h"
 #include "machine_parts.h"
 #include "pacing.h"
@@ -57,6 +58,17 @@ void MoveMouse(int nx, int ny, int b)
     y = ny;
     buttons = b & 3;
     Confine();
+    if (InputTap* tap = CurrentInputTap()) tap->MouseMoved(nx, ny, b);
+}
+void GetMouseState(int s[8])
+{
+    const int all[8] = {counter, x, y, buttons, minX, maxX, minY, maxY};
+    for (int i = 0; i < 8; ++i) s[i] = all[i];
+}
+void SetMouseState(const int s[8])
+{
+    counter = s[0], x = s[1], y = s[2], buttons = s[3];
+    minX = s[4], maxX = s[5], minY = s[6], maxY = s[7];
 }
 int PointerCounter() { return counter; }
 bool PointerVisible() { return counter >= 0; }

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "host.h"
+#include "input_tap.h"
 #include "machine.h"
+#include "machine_parts.h"
 
 namespace {
 uint64_t now = 0;
@@ -29,6 +31,7 @@ void Charge(uint64_t micros)
 {
     now += micros;
     if (limit != 0 && now > limit) throw machine::ProgramEnded{124};
+    if (machine::InputTap* tap = machine::CurrentInputTap()) tap->TimePassed(now);
     if (Host* host = CurrentHost()) host->Advance(now);
 }
 
@@ -53,8 +56,11 @@ void SetPollCostNanos(uint64_t nanos) { pollCostNanos = nanos; }
 void WaitForReadable(int fd)
 {
     Host* host = CurrentHost();
-    uint64_t passed = host ? host->AwaitReadable(fd, now) : WaitAFrame(fd);
-    Charge(std::max(passed, machine::PollCostMicros));
+    machine::InputTap* tap = machine::CurrentInputTap();
+    if (tap) tap->WaitBegins();
+    const uint64_t passed = std::max(host ? host->AwaitReadable(fd, now) : WaitAFrame(fd), machine::PollCostMicros);
+    if (tap) tap->WaitEnded(passed);
+    Charge(passed);
 }
 
 uint64_t Now() { return now; }
@@ -70,6 +76,12 @@ void ResetClock()
 
 namespace machine {
 uint64_t EmulatedMicros() { return now; }
+uint64_t NanosOwed() { return nanosOwed; }
+void SetEmulatedTime(uint64_t micros, uint64_t owed)
+{
+    now = micros;
+    nanosOwed = owed;
+}
 void SetTimeLimitMicros(uint64_t l) { limit = l; }
 void SetPollLimit(uint64_t n) { pollLimit = n == 0 ? 0 : polls + n; }
 }  // namespace machine

@@ -1,11 +1,64 @@
-// triquel-script [--clock "YYYY-MM-DD HH:MM:SS"] [--sound-log FILE] SCRIPT|-
+// triquel-script [--clock "YYYY-MM-DD HH:MM:SS"] [--sound-log FILE] [--record FILE | --replays DIR] SCRIPT|-
+// triquel-script --verify REPLAY
+// triquel-script --replay-shot REPLAY MS|end FILE.png
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "launcher.h"
+#include "frame.h"
 #include "machine.h"
+#include "player.h"
+#include "png_writer.h"
+#include "recorder.h"
+#include "replay_shelf.h"
 #include "script.h"
+#include "verify.h"
+
+namespace {
+// Where the games played are recorded, if asked: one file, or a shelf of them.
+std::string recordFile, replayShelf;
+std::unique_ptr<replay::Recorder> recorder;
+
+void KeepReplay(const replay::Replay& played)
+{
+    std::string error;
+    const bool saved = !recordFile.empty() ? replay::SaveReplayFile(recordFile, replay::Encode(played), error)
+                                           : replay::Keep(played, replayShelf, error);
+    if (!saved) std::fprintf(stderr, "triquel-script: %s\n", error.c_str());
+}
+
+// Plays a replay headless up to ms of its time (or its end) and writes the picture there.
+int ReplayShot(const std::string& path, const std::string& ms, const std::string& png)
+{
+    std::string error;
+    const std::optional<replay::Replay> played = replay::LoadReplay(path, error);
+    if (!played) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    replay::PlayOptions options;
+    if (ms != "end") options.stopAtMicros = std::strtoull(ms.c_str(), nullptr, 10) * 1000;
+    const replay::PlayOutcome outcome = replay::Play(*played, options);
+    if (!outcome.error.empty()) {
+        std::fprintf(stderr, "%s\n", outcome.error.c_str());
+        return 2;
+    }
+    frame::Picture picture;
+    frame::Compose(picture, false);
+    if (!WritePng(png, picture)) return 2;
+    std::printf("%llu\n", (unsigned long long)outcome.playedMicros);
+    return 0;
+}
+
+// A script that ends inside a game records it up to there.
+void EndRecording()
+{
+    if (recorder) recorder->EndNow();
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,6 +77,14 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "triquel-script: cannot write %s\n", argv[i]);
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--verify") == 0 && i + 1 < argc) {
+            return replay::VerifyReplayFile(argv[i + 1], stdout, stderr);
+        } else if (std::strcmp(argv[i], "--replay-shot") == 0 && i + 3 < argc) {
+            return ReplayShot(argv[i + 1], argv[i + 2], argv[i + 3]);
+        } else if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc) {
+            recordFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--replays") == 0 && i + 1 < argc) {
+            replayShelf = argv[++i];
         } else if (!scriptPath) {
             scriptPath = argv[i];
         } else {
@@ -32,7 +93,8 @@ int main(int argc, char** argv)
         }
     }
     if (!scriptPath) {
-        std::fprintf(stderr, "usage: triquel-script [--clock \"YYYY-MM-DD HH:MM:SS\"] [--sound-log FILE] SCRIPT|-\n");
+        std::fprintf(stderr, "usage: triquel-script [--clock \"YYYY-MM-DD HH:MM:SS\"] [--sound-log FILE] [--record FILE | --replays DIR] SCRIPT|-\n"
+                             "       triquel-script --verify REPLAY\n");
         return 2;
     }
     std::FILE* script = std::strcmp(scriptPath, "-") == 0 ? stdin : std::fopen(scriptPath, "r");
@@ -41,6 +103,10 @@ int main(int argc, char** argv)
         return 2;
     }
     machine::SetStartClock(year, month, day, hour, minute, second);
+    if (!recordFile.empty() || !replayShelf.empty()) {
+        recorder = std::make_unique<replay::Recorder>(KeepReplay);
+        std::atexit(EndRecording);
+    }
     static ScriptHost host(script, soundLog);
     SetHost(&host);
     TriquelMain();

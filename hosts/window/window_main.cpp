@@ -8,6 +8,8 @@
 
 #include "launcher.h"
 #include "program_options.h"
+#include "recorder.h"
+#include "replay_shelf.h"
 #include "window_host.h"
 
 namespace {
@@ -15,6 +17,13 @@ bool Set(const char* variable)
 {
     const char* value = std::getenv(variable);
     return value && *value;
+}
+
+// Every game played is kept as a replay once it ends, at the menu, never during play.
+void KeepReplay(const replay::Replay& played)
+{
+    std::string error;
+    if (!replay::Keep(played, replay::DefaultShelf(), error)) std::fprintf(stderr, "triquel: %s\n", error.c_str());
 }
 
 // SIGINT, SIGTERM and SIGHUP from outside (a terminal's Ctrl+C, kill, a closed
@@ -56,6 +65,7 @@ int main(int argc, char** argv)
         return 1;
     }
     SetHost(&host);
+    static replay::Recorder recorder(KeepReplay);
     if (choice.action == program_options::Action::ShowMessage) program_options::ShowMessage(choice.message);
     TriquelMain();
 }

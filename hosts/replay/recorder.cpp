@@ -1,0 +1,109 @@
+#include "recorder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "game_result.h"
+#include "pacing.h"
+
+#ifndef TRIQUEL_VERSION
+#define TRIQUEL_VERSION "?"
+#endif
+
+namespace replay {
+
+std::vector<KeptFile> ReadKeptFiles()
+{
+    std::vector<KeptFile> files;
+    for (const std::string& name : KeptFileNames()) {
+        KeptFile f;
+        f.name = name;
+        std::ifstream in(name, std::ios::binary);
+        f.present = bool(in);
+        if (in) f.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (f.bytes.size() > MaxKeptFileBytes) f.bytes.resize(MaxKeptFileBytes);
+        files.push_back(std::move(f));
+    }
+    return files;
+}
+
+Recorder::Recorder(Keeper keeper) : keeper_(std::move(keeper)) { machine::SetInputTap(this); }
+
+Recorder::~Recorder()
+{
+    if (machine::CurrentInputTap() == this) machine::SetInputTap(nullptr);
+}
+
+void Recorder::GameStarting(machine::Game game)
+{
+    replay_ = Replay{};
+    replay_.programVersion = TRIQUEL_VERSION;
+    replay_.installedSet = InstalledSetIdentity();
+    replay_.start = machine::CaptureStartState();
+    replay_.files = ReadKeptFiles();
+    replay_.claim.game = game;
+    replay_.events.reserve(4096);
+    replay_.screenSums.reserve(1024);
+    startMicros_ = replay_.start.nowMicros;
+    nextSum_ = startMicros_ + 1000000;
+    inWait_ = false;
+    recording_ = true;
+}
+
+void Recorder::GameEnded()
+{
+    if (!recording_) return;
+    recording_ = false;
+    replay_.claim = ReadGameResult(replay_.claim.game);
+    replay_.durationMicros = pacing::Now() - startMicros_;
+    if (keeper_) keeper_(replay_);
+    replay_ = Replay{};
+}
+
+void Recorder::EndNow()
+{
+    if (!recording_) return;
+    replay_.returned = false;
+    GameEnded();
+}
+
+void Recorder::Add(EventKind kind, int a, int b, int c)
+{
+    if (!recording_) return;
+    Event e;
+    e.micros = pacing::Now() - startMicros_;
+    e.kind = kind;
+    e.duringWait = inWait_;
+    e.a = a, e.b = b, e.c = c;
+    replay_.events.push_back(e);
+}
+
+void Recorder::KeyPut(uint8_t ch, uint8_t scan) { Add(EventKind::Key, ch, scan); }
+void Recorder::KeysFlushed() { Add(EventKind::Flush); }
+
+void Recorder::MouseMoved(int x, int y, int buttons) { Add(EventKind::Mouse, x, y, buttons); }
+
+void Recorder::ClockMovedForward(int64_t hundredths) { Add(EventKind::ClockForward, int(hundredths)); }
+void Recorder::WaitBegins() { inWait_ = true; }
+
+void Recorder::WaitEnded(uint64_t passed)
+{
+    Add(EventKind::Wait, int(passed));
+    inWait_ = false;
+}
+
+void Recorder::TimePassed(uint64_t now)
+{
+    if (!recording_ || now < nextSum_) return;
+    replay_.screenSums.push_back(ScreenSum());
+    nextSum_ += 1000000;
+    // A long stretch passed in one step (a wait) gives one sum for each second it crossed.
+    while (nextSum_ <= now) {
+        replay_.screenSums.push_back(replay_.screenSums.back());
+        nextSum_ += 1000000;
+    }
+}
+
+}  // namespace replay

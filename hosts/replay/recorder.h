@@ -1,0 +1,47 @@
+// The recorder at the machine's input boundary: every host records through it
+// without code of its own. It keeps a game's input in memory while the game
+// runs and hands the whole replay to the host's keeper when the game ends.
+#pragma once
+
+#include <functional>
+
+#include "replay_file.h"
+
+namespace replay {
+
+class Recorder : public machine::InputTap {
+public:
+    using Keeper = std::function<void(const Replay&)>;
+    // Listens to the machine from now on; keeper gets each finished replay.
+    explicit Recorder(Keeper keeper);
+    ~Recorder() override;
+    // True between a game's start and its end.
+    bool Recording() const { return recording_; }
+    // Ends the game being recorded as it stands (the program ends inside it).
+    void EndNow();
+
+    void GameStarting(machine::Game game) override;
+    void GameEnded() override;
+    void KeyPut(uint8_t ch, uint8_t scan) override;
+    void KeysFlushed() override;
+    void MouseMoved(int x, int y, int buttons) override;
+    void ClockMovedForward(int64_t hundredths) override;
+    void WaitBegins() override;
+    void WaitEnded(uint64_t passed) override;
+    void TimePassed(uint64_t now) override;
+
+private:
+    void Add(EventKind kind, int a = 0, int b = 0, int c = 0);
+
+    Keeper keeper_;
+    bool recording_ = false;
+    bool inWait_ = false;
+    uint64_t startMicros_ = 0;
+    uint64_t nextSum_ = 0;
+    Replay replay_;
+};
+
+// The files the games keep, read from the current directory now.
+std::vector<KeptFile> ReadKeptFiles();
+
+}  // namespace replay

@@ -1,0 +1,92 @@
+// A replay: one game from its start to its end, as a small binary file.
+// The layout (docs/REPLAYS.md): magic, versions, the installed set's identity,
+// the game and the machine's state at its start, the files the games keep,
+// the claimed result, the input stamped with emulated microseconds, and a
+// checksum of the screen at each emulated second. Decode is strict and answers
+// every bad file with one Spanish sentence.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input_tap.h"
+
+namespace replay {
+
+// The layout of the file; a file of another layout is refused.
+constexpr uint32_t FormatVersion = 1;
+// What the machine and the games do with the same input. Bumped whenever a change
+// would make an old replay play differently; a file of another behaviour is refused.
+constexpr uint32_t BehaviourVersion = 1;
+
+// Bounds the decoder holds every file to.
+constexpr std::size_t MaxFileBytes = 8u << 20;
+constexpr std::size_t MaxNameBytes = 32;
+constexpr std::size_t MaxKeptFileBytes = 4096;
+constexpr uint64_t MaxDurationMicros = 24ull * 3600 * 1000000;  // a day of play
+constexpr std::size_t MaxEvents = 2000000;
+constexpr int MaxKeysPerSecond = 200;  // the buffer takes 15; a held key repeats 30 times a second
+
+enum class EventKind : uint8_t { Key = 0, Flush = 1, Mouse = 2, ClockForward = 3, Wait = 4 };
+struct Event {
+    uint64_t micros = 0;  // emulated time since the game's start
+    EventKind kind = EventKind::Key;
+    bool duringWait = false;  // taken while the host waited on a running command
+    int a = 0, b = 0, c = 0;  // Key: ch, scan; Mouse: x, y, buttons; ClockForward: hundredths in a;
+                              // Wait: micros passed in a
+};
+
+// What the game computed: Bloquerama points, lines, pieces; Mabo points, level;
+// Dinamitorio the board, mines, time and the outcome.
+enum class Outcome : uint8_t { Unfinished = 0, Won = 1, Lost = 2 };
+struct Result {
+    machine::Game game = machine::Game::None;
+    std::string name;  // code page 437
+    int32_t points = 0;
+    int lines = 0, pieces = 0, level = 0;
+    int width = 0, height = 0, mines = 0, minutes = 0, seconds = 0;
+    Outcome outcome = Outcome::Unfinished;
+    bool operator==(const Result&) const = default;
+};
+
+struct KeptFile {
+    std::string name;
+    std::string bytes;
+    bool present = false;  // false: the file did not exist at the start
+};
+
+struct Replay {
+    uint32_t formatVersion = FormatVersion;
+    uint32_t behaviourVersion = BehaviourVersion;
+    std::string programVersion;
+    uint64_t installedSet = 0;  // InstalledSetIdentity of the set it was played on
+    machine::StartState start;
+    std::vector<KeptFile> files;
+    Result claim;
+    uint64_t durationMicros = 0;  // from the start to the game's end
+    bool returned = true;  // the game returned to the menu (false: the program ended inside it)
+    std::vector<Event> events;
+    std::vector<uint32_t> screenSums;  // ScreenSum at each whole emulated second from the start
+};
+
+// The file's bytes.
+std::string Encode(const Replay& replay);
+// The replay in bytes, or nothing with error set to why (in Spanish, UTF-8).
+std::optional<Replay> Decode(std::string_view bytes, std::string& error);
+
+// The names of the files the games write, kept in every replay.
+const std::vector<std::string>& KeptFileNames();
+// A hash of the installed set's files in the current directory (0 if one is missing).
+uint64_t InstalledSetIdentity();
+// A checksum of what the screen shows now (the graphics screen or the text screen).
+uint32_t ScreenSum();
+
+// "Bloquerama", "Mabo", "Dinamitorio".
+std::string GameName(machine::Game game);
+// The result in words, one line each: game, name, result (UTF-8).
+std::vector<std::string> DescribeResult(const Result& result);
+
+}  // namespace replay

@@ -1,0 +1,41 @@
+// Where replays are kept: one file per game in a directory, those of records
+// and won boards for good, the last 20 others too (the oldest dropped first).
+// Files are written beside and renamed over, as the games' score files are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "replay_file.h"
+
+namespace replay {
+
+constexpr int KeptOthers = 20;
+// The extension of a replay file.
+inline constexpr const char* Extension = ".trq";
+
+// $XDG_DATA_HOME/triquel/replays (or ~/.local/share/triquel/replays).
+std::string DefaultShelf();
+// True for a game that entered a record table (the score file in the current
+// directory now differs from the one the game started with) or a won board.
+bool KeptForGood(const Replay& replay);
+// The file name: kind, game, date and time, player's name and result.
+std::string FileNameFor(const Replay& replay, bool forGood);
+// Saves replay into dir (made if missing) and drops the oldest of the others
+// beyond KeptOthers; false with error set (Spanish) when it could not be saved.
+bool Keep(const Replay& replay, const std::string& dir, std::string& error);
+// Writes the bytes to path whole or not at all; false with error set.
+bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error);
+
+struct ShelfEntry {
+    std::string path;
+    Result claim;
+    std::string when;  // "2026-12-21 10:04"
+    bool forGood = false;
+};
+// The replays in dir that read, newest first.
+std::vector<ShelfEntry> ListShelf(const std::string& dir);
+// Reads and decodes a file; nothing with error set.
+std::optional<Replay> LoadReplay(const std::string& path, std::string& error);
+
+}  // namespace replay

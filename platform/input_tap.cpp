@@ -1,0 +1,18 @@
+#include "input_tap.h"
+
+namespace {
+machine::InputTap* tap = nullptr;
+}
+
+namespace machine {
+void SetInputTap(InputTap* t) { tap = t; }
+InputTap* CurrentInputTap() { return tap; }
+void GameStarting(Game game)
+{
+    if (tap) tap->GameStarting(game);
+}
+void GameEnded()
+{
+    if (tap) tap->GameEnded();
+}
+}  // namespace machine
