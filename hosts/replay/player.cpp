@@ -203,14 +203,17 @@ void RunGame(machine::Game game)
 
 }  // namespace
 
+bool Playable(const Replay& replay, std::string& error)
+{
+    if (replay.installedSet == InstalledSetIdentity()) return true;
+    error = "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría igual.";
+    return false;
+}
+
 PlayOutcome Play(const Replay& replay, const PlayOptions& options)
 {
     PlayOutcome outcome;
-    if (replay.installedSet != InstalledSetIdentity()) {
-        outcome.error = "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría "
-                        "igual.";
-        return outcome;
-    }
+    if (!Playable(replay, outcome.error)) return outcome;
     Sandbox sandbox(replay);
     if (!sandbox.Ready()) {
         outcome.error = "No se puede preparar un directorio temporal para la repetición.";
