@@ -16,6 +16,8 @@ class WebHost : public FrameLoopHost {
 public:
     // Takes the game directory the page made as the current directory.
     void Open();
+    // Puts the screen as it is now on the canvas, between frames (a game's end).
+    void ShowNow() { Present(); }
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
     void FileSaved() override;
     void ProgramEnded(int exitCode) override;
