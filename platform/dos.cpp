@@ -7,6 +7,7 @@
 #include "console.h"
 #include "graphics.h"
 #include "host.h"
+#include "input_tap.h"
 #include "keyboard.h"
 #include "machine.h"
 #include "machine_parts.h"
@@ -22,6 +23,7 @@ bool catchHalts = false;
     NoSound();
     std::fflush(stdout);
     if (catchHalts) throw machine::ProgramEnded{code};
+    machine::ProgramEnding();
     if (Host* h = CurrentHost()) {
         h->ProgramEnded(code);
         h->Shutdown();

@@ -15,4 +15,8 @@ void GameEnded()
 {
     if (tap) tap->GameEnded();
 }
+void ProgramEnding()
+{
+    if (tap) tap->ProgramEnding();
+}
 }  // namespace machine

@@ -29,6 +29,8 @@ public:
     virtual void WaitEnded(uint64_t passed) = 0;
     // Emulated time moved on to now.
     virtual void TimePassed(uint64_t now) = 0;
+    // The program is about to end (a halt, an error, a closed window, a script run out).
+    virtual void ProgramEnding() = 0;
 };
 
 // The listener, or none (nullptr).
@@ -38,6 +40,8 @@ InputTap* CurrentInputTap();
 // The launcher's calls around a game's entry.
 void GameStarting(Game game);
 void GameEnded();
+// Said by whatever ends the program, before the host shuts down.
+void ProgramEnding();
 
 // ---- A game's start, captured and set again (machine_state.cpp) -------------
 struct StartState {

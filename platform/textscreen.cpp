@@ -30,8 +30,11 @@ void NewLine()
     }
 }
 
+bool echoing = true;
+
 void Echo(const std::string& cp437)
 {
+    if (!echoing) return;
     std::string utf8 = Utf8FromCp437(cp437);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
@@ -79,6 +82,7 @@ void Reset()
 }
 
 uint64_t Revision() { return revision; }
+void SetEcho(bool on) { echoing = on; }
 
 bool Blank()
 {

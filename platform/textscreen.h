@@ -28,6 +28,8 @@ void Reset();
 uint64_t Revision();
 // True when no cell shows a character or a background colour.
 bool Blank();
+// Whether what is written is copied to standard output (off while a replay plays).
+void SetEcho(bool on);
 // The 25 lines as UTF-8 with trailing blanks removed.
 std::string Dump();
 

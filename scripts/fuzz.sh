@@ -17,7 +17,7 @@ fi
 # target:seed file in the installed set (none for Config.dat, made below)
 targets="fractal_table:FRACTAL.DAT data_file:TRIQUEL.DAT config_dat:
 records_blq:Records.Blq cell_images:BLOQUES.IMG background:FONDO.IMG
-record_mab:record.mab screen_file:MABO.PAN"
+record_mab:record.mab screen_file:MABO.PAN replay:"
 
 # Settings records of three 16-bit little-endian values (width, height, mines).
 config_seeds() {
@@ -36,7 +36,8 @@ for entry in $targets; do
     program=$(cd "$build" && pwd)/fuzz/fuzz_$name
     corpus=$work/corpus/$name
     mkdir -p "$corpus"
-    if [ -n "$seed" ]; then cp "$work/installed/$seed" "$corpus/"; else config_seeds "$corpus"; fi
+    if [ "$name" = replay ]; then cp "$(dirname "$0")/../tests/replays/"*.trq "$corpus/"
+    elif [ -n "$seed" ]; then cp "$work/installed/$seed" "$corpus/"; else config_seeds "$corpus"; fi
     log=$work/$name.log
     "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 \
         -print_final_stats=1 -artifact_prefix="$work/artifacts/$name-" "$corpus" >"$log" 2>&1

@@ -47,4 +47,15 @@ Result ReadGameResult(machine::Game game)
     return r;
 }
 
+bool MadeTheTable(machine::Game game)
+{
+    const Result r = ReadGameResult(game);
+    switch (game) {
+    case machine::Game::Bloquerama: return r.points > 0 && bloquerama::currentPlace <= bloquerama::ShownPlaces;
+    case machine::Game::Mabo: return !r.name.empty();
+    case machine::Game::Dinamitorio: return r.outcome == Outcome::Won;
+    default: return false;
+    }
+}
+
 }  // namespace replay

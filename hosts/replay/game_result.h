@@ -7,5 +7,7 @@ namespace replay {
 
 // What the game's state says now: the last game of the visit that just ended.
 Result ReadGameResult(machine::Game game);
+// True when that game entered its record table's shown places, or won its board.
+bool MadeTheTable(machine::Game game);
 
 }  // namespace replay

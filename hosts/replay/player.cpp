@@ -10,6 +10,7 @@
 #include "bloquerama.h"
 #include "command_line.h"
 #include "dinamitorio.h"
+#include "game_carry.h"
 #include "game_result.h"
 #include "host.h"
 #include "installed_set.h"
@@ -21,6 +22,7 @@
 #include "screen_state.h"
 #include "start_graphics.h"
 #include "text_table.h"
+#include "textscreen.h"
 
 namespace replay {
 
@@ -214,6 +216,10 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
 {
     PlayOutcome outcome;
     if (!Playable(replay, outcome.error)) return outcome;
+    if (!RestoreCarried(replay.claim.game, replay.carried)) {
+        outcome.error = "La repetición guarda un estado del juego que esta versión no reconoce.";
+        return outcome;
+    }
     Sandbox sandbox(replay);
     if (!sandbox.Ready()) {
         outcome.error = "No se puede preparar un directorio temporal para la repetición.";
@@ -227,6 +233,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     SetHost(&host);
     SetCommandStandIn(StandInForCommand, "C:\\TRIQUEL>");
     machine::CatchHalts(true);
+    textscreen::SetEcho(false);
     machine::Reset();
     try {
         RebuildTextTable();
@@ -249,6 +256,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     outcome.partedAtMicros = host.partedAt_;
     outcome.parted = host.parted_;
     machine::CatchHalts(false);
+    textscreen::SetEcho(true);
     SetCommandStandIn(nullptr, "");
     SetHost(previousHost);
     playing = nullptr;

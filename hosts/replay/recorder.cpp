@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game_carry.h"
 #include "game_result.h"
 #include "pacing.h"
 
@@ -43,6 +44,7 @@ void Recorder::GameStarting(machine::Game game)
     replay_.installedSet = InstalledSetIdentity();
     replay_.start = machine::CaptureStartState();
     replay_.files = ReadKeptFiles();
+    replay_.carried = CaptureCarried(game);
     replay_.claim.game = game;
     replay_.events.reserve(4096);
     replay_.screenSums.reserve(1024);
@@ -57,6 +59,7 @@ void Recorder::GameEnded()
     if (!recording_) return;
     recording_ = false;
     replay_.claim = ReadGameResult(replay_.claim.game);
+    replay_.madeTable = MadeTheTable(replay_.claim.game);
     replay_.durationMicros = pacing::Now() - startMicros_;
     if (keeper_) keeper_(replay_);
     replay_ = Replay{};

@@ -29,6 +29,7 @@ public:
     void WaitBegins() override;
     void WaitEnded(uint64_t passed) override;
     void TimePassed(uint64_t now) override;
+    void ProgramEnding() override { EndNow(); }
 
 private:
     void Add(EventKind kind, int a = 0, int b = 0, int c = 0);

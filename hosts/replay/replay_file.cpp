@@ -1,6 +1,7 @@
 #include "replay_file.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -199,6 +200,7 @@ std::string Encode(const Replay& replay)
         w.Signed(f.present);
         w.Text(f.bytes);
     }
+    w.Text(replay.carried);
     WriteResult(w, replay.claim);
     w.Var(replay.durationMicros);
     w.Signed(replay.returned);
@@ -282,6 +284,7 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
         if (!known) r.Fail("La repetición guarda un archivo que no es de los juegos.");
         replay.files.push_back(std::move(f));
     }
+    replay.carried = r.Text(MaxCarriedBytes, "La repetición guarda demasiado estado del juego.");
     replay.claim = ReadResult(r);
     replay.durationMicros = r.Var();
     if (r.error.empty() && replay.durationMicros > MaxDurationMicros)
@@ -389,6 +392,21 @@ uint32_t ScreenSum()
             }
     }
     return h;
+}
+
+void GameStartTime(const machine::StartState& s, int fields[6])
+{
+    namespace chrono = std::chrono;
+    const auto at = chrono::sys_days(chrono::year(s.year) / s.month / s.day) + chrono::hours(s.hour) +
+                    chrono::minutes(s.minute) + chrono::seconds(s.second) +
+                    chrono::milliseconds(s.forwardHundredths * 10) +
+                    chrono::seconds(int64_t(s.nowMicros / 1000000));
+    const auto day = chrono::floor<chrono::days>(at);
+    const chrono::year_month_day date(day);
+    const chrono::hh_mm_ss inDay(chrono::floor<chrono::seconds>(at - day));
+    fields[0] = int(date.year()), fields[1] = int(unsigned(date.month())), fields[2] = int(unsigned(date.day()));
+    fields[3] = int(inDay.hours().count()), fields[4] = int(inDay.minutes().count());
+    fields[5] = int(inDay.seconds().count());
 }
 
 std::string GameName(machine::Game game)

@@ -26,6 +26,7 @@ constexpr uint32_t BehaviourVersion = 1;
 constexpr std::size_t MaxFileBytes = 8u << 20;
 constexpr std::size_t MaxNameBytes = 32;
 constexpr std::size_t MaxKeptFileBytes = 4096;
+constexpr std::size_t MaxCarriedBytes = 16384;
 constexpr uint64_t MaxDurationMicros = 24ull * 3600 * 1000000;  // a day of play
 constexpr std::size_t MaxEvents = 2000000;
 constexpr int MaxKeysPerSecond = 200;  // the buffer takes 15; a held key repeats 30 times a second
@@ -65,11 +66,13 @@ struct Replay {
     uint64_t installedSet = 0;  // InstalledSetIdentity of the set it was played on
     machine::StartState start;
     std::vector<KeptFile> files;
+    std::string carried;  // the game's own state from its last visit (game_carry.h)
     Result claim;
     uint64_t durationMicros = 0;  // from the start to the game's end
     bool returned = true;  // the game returned to the menu (false: the program ended inside it)
     std::vector<Event> events;
     std::vector<uint32_t> screenSums;  // ScreenSum at each whole emulated second from the start
+    bool madeTable = false;  // (not in the file) the game entered its record table or won its board
 };
 
 // The file's bytes.
@@ -84,6 +87,8 @@ uint64_t InstalledSetIdentity();
 // A checksum of what the screen shows now (the graphics screen or the text screen).
 uint32_t ScreenSum();
 
+// The date and time of day at the game's start: year, month, day, hour, minute, second.
+void GameStartTime(const machine::StartState& start, int fields[6]);
 // "Bloquerama", "Mabo", "Dinamitorio".
 std::string GameName(machine::Game game);
 // The result in words, one line each: game, name, result (UTF-8).

@@ -63,24 +63,14 @@ std::string DefaultShelf()
     return (base / "triquel" / "replays").string();
 }
 
-bool KeptForGood(const Replay& replay)
-{
-    if (replay.claim.game == machine::Game::Dinamitorio) return replay.claim.outcome == Outcome::Won;
-    const std::string table = replay.claim.game == machine::Game::Bloquerama ? "Records.Blq" : "record.mab";
-    const std::vector<KeptFile> now = ReadKeptFiles();
-    for (const KeptFile& before : replay.files)
-        for (const KeptFile& after : now)
-            if (before.name == table && after.name == table)
-                return before.present != after.present || before.bytes != after.bytes;
-    return false;
-}
+bool KeptForGood(const Replay& replay) { return replay.madeTable || replay.claim.outcome == Outcome::Won; }
 
 std::string FileNameFor(const Replay& replay, bool forGood)
 {
-    const machine::StartState& s = replay.start;
+    int t[6];
+    GameStartTime(replay.start, t);
     char when[40];
-    std::snprintf(when, sizeof when, "%04d-%02d-%02d_%02d%02d%02d", s.year, s.month, s.day, s.hour, s.minute,
-                  s.second);
+    std::snprintf(when, sizeof when, "%04d-%02d-%02d_%02d%02d%02d", t[0], t[1], t[2], t[3], t[4], t[5]);
     std::string name = std::string(forGood ? ForGoodPrefix : OtherPrefix) + when + "_" + GameName(replay.claim.game);
     if (replay.claim.game != machine::Game::Dinamitorio) name += "_" + Plain(replay.claim.name);
     return name + "_" + ResultWords(replay.claim) + Extension;
@@ -149,9 +139,10 @@ std::vector<ShelfEntry> ListShelf(const std::string& dir)
         ShelfEntry entry;
         entry.path = e.path().string();
         entry.claim = replay->claim;
-        const machine::StartState& s = replay->start;
+        int t[6];
+        GameStartTime(replay->start, t);
         char when[40];
-        std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", s.year, s.month, s.day, s.hour, s.minute);
+        std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", t[0], t[1], t[2], t[3], t[4], t[5]);
         entry.when = when;
         entry.forGood = StartsWith(e.path().filename().string(), ForGoodPrefix);
         entries.push_back(std::move(entry));

@@ -16,8 +16,7 @@ inline constexpr const char* Extension = ".trq";
 
 // $XDG_DATA_HOME/triquel/replays (or ~/.local/share/triquel/replays).
 std::string DefaultShelf();
-// True for a game that entered a record table (the score file in the current
-// directory now differs from the one the game started with) or a won board.
+// True for a game that entered its record table's shown places, or a won board.
 bool KeptForGood(const Replay& replay);
 // The file name: kind, game, date and time, player's name and result.
 std::string FileNameFor(const Replay& replay, bool forGood);

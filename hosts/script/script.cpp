@@ -13,6 +13,7 @@
 #include "console.h"
 #include "cp437_table.h"
 #include "frame.h"
+#include "input_tap.h"
 #include "key_input.h"
 #include "machine.h"
 #include "png_writer.h"
@@ -171,6 +172,7 @@ void ScriptHost::RunUntilWait(uint64_t now)
         Execute(line, now);
     }
     // The script ran out before the program ended.
+    machine::ProgramEnding();
     Shutdown();
     std::fflush(stdout);
     std::_Exit(124);

@@ -52,12 +52,6 @@ int ReplayShot(const std::string& path, const std::string& ms, const std::string
     std::printf("%llu\n", (unsigned long long)outcome.playedMicros);
     return 0;
 }
-
-// A script that ends inside a game records it up to there.
-void EndRecording()
-{
-    if (recorder) recorder->EndNow();
-}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -105,7 +99,6 @@ int main(int argc, char** argv)
     machine::SetStartClock(year, month, day, hour, minute, second);
     if (!recordFile.empty() || !replayShelf.empty()) {
         recorder = std::make_unique<replay::Recorder>(KeepReplay);
-        std::atexit(EndRecording);
     }
     static ScriptHost host(script, soundLog);
     SetHost(&host);

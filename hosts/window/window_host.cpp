@@ -14,6 +14,7 @@
 #include "command_line.h"
 #include "graphics.h"
 #include "key_input.h"
+#include "input_tap.h"
 #include "machine.h"
 #include "quiet_sound.h"
 #include "screenshot.h"
@@ -259,6 +260,7 @@ uint64_t WindowHost::AwaitReadable(int fd, uint64_t now)
 
 void WindowHost::Close()
 {
+    machine::ProgramEnding();
     Shutdown();
     std::_Exit(0);
 }
