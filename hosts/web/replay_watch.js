@@ -31,7 +31,11 @@ var TriquelWatch = (function () {
             commands,
             // The program's viewer: where it is, the whole length, speed and pause.
             state(at, length, speed, paused) { outer.state(at, length, speed, paused); },
-            ended() { outer.ended(); },
+            // The replay played to its end: the result the game computed, and whether
+            // it is the one the replay claims.
+            ended(result, agrees) { outer.ended(result, agrees); },
+            // It cannot play here (made on another installed set, say): why, in Spanish.
+            refused(why) { outer.refused(why); },
             audio: () => outer.audio(),
             paused: () => TriquelComforts.settings.pause && document.hidden,
         };
@@ -60,7 +64,7 @@ var TriquelWatch = (function () {
     const seek = bar.querySelector("#replay-seek");
     const time = bar.querySelector("#replay-time");
     const pauseButton = bar.querySelector("[data-do=pause]");
-    const log = { watched: 0, ended: 0, at: 0, length: 0, speed: 1, paused: false };
+    const log = { watched: 0, ended: 0, at: 0, length: 0, speed: 1, paused: false, result: null, agrees: null };
 
     let frame = null;
     let seeking = false;  // the player holds the bar: the program's position waits
@@ -183,7 +187,14 @@ var TriquelWatch = (function () {
         key,
         state,
         active: () => frame !== null,
-        ended() { ++log.ended; },
+        ended(result, agrees) {
+            Object.assign(log, { result, agrees });
+            ++log.ended;
+        },
+        refused(why) {
+            leave();
+            TriquelReplays.say(why);
+        },
         // One sound for the page and its frame: started by the player's touch here.
         audio() {
             TriquelPage.startAudio();

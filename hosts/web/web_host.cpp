@@ -227,6 +227,16 @@ void WebHost::RenderAudio(uint64_t now)
     if (!audioBuffer_.empty()) web_audio_play(audioBuffer_.data(), int(audioBuffer_.size()), double(from));
 }
 
+void WebHost::ReplaySound(uint64_t now, bool audible)
+{
+    if (audible) {
+        RenderAudio(now);
+        return;
+    }
+    wave_.Skip(now);
+    web_audio_quiet();
+}
+
 void WebHost::FileSaved() { web_save_files(); }
 
 void WebHost::ProgramEnded(int exitCode)

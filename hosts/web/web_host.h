@@ -16,8 +16,11 @@ class WebHost : public FrameLoopHost {
 public:
     // Takes the game directory the page made as the current directory.
     void Open();
-    // Puts the screen as it is now on the canvas, between frames (a game's end).
+    // Puts the screen as it is now on the canvas, between frames (a game's end, a
+    // replay's frame).
     void ShowNow() { Present(); }
+    // A replay's sound (web_watch) up to emulated time now, in silence unless audible.
+    void ReplaySound(uint64_t nowMicros, bool audible);
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
     void FileSaved() override;
     void ProgramEnded(int exitCode) override;

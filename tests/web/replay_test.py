@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import sys
+import time
 import unittest
 import zlib
 
@@ -20,6 +21,7 @@ from shots import Picture, script_shots  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
 PHONE, DESKTOP = (412, 915), (1024, 868)
+BOARD = (0, 0, 499, 479)  # Dinamitorio's board, without the clock beside it
 
 # The canvas of the frame a replay plays in, as page.CANVAS reads the page's.
 FRAME_CANVAS = """(() => {
@@ -109,13 +111,41 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         self.browser.wait_for("TriquelWatch.log.ended >= %d" % ends, "the replay's end", 120)
         return self.browser.evaluate(FRAME_CANVAS)[2]
 
-    def test_1_played_then_watched_to_the_same_last_screen(self):
+    def wait_for_frame_board(self, board, what):
+        deadline = time.monotonic() + 120
+        while True:
+            try:
+                if self.frame_canvas().region(*BOARD) == board:
+                    return
+            except RuntimeError:
+                pass  # the frame's page still loading
+            if time.monotonic() > deadline:
+                self.browser.screenshot(os.path.join(TMP, "failed-%s.png" % what.replace(" ", "-")))
+                raise AssertionError("waited 120 s for " + what)
+            time.sleep(0.05)
+
+    def state(self):
+        return self.browser.evaluate("TriquelWatch.log")
+
+    def test_1_played_then_watched_to_the_same_screens_and_result(self):
         self.wait_for_menu()
         self.tap_picture(195, 90)  # Dinamitorio
         board = self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "the board")
         self.tap_picture(110, 110)
         self.wait_for_picture(lambda p: p.region(100, 100, 108, 108) != board.region(100, 100, 108, 108),
                               "the stepped cell to open")
+        # The board as the step left it (and the pointer on it), held for three seconds of
+        # the program's time: a replay that dealt another board, or opened other cells,
+        # never shows it. The clock beside it goes on.
+        seen = {"board": None, "since": 0}
+
+        def still(picture):
+            now = self.browser.evaluate("TriquelPage.log.emulatedMicros")
+            if picture.region(*BOARD) != seen["board"]:
+                seen.update(board=picture.region(*BOARD), since=now)
+            return now - seen["since"] >= 3000000
+        self.wait_for_picture(still, "the board standing still")
+        stepped = seen["board"]
         self.tap_picture(560, 440)  # SALIDA
         self.wait_for_menu()
         self.browser.wait_for("TriquelReplays.log.endPictures.length === 1", "the game kept")
@@ -123,20 +153,43 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
 
         self.tap_element("#replays-button")
         self.browser.wait_for("document.querySelectorAll('#replays-list li').length === 1", "the game in the list")
+        entry = self.browser.evaluate("document.querySelector('#replays-list li').textContent")
         self.browser.screenshot(os.path.join(TMP, "phone-list.png"))
         self.tap_element("#replays-list li button")  # Ver
-        self.browser.wait_for("TriquelWatch.log.length > 0", "the replay to play")
+        self.wait_for_frame_board(stepped, "the stepped board in the replay")
         self.browser.screenshot(os.path.join(TMP, "phone-watching.png"))
-        self.assertEqual(self.wait_for_end(1), played)
 
-        # Played again from the start as fast as it goes, then a frame at a time from a pause.
-        self.tap_element("#replay-controls [data-do=back]")
-        self.tap_element("#replay-controls [data-speed='0']")
+        # Paused, then a frame at a time: the program's time moves by one frame.
+        self.tap_element("#replay-controls [data-do=pause]")
+        self.browser.wait_for("TriquelWatch.log.paused", "the pause")
+        at = self.state()["at"]
+        self.tap_element("#replay-controls [data-do=step]")
+        self.browser.wait_for("TriquelWatch.log.at > %d" % at, "one frame on")
+        self.assertLessEqual(self.state()["at"] - at, 2 * 16667)
+        self.assertTrue(self.state()["paused"])
+
+        self.tap_element("#replay-controls [data-speed='0']")  # as fast as it goes, to the end
+        self.assertEqual(self.wait_for_end(1), played)
+        log = self.state()
+        self.assertTrue(log["agrees"], log)
+        self.assertIn(log["result"].split(": ", 1)[1], entry)
+
+        # Sought back from the end, paused: the board one second before the end, played
+        # again from the start unseen.
+        self.tap_element("#replay-controls [data-do=pause]")
+        self.browser.evaluate("(() => { const bar = document.getElementById('replay-seek');"
+                              " bar.value = String(TriquelWatch.log.length - 1000000);"
+                              " bar.dispatchEvent(new Event('change')); })()")
+        self.wait_for_frame_board(stepped, "the board sought")
+        self.assertTrue(self.state()["paused"])
+        self.tap_element("#replay-controls [data-do=on]")  # 10 s on: the end
         self.assertEqual(self.wait_for_end(2), played)
+
         self.tap_element("#replay-controls [data-do=leave]")
         self.browser.wait_for("!TriquelWatch.active()", "the player's page again")
         now = self.browser.evaluate("TriquelPage.log.emulatedMicros")
         self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % now, "the player's program to go on")
+        self.wait_for_menu()
 
     def test_2_a_shared_link_plays_in_a_fresh_browser_and_offline(self):
         self.browser.wait_for("document.querySelectorAll('#replays-list li').length >= 1 ||"
