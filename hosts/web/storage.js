@@ -46,6 +46,7 @@ Module.preRun.push(function () {
     // /saved and stored in one IndexedDB transaction, which holds all or none
     // of them: a tab closed meanwhile leaves the last stored version whole.
     let lastStamp = 0;
+    let owed = false;  // a save that could not be stored
     Module.triquelSaveFiles = async function () {
         if (watching) return;
         const stored = await saveKeptFiles();
@@ -81,13 +82,15 @@ Module.preRun.push(function () {
             lastStamp = stamp;
             changed = true;
         }
-        if (!changed) return true;
+        if (!changed && !owed) return true;
         try {
             await store();
+            owed = false;
             Module.triquelSaves = (Module.triquelSaves || 0) + 1;
             return true;
         } catch (e) {
             console.warn("storage:", e);
+            owed = true;  // /saved holds them already: the next save stores them whatever changes
             return false;
         }
     }

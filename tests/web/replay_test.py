@@ -9,6 +9,8 @@ import base64
 import json
 import os
 import shutil
+import struct
+import subprocess
 import sys
 import time
 import unittest
@@ -33,10 +35,13 @@ FRAME_CANVAS = """(() => {
 })()"""
 # The message shown: in the list when it is open, else under the header.
 SHOWN_MESSAGE = """(() => {
-    const shown = document.getElementById("replays").open ? "replays-note" : "replays-banner";
-    return document.getElementById(shown).hidden ? null : document.getElementById(shown).textContent.trim();
+    const [box, text] = document.getElementById("replays").open ? ["replays-note", "replays-note"]
+                                                                 : ["replays-banner", "replays-message"];
+    return document.getElementById(box).hidden ? null : document.getElementById(text).textContent;
 })()"""
-KEPT = "(TriquelReplayStore.stored().sort().join('/') + '|' + FS.readdir('/game/replays').sort().join('/'))"
+# The replays stored in the browser, and those in the page's folder.
+KEPT = ("(TriquelReplayStore.stored().sort().join('/') + '|' +"
+        " FS.readdir('/game/replays').filter((n) => n.endsWith('.trq')).sort().join('/'))")
 
 
 def deflated(data):
@@ -50,11 +55,12 @@ def fragment(data):
 
 def give_file(browser, data, name, how):
     """A file brought to the page as the player brings one: through the list's
-    file chooser, or dropped on the page."""
+    file chooser, or dropped on the page. data: the bytes, or a size for a file
+    of that many zeros."""
+    content = "new Uint8Array(%d)" % data if isinstance(data, int) else "new Uint8Array(%s)" % list(data)
     browser.evaluate("""(() => {
-        const file = new File([new Uint8Array(%s)], %s);
         const carrier = new DataTransfer();
-        carrier.items.add(file);
+        carrier.items.add(new File([%s], %s));
         if (%s) {
             TriquelReplays.show();
             const chooser = document.getElementById("replays-file");
@@ -64,7 +70,38 @@ def give_file(browser, data, name, how):
             for (const type of ["dragover", "drop"])
                 document.body.dispatchEvent(new DragEvent(type, { dataTransfer: carrier, bubbles: true, cancelable: true }));
         }
-    })()""" % (list(data), json.dumps(name), "true" if how == "chooser" else "false"))
+    })()""" % (content, json.dumps(name), "true" if how == "chooser" else "false"))
+
+
+def recorded_game(folder, clock="1994-06-11 10:00:00"):
+    """A replay of a short game of Dinamitorio (a step, then SALIDA), recorded by the
+    script driver with the machine's clock starting at clock."""
+    game = os.path.join(folder, "recorded")
+    shutil.rmtree(game, ignore_errors=True)
+    shutil.copytree(INSTALLED_SET, game)
+    path = os.path.join(folder, "recorded.trq")
+    script = ("wait 1500\nkey d\nwait 2000\nmouse 110 110 0\nwait 100\nmouse 110 110 1\nwait 100\n"
+              "mouse 110 110 0\nwait 2000\nmouse 560 440 1\nwait 100\nmouse 560 440 0\nwait 2000\n")
+    run = subprocess.run([DRIVER, "--clock", clock, "--record", path, "-"], cwd=game, input=script.encode(),
+                         capture_output=True)
+    assert run.returncode == 124, run.stderr
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def with_check(body):
+    """The replay's bytes with its closing CRC-32 made again for body."""
+    return body + struct.pack("<I", zlib.crc32(body))
+
+
+def another_installed_set(replay):
+    """The replay as if made on another installed set: its set's identity changed,
+    its check made again, so that only the identity is wrong."""
+    at = 8 + 2  # the magic, the two versions (one byte each while below 128)
+    at += 1 + replay[at]  # the program's version, a text of fewer than 128 bytes
+    body = bytearray(replay[:-4])
+    body[at] ^= 0xFF
+    return with_check(bytes(body))
 
 
 class ReplayPage(PageTest):
@@ -224,21 +261,83 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
             server.close()
 
 
-class BadLinksAndFiles(ReplayPage, unittest.TestCase):
-    """Each bad link or file gets its message and leaves the kept replays and the
-    game as they were."""
+class FilesAndLinks(ReplayPage, unittest.TestCase):
+    """A replay file brought in, kept and played, and taken out again; each bad link
+    or file gets its message and leaves the kept replays and the game as they were;
+    a browser out of room keeps the replay for the visit and loses nothing else."""
 
     @classmethod
     def setUpClass(cls):
+        cls.replay = recorded_game(TMP)
         cls.server, cls.browser = open_page(WEB_DIR, "", *DESKTOP)
+        cls.browser.wait_for("window.TriquelReplays && TriquelReplays.log && window._triquel_replays_list &&"
+                             " TriquelPage.log.firstPictureAt > 0", "the program", 120)
 
     @classmethod
     def tearDownClass(cls):
         cls.browser.close()
         cls.server.close()
 
+    def close_list(self):
+        self.browser.evaluate("document.getElementById('replays').close()")
+
+    def test_a_file_brought_in_is_kept_plays_and_goes_out_whole(self):
+        for how, watched in (("chooser", 1), ("drop", 2)):
+            with self.subTest(how):
+                give_file(self.browser, self.replay, "partida.trq", how)
+                self.browser.wait_for("TriquelWatch.log.ended >= %d" % watched, "the replay to play to its end", 120)
+                self.assertTrue(self.state()["agrees"])
+                self.tap_leave()
+        # Kept once, for good, under the program's name for it, in the page and in the browser.
+        kept, stored = self.browser.evaluate(KEPT).split("|")
+        self.assertEqual(kept, stored)
+        self.assertEqual(len(kept.split("/")), 1, kept)
+        self.assertTrue(kept.startswith("record_") and "_Dinamitorio_" in kept, kept)
+        # The list's "Archivo" offers the same bytes as a download.
+        offered = self.browser.evaluate("""(async () => {
+            let link = null;
+            const click = HTMLAnchorElement.prototype.click;
+            HTMLAnchorElement.prototype.click = function () { link = this; };
+            TriquelReplays.show();
+            document.querySelector("#replays-list li button:nth-child(3)").click();
+            HTMLAnchorElement.prototype.click = click;
+            const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+            return [link.download, Array.from(bytes)];
+        })()""")
+        self.close_list()
+        self.assertEqual(offered[0], kept)
+        self.assertEqual(bytes(offered[1]), self.replay)
+
+    def tap_leave(self):
+        self.browser.evaluate("document.querySelector('#replay-controls [data-do=leave]').click()")
+        self.browser.wait_for("!TriquelWatch.active()", "the page again")
+
+    def state(self):
+        return self.browser.evaluate("TriquelWatch.log")
+
+    def test_bad_files(self):
+        before = self.browser.evaluate(KEPT)
+        cases = [
+            ("not a replay", b"GIF89a not a replay"),
+            ("cut short", self.replay[:len(self.replay) // 2]),
+            ("a byte changed", self.replay[:40] + bytes([self.replay[40] ^ 1]) + self.replay[41:]),
+            ("trailing bytes", with_check(self.replay[:-4] + b"\0")),
+            ("another installed set", another_installed_set(self.replay)),
+            ("far too large", (8 << 20) + 1),
+        ]
+        for what, data in cases:
+            for how in ("chooser", "drop"):
+                with self.subTest(what, how=how):
+                    message = self.message_after(lambda: give_file(self.browser, data, "mala.trq", how))
+                    self.assertRegex(message, r"^«mala\.trq»: \w.*\.$")
+                    self.assertEqual(self.browser.evaluate(SHOWN_MESSAGE), message)
+                    self.assertFalse(self.browser.evaluate("TriquelWatch.active()"))
+                    self.close_list()
+        self.assertIn("otro conjunto", self.message_after(
+            lambda: give_file(self.browser, another_installed_set(self.replay), "mala.trq", "drop")))
+        self.assertEqual(self.browser.evaluate(KEPT), before)
+
     def test_bad_links(self):
-        self.browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
         good = fragment(b"x" * 3000)
         cases = [
             ("cut short", good[:len(good) // 2], "cortado o dañado"),
@@ -248,6 +347,8 @@ class BadLinksAndFiles(ReplayPage, unittest.TestCase):
             ("inflating past any replay", fragment(bytes(3 << 20)), "demasiado grande"),
             ("not deflated", "#repeticion=" + base64.urlsafe_b64encode(b"\xff" * 64).decode().rstrip("="),
              "cortado o dañado"),
+            ("deflated, but not a replay", good, "El enlace: "),
+            ("a replay of another installed set", fragment(another_installed_set(self.replay)), "otro conjunto"),
         ]
         before = self.browser.evaluate(KEPT)
         for what, link, expected in cases:
@@ -259,15 +360,39 @@ class BadLinksAndFiles(ReplayPage, unittest.TestCase):
                 self.assertEqual(self.browser.evaluate("location.hash"), "")
         self.assertEqual(self.browser.evaluate(KEPT), before)
 
-    def test_bad_files(self):
-        self.browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
-        before = self.browser.evaluate(KEPT)
-        for how in ("chooser", "drop"):
-            with self.subTest(how):
-                message = self.message_after(lambda: give_file(self.browser, b"GIF89a not a replay", "gato.gif", how))
-                self.assertTrue(message.startswith("«gato.gif»: "), message)
-                self.assertFalse(self.browser.evaluate("TriquelWatch.active()"))
-        self.assertEqual(self.browser.evaluate(KEPT), before)
+    def test_no_room_left(self):
+        """A browser out of room (every IndexedDB write aborted, as a full quota aborts
+        it): a replay brought in still plays and stays for the visit, a score file's
+        save ends instead of waiting for good, both are reported, and once there is room
+        the next save stores both."""
+        self.browser.evaluate("""(() => {
+            window.roomLeft = false;
+            const put = IDBObjectStore.prototype.put;
+            IDBObjectStore.prototype.put = function () {
+                const request = put.apply(this, arguments);
+                if (!window.roomLeft) this.transaction.abort();
+                return request;
+            };
+        })()""")
+        other = recorded_game(TMP, "2001-02-03 04:05:06")  # a game of another day, under a name of its own
+        message = self.message_after(lambda: give_file(self.browser, other, "sin-sitio.trq", "drop"))
+        self.assertIn("No queda espacio", message)
+        self.assertIn("repetición", message)
+        self.browser.wait_for("TriquelWatch.log.ended >= 1 && TriquelWatch.active()", "the replay played")
+        self.tap_leave()
+        message = self.message_after(lambda: self.browser.evaluate(
+            "(async () => { FS.writeFile('/game/Records.Blq', new Uint8Array([1, 2, 3]));"
+            " await Module.triquelSaveFiles(); })()"))
+        self.assertIn("récords", message)
+
+        self.browser.evaluate("roomLeft = true; Module.triquelSaveFiles()")
+        self.browser.wait_for("(%s).split('|').reduce((a, b) => a === b)" % KEPT, "the replay stored at last")
+        self.browser.reload()
+        self.browser.wait_for("window._triquel_replays_list && TriquelPage.log.firstPictureAt > 0", "the page again", 120)
+        self.assertEqual(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"), [1, 2, 3])
+        kept = self.browser.evaluate("FS.readdir('/game/replays').filter((n) => n.startsWith('record_2001-02-03'))")
+        self.assertEqual(len(kept), 1)
+        self.assertEqual(bytes(self.browser.evaluate("Array.from(FS.readFile('/game/replays/%s'))" % kept[0])), other)
 
 
 if __name__ == "__main__":
