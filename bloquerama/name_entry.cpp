@@ -55,7 +55,8 @@ void EnterPlayerName()
 
     std::string name;
     for (;;) {
-        WantInput(InputKind::Text, "\r\b\x1b");
+        constexpr char reads[] = {keys::Enter, keys::Backspace, keys::Esc};
+        WantInput(InputKind::Text, {reads, sizeof reads});
         uint8_t ch = ReadKey();
         if (ch == 0) {
             ReadKey();

@@ -41,7 +41,8 @@ void StartPiece()
 
 void KeyboardStep()
 {
-    WantInput(InputKind::PlayKeys, "jlk cq\x1b");
+    constexpr char reads[] = {'j', 'l', 'k', ' ', 'c', 'q', keys::Esc};
+    WantInput(InputKind::PlayKeys, {reads, sizeof reads});
     if (!KeyPressed()) return;
     moveCommand = ReadGameKey();
     if (quitFlag) return;

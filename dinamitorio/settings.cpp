@@ -90,7 +90,8 @@ void EnterMineCount()
     enteredValue = 0;
     digitsLeft = 2;
     uint8_t ch;
-    WantInput(InputKind::Digits, "\r");
+    constexpr char reads[] = {keys::Enter};
+    WantInput(InputKind::Digits, {reads, sizeof reads});
     do {
         ch = ReadKey();
         if (ch == 0) {

@@ -60,7 +60,8 @@ void ReadMouseRecord()
 
 void PollMenu()
 {
-    WantInput(InputKind::Mouse, "bmdse\x1b");
+    constexpr char reads[] = {'b', 'm', 'd', 's', 'e', keys::Esc};
+    WantInput(InputKind::Mouse, {reads, sizeof reads});
     do {
         PlotFractalPoint();
         ReadMouseRecord();

@@ -102,7 +102,8 @@ GameOutcome PlayGame()
 
 void PollKeyboard()
 {
-    WantInput(InputKind::PlayKeys, "jlk hq\x1b");
+    constexpr char reads[] = {'j', 'l', 'k', ' ', 'h', 'q', keys::Esc};
+    WantInput(InputKind::PlayKeys, {reads, sizeof reads});
     if (!KeyPressed()) return;
     lastKey = UpCase(ReadKey());
     switch (lastKey) {

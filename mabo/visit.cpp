@@ -63,7 +63,8 @@ void ShowTitleScreen()
     settextjustify(LeftText, TopText);
     DrawHighScoreList();
     int c = 0;
-    WantInput(InputKind::Answer, "j\x1b");
+    constexpr char reads[] = {'j', keys::Esc};
+    WantInput(InputKind::Answer, {reads, sizeof reads});
     for (;;) {
         c = (c + 1) % 16;
         setcolor(c);

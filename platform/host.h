@@ -18,8 +18,8 @@ public:
     // The program ended with the exit code: a host may keep its last screen up
     // until the player has seen it. Shutdown follows.
     virtual void ProgramEnded(int /*exitCode*/) {}
-    // A file open for writing was closed, or a file renamed or erased: a host whose
-    // files are not on a disk makes the change lasting before the program goes on.
+    // A file was saved whole (SaveWholeFile): a host whose files are not on a disk
+    // makes the change lasting before the program goes on.
     virtual void FileSaved() {}
     // The program is ending: give back the window, audio and whatever else is held.
     virtual void Shutdown() = 0;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "console.h"
+#include "key_codes.h"
 #include "machine.h"
 
 namespace {
@@ -22,11 +23,11 @@ const char* KindName(InputKind kind)
 
 std::string KeyName(char code)
 {
-    switch (code) {
-    case ' ': return "Space";
-    case 27: return "Esc";
-    case 13: return "Enter";
-    case 8: return "Backspace";
+    switch (uint8_t(code)) {
+    case keys::Space: return "Space";
+    case keys::Esc: return "Esc";
+    case keys::Enter: return "Enter";
+    case keys::Backspace: return "Backspace";
     default: return std::string(1, code);
     }
 }

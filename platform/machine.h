@@ -9,7 +9,7 @@
 
 namespace machine {
 
-// ---- Emulated time (pacing.cpp, clock.cpp) ---------------------------------
+// ---- Emulated time (pacing.cpp; DrawingNanos in draw_cost.cpp, the clock in clock.cpp)
 // The machine's own cost of one keyboard poll, mouse read or time-of-day read
 // (Mabo changes it for its visit: pacing::SetPollCostNanos).
 constexpr uint64_t PollCostMicros = 65;
@@ -17,7 +17,8 @@ constexpr uint64_t PollCostMicros = 65;
 constexpr uint64_t FrameMicros = 16667;
 // Emulated microseconds since the machine started.
 uint64_t EmulatedMicros();
-// Emulated nanoseconds that drawing has cost since the machine started (the rest is polls and delays).
+// Emulated nanoseconds that drawing has cost since the machine started (the rest is
+// polls and delays).
 uint64_t DrawingNanos();
 // Sets the emulated date and time of day at the start (local wall-clock fields).
 void SetStartClock(int year, int month, int day, int hour, int minute, int second);
@@ -37,6 +38,8 @@ int PointerCounter();
 bool PointerVisible();
 int PointerX();
 int PointerY();
+// How many times the program has read the mouse's position and buttons (function 3).
+uint64_t MouseReads();
 
 // ---- What the screen reads (input_wants.cpp) -----------------------------------
 struct InputWants {

@@ -12,6 +12,7 @@
 namespace {
 int counter = -1;
 int x = 320, y = 240, buttons = 0;
+uint64_t reads = 0;
 int minX = 0, maxX = 639, minY = 0, maxY = 479;
 
 void Confine()
@@ -35,6 +36,7 @@ void MouseInterrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx)
         bx = int16_t(buttons);
         cx = int16_t(x);
         dx = int16_t(y);
+        ++reads;
         break;
     case 7:
         minX = std::min<int>(cx, dx);
@@ -74,12 +76,14 @@ int PointerCounter() { return counter; }
 bool PointerVisible() { return counter >= 0; }
 int PointerX() { return x; }
 int PointerY() { return y; }
+uint64_t MouseReads() { return reads; }
 void ResetMouse()
 {
     counter = -1;
     x = 320;
     y = 240;
     buttons = 0;
+    reads = 0;
     minX = 0, maxX = 639, minY = 0, maxY = 479;
 }
 }  // namespace machine

@@ -1,5 +1,7 @@
 #include "textscreen.h"
 
+#include <stdio_ext.h>
+
 #include <cstdio>
 
 #include "console.h"
@@ -37,7 +39,12 @@ void Echo(const std::string& cp437)
     if (!echoing) return;
     std::string utf8 = Utf8FromCp437(cp437);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
+    // Where the host made standard output never wait, a reader that does not keep
+    // up loses this copy of the screen's text: the screen itself has it.
+    if (std::fflush(stdout) != 0) {
+        __fpurge(stdout);
+        std::clearerr(stdout);
+    }
 }
 
 void Put(uint8_t ch)
@@ -149,7 +156,8 @@ void WriteLn(const std::string& text)
 std::string ReadLn()
 {
     std::string line;
-    WantInput(InputKind::Text, "\r\b");
+    constexpr char reads[] = {keys::Enter, keys::Backspace};
+    WantInput(InputKind::Text, {reads, sizeof reads});
     for (;;) {
         uint8_t ch = ReadKey();
         if (ch == 0) {

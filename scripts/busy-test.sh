@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs a command (by default the real-window and package tests) several times
+# Runs a command (by default the real-window tests and the package's) several times
 # while the machine is kept busy, as on a shared CI machine:
 #   LOAD=spin (the default)  a spinning process for every core;
 #   LOAD=work                real work instead: the project built again and again
@@ -8,7 +8,7 @@
 # Usage: [LOAD=spin|work] scripts/busy-test.sh [RUNS] [COMMAND...]
 RUNS=${1:-3}
 [ $# -gt 0 ] && shift
-[ $# -gt 0 ] || set -- sh -c 'cd build && ctest -R "RealWindow|WindowProgram|Package" --output-on-failure'
+[ $# -gt 0 ] || set -- sh -c 'cd build && ctest -R "RealWindow|WindowProgram|WindowComfort|WindowBadFile|Package" --output-on-failure'
 SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 busy=""
 case ${LOAD:-spin} in

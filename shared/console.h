@@ -67,25 +67,19 @@ struct File {
 void Assign(File& f, const std::string& name);
 // Opens an existing regular file for reading; anything else is missing (error 2).
 void Reset(File& f, uint32_t recordSize);
-// Creates the file anew, truncated.
-void Rewrite(File& f, uint32_t recordSize);
 // Reads count records; reading past the end is error 100.
 void BlockRead(File& f, void* buffer, uint32_t count);
 // Reads up to count records and tells how many whole ones came.
 void BlockRead(File& f, void* buffer, uint32_t count, uint32_t& done);
-void BlockWrite(File& f, const void* buffer, uint32_t count);
 void Seek(File& f, int32_t record);
 int32_t FileSize(File& f);
 void Close(File& f);
 // The file's time stamp in the DOS packed date-and-time form (UTC).
 void GetFTime(File& f, uint32_t& stamp);
-// Renames a closed file.
-void Rename(File& f, const std::string& newName);
-// Deletes a closed file.
-void Erase(File& f);
 // Replaces the file name stands for (through any links) by size bytes, whole:
-// they go to newName beside it, synced, then renamed over it. A read-only file
-// is refused with error 5, a failed write with 101; the old file stays.
+// they go to a new file of a unique name starting with newName beside it, synced,
+// then renamed over it. A read-only file or a failed rename is error 5, a failed
+// write 101; the old file stays, and a file already named newName is left alone.
 void SaveWholeFile(const std::string& name, const std::string& newName, const void* bytes, uint32_t size);
 // {$I+} / {$I-}: with checking on, a failure ends the program with the runtime error report.
 void SetIOChecking(bool on);

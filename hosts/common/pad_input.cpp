@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "key_codes.h"
+
 namespace pad {
 
 namespace {
-constexpr uint8_t Enter = 13, Backspace = 8, Esc = 27;
+using keys::Backspace, keys::Enter, keys::Esc;
 
 constexpr std::string_view buttonNames[] = {
     "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "machine.h"
+#include "key_repeat.h"
 #include "mouse_input.h"
 
 namespace pad {
@@ -34,9 +35,8 @@ struct Action {
 };
 Action ActionFor(Button button, const machine::InputWants& wants);
 
-// A held direction repeats as a held key does: after this long, then this often.
-constexpr uint64_t RepeatDelayMicros = 500000;
-constexpr uint64_t RepeatEveryMicros = 33333;
+// A held direction repeats as a held key does.
+using keys::RepeatDelayMicros, keys::RepeatEveryMicros;
 // The stick counts as pushed beyond this (of 32767), and moves the pointer from
 // slow enough to stop on a 20-pixel cell to across the screen in about a second.
 constexpr int StickDeadZone = 8000;

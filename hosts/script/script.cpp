@@ -16,7 +16,7 @@
 #include "input_tap.h"
 #include "key_input.h"
 #include "machine.h"
-#include "png_writer.h"
+#include "png_file.h"
 #include "textscreen.h"
 
 namespace {
@@ -101,6 +101,7 @@ void ScriptHost::StartUntil(const std::string& arguments, uint64_t now)
         if (!(in >> a.millis)) a.millis = DefaultMillis;
     } else if (arguments == "pointer" || arguments.rfind("pointer ", 0) == 0) {
         a.kind = Awaited::Kind::Pointer;
+        a.mouseReadsAtStart = machine::MouseReads();
         std::string word;
         in >> word;
         if (!(in >> a.millis)) a.millis = DefaultMillis;
@@ -135,7 +136,11 @@ bool ScriptHost::UntilSeen(uint64_t now)
         break;
     }
     case Awaited::Kind::Pointer:
-        seen = !frame::TextMode() && machine::PointerVisible();
+        // Right after a click or a key the pointer still shows until the program
+        // looks and hides it to draw; so it counts only once the program has read
+        // the mouse at least a frame ago, time enough to have hidden it.
+        seen = awaited_.readBeforeLastLook && !frame::TextMode() && machine::PointerVisible();
+        awaited_.readBeforeLastLook = machine::MouseReads() != a.mouseReadsAtStart;
         break;
     case Awaited::Kind::Text:
         seen = frame::TextMode() && textscreen::Dump().find(a.text) != std::string::npos;
@@ -197,7 +202,7 @@ void ScriptHost::Execute(const std::string& line, uint64_t now)
     } else if (command == "shot") {
         frame::Picture picture;
         frame::Compose(picture, false);
-        if (rest.empty() || !WritePng(rest, picture)) ScriptError(lineNumber_, "cannot write shot " + rest);
+        if (rest.empty() || !png_file::Write(rest, picture)) ScriptError(lineNumber_, "cannot write shot " + rest);
     } else if (command == "pad") {
         // pad BUTTON down|up, pad AXIS VALUE, pad unplug: SDL's names.
         std::istringstream in(rest);

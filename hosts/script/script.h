@@ -35,6 +35,8 @@ private:
         int x = 0, y = 0, colour = 0;
         bool otherColour = false;  // any colour but colour (!COLOUR)
         std::string text;
+        uint64_t mouseReadsAtStart = 0;  // pointer: the program's mouse reads when the wait began
+        bool readBeforeLastLook = false;  // pointer: the program had read the mouse by the last look
         uint64_t giveUpAt = 0;
         long millis = 0;
         int line = 0;

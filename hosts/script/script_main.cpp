@@ -15,6 +15,7 @@
 #include "recorder.h"
 #include "replay_shelf.h"
 #include "script.h"
+#include "standard_streams.h"
 #include "verify.h"
 
 namespace {
@@ -56,6 +57,7 @@ int ReplayShot(const std::string& path, const std::string& ms, const std::string
 
 int main(int argc, char** argv)
 {
+    standard_streams::KeepOpen();
     std::FILE* soundLog = nullptr;
     const char* scriptPath = nullptr;
     int year = 1994, month = 6, day = 11, hour = 10, minute = 0, second = 0;

@@ -8,7 +8,7 @@ var TriquelKeys = (function () {
     const groups = { left: document.getElementById("keys-left"), right: document.getElementById("keys-right") };
     const typing = document.getElementById("typing");
     const canvas = document.getElementById("canvas");
-    const RepeatDelayMs = 500, RepeatEveryMs = 33;
+    const { key: Code, kind: Kind, repeat: Repeat } = TriquelCodes;
 
     // [key, label, caption, Spanish name for the screen reader, wide]
     const K = {
@@ -23,52 +23,73 @@ var TriquelKeys = (function () {
         erase: ["Backspace", "Borrar", "", "Borrar"],
         goOn: ["Enter", "Seguir", "", "Seguir"],
     };
-    // The screens by what they read ("kind:keys", the keys as buffer codes).
-    const Kind = { Nothing: 0, PlayKeys: 1, Answer: 2, AnyKey: 3, Text: 4, Digits: 5, Mouse: 6 };
-    const SCREENS = {
-        "6:bmdse\x1b": {  // the menu: its five letters (Esc is its E too)
-            left: [["b", "B", "Bloquerama", "B, Bloquerama"], ["m", "M", "Mabo", "M, Mabo"],
-                ["d", "D", "Dinamitorio", "D, Dinamitorio"]],
-            right: [["s", "S", "información", "S, información"], ["e", "E", "salir", "E, salir"]],
-        },
-        "1:jlk cq\x1b": {  // Bloquerama in play
-            left: [K.esc, ["c", "C", "bloques", "C, cambiar los bloques"], K.left, K.right],
-            right: [K.prompt, ["k", "K", "girar", "K, girar"], K.space],
-        },
-        "1:jlk hq\x1b": {  // Mabo in play
-            left: [K.esc, ["h", "H", "pausa", "H, pausa"], K.left, K.right],
-            right: [K.prompt, ["k", "K", "colores", "K, cambiar los colores"], K.space],
-        },
-        "2:234": {  // Mabo's processor
-            left: [["2", "2", "80286", "2, 80286"], ["3", "3", "80386", "3, 80386"]],
-            right: [["4", "4", "80486", "4, 80486"]],
-        },
-        "2:j\x1b": { left: [K.esc], right: [["j", "J", "jugar", "J, jugar"]] },  // Mabo's title
-        "2:sn": { left: [K.no], right: [K.yes] },
-        "2:s": { left: [], right: [K.yes] },
-        "6:q": { left: [], right: [K.prompt] },  // Dinamitorio
+    const NAMED = { [Code.Enter]: K.enter, [Code.Backspace]: K.erase, [Code.Esc]: K.esc, [Code.Space]: K.space };
+    const code = (key) => (typeof key === "number" ? key : key.charCodeAt(0));
+
+    // Where a screen shows the keys it reads, by how it reads them: for each key
+    // (a letter, or one of TriquelCodes.key) its side and its button, in the order
+    // shown, and where given, the keys read that it is for. A key read that no
+    // entry places gets a plain button on the shorter side; one not read is not shown.
+    const PLACES = {
+        [Kind.Mouse]: [  // the menu's letters and Dinamitorio's Q
+            ["b", "left", ["b", "B", "Bloquerama", "B, Bloquerama"]],
+            ["m", "left", ["m", "M", "Mabo", "M, Mabo"]],
+            ["d", "left", ["d", "D", "Dinamitorio", "D, Dinamitorio"]],
+            ["s", "right", ["s", "S", "información", "S, información"]],
+            ["e", "right", ["e", "E", "salir", "E, salir"]],
+            [Code.Esc, null, null, (reads) => reads.has(code("e"))],  // E is the menu's Esc too
+            ["q", "right", K.prompt],
+        ],
+        [Kind.PlayKeys]: [
+            [Code.Esc, "left", K.esc],
+            ["c", "left", ["c", "C", "bloques", "C, cambiar los bloques"]],
+            ["h", "left", ["h", "H", "pausa", "H, pausa"]],
+            ["j", "left", K.left],
+            ["l", "left", K.right],
+            ["q", "right", K.prompt],
+            ["k", "right", ["k", "K", "colores", "K, cambiar los colores"], (reads) => reads.has(code("h"))],
+            ["k", "right", ["k", "K", "girar", "K, girar"]],
+            [" ", "right", K.space],
+        ],
+        [Kind.Answer]: [
+            ["2", "left", ["2", "2", "80286", "2, 80286"]],
+            ["3", "left", ["3", "3", "80386", "3, 80386"]],
+            ["4", "right", ["4", "4", "80486", "4, 80486"]],
+            [Code.Esc, "left", K.esc],
+            ["j", "right", ["j", "J", "jugar", "J, jugar"]],
+            ["n", "left", K.no],
+            ["s", "right", K.yes],
+        ],
     };
-    const NAMED = { 13: K.enter, 8: K.erase, 27: K.esc, 32: K.space };
 
     // The keys for a screen that reads kind of input and acts on the keys with these codes.
     function screenFor(kind, codes) {
-        const keys = String.fromCharCode(...codes);
-        const known = SCREENS[kind + ":" + keys];
-        if (known) return known;
-        const key = (code) => NAMED[code] ||
-            [String.fromCharCode(code), String.fromCharCode(code).toUpperCase(), "", String.fromCharCode(code).toUpperCase()];
+        const key = (c) => NAMED[c] ||
+            [String.fromCharCode(c), String.fromCharCode(c).toUpperCase(), "", String.fromCharCode(c).toUpperCase()];
         if (kind === Kind.Nothing) return { left: [], right: [] };
         if (kind === Kind.AnyKey) return { left: [], right: [K.goOn] };
         if (kind === Kind.Text || kind === Kind.Digits) {
             // Typed through the device's keyboard, with the keys read besides the characters.
             return {
                 typing: kind === Kind.Digits ? "numeric" : "text",
-                left: ["keyboard", ...codes.filter((c) => c === 27).map(key)],
-                right: [8, 13].filter((c) => codes.includes(c)).map(key),
+                left: ["keyboard", ...codes.filter((c) => c === Code.Esc).map(key)],
+                right: [Code.Backspace, Code.Enter].filter((c) => codes.includes(c)).map(key),
             };
         }
-        const all = codes.map(key);
-        return { left: all.slice(0, all.length >> 1), right: all.slice(all.length >> 1) };
+        const reads = new Set(codes);
+        const screen = { left: [], right: [] };
+        const placed = new Set();
+        for (const [k, side, button, when] of PLACES[kind] || []) {
+            const c = code(k);
+            if (!reads.has(c) || placed.has(c) || (when && !when(reads))) continue;
+            placed.add(c);
+            if (side) screen[side].push(button);
+        }
+        for (const c of codes) {
+            if (placed.has(c)) continue;
+            (screen.left.length < screen.right.length ? screen.left : screen.right).push(key(c));
+        }
+        return screen;
     }
     let shown = null;
     let held = null;  // { button, timer }
@@ -103,9 +124,9 @@ var TriquelKeys = (function () {
             const again = () => {
                 TriquelPage.pressKey(key, false, false, true);
                 ++log.repeats;
-                held.timer = setTimeout(again, RepeatEveryMs);
+                held.timer = setTimeout(again, Repeat.EveryMs);
             };
-            held = { button, timer: setTimeout(again, RepeatDelayMs) };
+            held = { button, timer: setTimeout(again, Repeat.DelayMs) };
         });
         for (const type of ["pointerup", "pointercancel", "lostpointercapture"])
             button.addEventListener(type, () => {

@@ -43,11 +43,12 @@ var TriquelPage = (function () {
         const y = Math.floor((e.clientY - r.top) * 480 / r.height);
         return [Math.min(639, Math.max(0, x)), Math.min(479, Math.max(0, y))];
     }
-    const buttonBit = (button) => (button === 0 ? 1 : button === 2 ? 2 : 0);
+    const { event: PageEvent, button: Button } = TriquelCodes;
+    const buttonBit = (button) => (button === 0 ? Button.Left : button === 2 ? Button.Right : 0);
 
     function pressKey(key, ctrl, alt, repeat) {
         startAudio();
-        events.push({ type: 1, data: [ctrl, alt, repeat, 0], text: key });
+        events.push({ type: PageEvent.KeyDown, data: [ctrl, alt, repeat, 0], text: key });
     }
     // Keys reach the game wherever the focus is, but for the page's own
     // controls; the function keys, which the program never reads, stay the browser's.
@@ -60,20 +61,20 @@ var TriquelPage = (function () {
     canvas.addEventListener("mousemove", (e) => {
         const last = events[events.length - 1];
         const [x, y] = position(e);
-        if (last && last.type === 2) last.data = [x, y, 0, 0];
-        else events.push({ type: 2, data: [x, y, 0, 0] });
+        if (last && last.type === PageEvent.MouseMove) last.data = [x, y, 0, 0];
+        else events.push({ type: PageEvent.MouseMove, data: [x, y, 0, 0] });
     });
     canvas.addEventListener("mousedown", (e) => {
         e.preventDefault();
         canvas.focus();
         startAudio();
         const bit = buttonBit(e.button);
-        if (bit) events.push({ type: 3, data: [...position(e), bit, 1] });
+        if (bit) events.push({ type: PageEvent.MouseButton, data: [...position(e), bit, 1] });
     });
     // A release anywhere counts: the button went up even outside the canvas.
     window.addEventListener("mouseup", (e) => {
         const bit = buttonBit(e.button);
-        if (bit) events.push({ type: 3, data: [...position(e), bit, 0] });
+        if (bit) events.push({ type: PageEvent.MouseButton, data: [...position(e), bit, 0] });
     });
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
@@ -163,8 +164,8 @@ var TriquelPage = (function () {
             }
             return null;
         },
-        // A host key (keys::Effect): 1 full screen, the others the page's comforts.
-        effect(n) { if (n === 1) toggleFullScreen(); else TriquelComforts.effect(n); },
+        // A host key (TriquelCodes.effect): full screen here, the others the page's comforts.
+        effect(n) { if (n === TriquelCodes.effect.ToggleFullScreen) toggleFullScreen(); else TriquelComforts.effect(n); },
         // True while the page is left and the game waits (the player's setting), or a replay plays.
         paused() {
             const paused = TriquelWatch.paused();

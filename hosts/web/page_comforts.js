@@ -160,12 +160,13 @@ var TriquelComforts = (function () {
         paused,
         lastScreenshot: null,  // for the tests: the name and the picture last offered
         gain: () => (gain ? gain.gain.value : null),
-        // A host key: 2 mute, 3 lower, 4 raise, 5 screenshot (keys::Effect's numbers).
+        // A host key (TriquelCodes.effect): the sound's and the screenshot's.
         effect(n) {
-            if (n === 2) volume(0);
-            else if (n === 3) volume(-1);
-            else if (n === 4) volume(1);
-            else if (n === 5) screenshot();
+            const Effect = TriquelCodes.effect;
+            if (n === Effect.Mute) volume(0);
+            else if (n === Effect.VolumeDown) volume(-1);
+            else if (n === Effect.VolumeUp) volume(1);
+            else if (n === Effect.Screenshot) screenshot();
         },
     };
 })();

@@ -8,7 +8,8 @@ var TriquelTouch = (function () {
     const canvas = document.getElementById("canvas");
     const LongPressMs = 400;
     const SlopPx = 10;  // CSS pixels a finger may wander and still tap
-    const Left = 1, Right = 2;
+    const { Left, Right } = TriquelCodes.button;
+    const PageEvent = TriquelCodes.event;
     const log = { taps: 0, longPresses: 0, drags: 0 };
     let finger = null;  // { id, x, y, startX, startY, button, timer }
 
@@ -27,8 +28,8 @@ var TriquelTouch = (function () {
     }, { capture: true, passive: true });
 
     const push = (type, data) => TriquelPage.events.push({ type, data });
-    const press = (button, x, y) => push(3, [x, y, button, 1]);
-    const release = (button, x, y) => push(3, [x, y, button, 0]);
+    const press = (button, x, y) => push(PageEvent.MouseButton, [x, y, button, 1]);
+    const release = (button, x, y) => push(PageEvent.MouseButton, [x, y, button, 0]);
 
     function cancelTimer() {
         if (finger && finger.timer) clearTimeout(finger.timer);
@@ -43,7 +44,7 @@ var TriquelTouch = (function () {
         const [x, y] = TriquelPage.position(e);
         finger = { id: e.pointerId, x, y, startX: e.clientX, startY: e.clientY, button: 0, timer: 0 };
         canvas.setPointerCapture(e.pointerId);
-        push(2, [x, y, 0, 0]);
+        push(PageEvent.MouseMove, [x, y, 0, 0]);
         // A pen's barrel button is a right click at once.
         if (e.button === 2 || (e.buttons & 2)) {
             finger.button = Right;
@@ -71,7 +72,7 @@ var TriquelTouch = (function () {
             const [x, y] = TriquelPage.position({ clientX: finger.startX, clientY: finger.startY });
             press(Left, x, y);
         }
-        push(2, [finger.x, finger.y, 0, 0]);
+        push(PageEvent.MouseMove, [finger.x, finger.y, 0, 0]);
     });
 
     function lift(e) {

@@ -8,6 +8,7 @@
 
 #include "graphics.h"
 #include "machine.h"
+#include "page_events.h"
 #include "page_keys.h"
 
 // The page's side (web/page.js, web/storage.js).
@@ -61,7 +62,6 @@ EM_JS(void, web_input_wants, (int kind, const char* keys, int count), {
 });
 
 namespace {
-enum EventType { NoEvent = 0, KeyDown = 1, MouseMove = 2, MouseButton = 3 };
 // How long silence is still sent after a tone, so that its end is played out.
 constexpr uint64_t SilentTailMicros = 100000;
 }  // namespace
@@ -92,17 +92,17 @@ void WebHost::TakeInput()
     int data[4];
     char text[32];
     while (int type = web_take_event(data, text, sizeof text)) {
-        switch (type) {
-        case KeyDown: {
+        switch (page::Event(type)) {
+        case page::Event::KeyDown: {
             keys::Effect effect = keys::PressPageKey(text, data[0] != 0, data[1] != 0);
             bool repeats = effect == keys::Effect::VolumeDown || effect == keys::Effect::VolumeUp;
             if (effect != keys::Effect::None && (!data[2] || repeats)) web_key_effect(int(effect));
             break;
         }
-        case MouseMove:
+        case page::Event::MouseMove:
             mouse_.Move(data[0], data[1]);
             break;
-        case MouseButton:
+        case page::Event::MouseButton:
             if (data[3]) mouse_.Press(data[2], data[0], data[1]);
             else mouse_.Release(data[2], data[0], data[1]);
             break;

@@ -1,12 +1,11 @@
 #include "screenshot.h"
 
-#include <png.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
-#include "graphics.h"
+#include "png_file.h"
+#include "settings_file.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +24,7 @@ std::string NamedPicturesFolder(const std::string& home)
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     fs::path base = config && config[0] == '/' ? fs::path(config) : fs::path(home) / ".config";
-    std::ifstream in(base / "user-dirs.dirs");
+    std::istringstream in(settings_file::Read((base / "user-dirs.dirs").string()).value_or(""));
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=\"";
     while (std::getline(in, line)) {
@@ -57,25 +56,6 @@ std::string FileName(const std::tm& t)
     return name;
 }
 
-bool WriteIndexedPng(const std::string& path, const frame::Picture& p)
-{
-    uint8_t colourMap[16 * 3];
-    for (int i = 0; i < 16; ++i) {
-        colourMap[3 * i] = uint8_t(DefaultPalette[i] >> 16);
-        colourMap[3 * i + 1] = uint8_t(DefaultPalette[i] >> 8);
-        colourMap[3 * i + 2] = uint8_t(DefaultPalette[i]);
-    }
-    std::vector<uint8_t> indices(p.pixels.size());
-    for (std::size_t i = 0; i < p.pixels.size(); ++i) indices[i] = p.pixels[i] & 15;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(p.width);
-    image.height = png_uint_32(p.height);
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 16;
-    return png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colourMap) != 0;
-}
-
 std::optional<std::string> Take(const frame::Picture& picture)
 {
     const std::string folder = Folder();
@@ -92,7 +72,7 @@ std::optional<std::string> Take(const frame::Picture& picture)
     if (fs::exists(path, error)) return std::nullopt;
     // Written beside, then renamed: the folder never holds half a picture.
     const std::string part = path.string() + ".part";
-    if (!WriteIndexedPng(part, picture)) {
+    if (!png_file::Write(part, picture)) {
         fs::remove(part, error);
         return std::nullopt;
     }

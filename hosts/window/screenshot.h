@@ -16,8 +16,6 @@ namespace screenshot {
 std::string Folder();
 // "TRIQUEL-2026-12-20-19-30-05.png" for that local time.
 std::string FileName(const std::tm& local);
-// Writes picture as an indexed PNG of the 16 colours.
-bool WriteIndexedPng(const std::string& path, const frame::Picture& picture);
 // Writes picture into Folder() under the name of the present moment (with "-2", "-3" …
 // when taken twice in a second), making the folder; the path written, or none.
 std::optional<std::string> Take(const frame::Picture& picture);

@@ -1,12 +1,18 @@
-// The window host's small settings files, written whole or not at all.
+// The window host's small settings files, read only when they are small regular
+// files, written whole or not at all.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace settings_file {
 
-// Writes text to path through a file beside it renamed over it, making its folder;
-// an empty path does nothing, and a failure leaves the old file.
+// The text of the file at path; nothing when the path is empty or the file is
+// missing, not a regular file (a FIFO, a device, a folder) or kilobytes long.
+std::optional<std::string> Read(const std::string& path);
+
+// Writes text to path through a new file beside it, synced and renamed over it,
+// making its folder; an empty path does nothing, and a failure leaves the old file.
 void Replace(const std::string& path, const std::string& text);
 
 }  // namespace settings_file

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -50,8 +49,9 @@ std::string SettingsPath()
 
 std::optional<Place> Load(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
+    const std::optional<std::string> text = settings_file::Read(path);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     std::map<std::string, long> values;
     std::string line;
     while (std::getline(in, line)) {

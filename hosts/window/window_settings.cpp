@@ -1,7 +1,6 @@
 #include "window_settings.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "settings_file.h"
@@ -22,7 +21,7 @@ std::string SettingsPath()
 Settings Load(const std::string& path)
 {
     Settings settings;
-    std::ifstream in(path);
+    std::istringstream in(settings_file::Read(path).value_or(""));
     std::string line;
     while (in && std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;

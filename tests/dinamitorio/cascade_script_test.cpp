@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics.h"
+#include "dinamitorio_cells.h"
 #include "script_run.h"
 
 namespace {
@@ -25,8 +25,6 @@ void OpeningOrder(int c, int r, bool (&open)[Width + 2][Height + 2], std::vector
     for (auto [dc, dr] : {std::pair{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}})
         OpeningOrder(c + dc, r + dr, open, order);
 }
-
-bool LooksOpen(const Png& png, int c, int r) { return png.ColourAt(20 * c + 1, 20 * r + 1) == LightGray; }
 
 }  // namespace
 
@@ -51,10 +49,10 @@ TEST(DinamitorioCascade, OpensCellByCellInTheRecursiveOrderOverManyPictures)
     for (int i = 0; i < Shots && doneAt < 0; ++i) {
         const Png png = ReadPng(dir + "/c" + std::to_string(i) + ".png");
         std::size_t count = 0;
-        while (count < order.size() && LooksOpen(png, order[count].first, order[count].second)) ++count;
+        while (count < order.size() && CellLooksOpen(png, order[count].first, order[count].second)) ++count;
         int seen = 0;
         for (int c = 1; c <= Width; ++c)
-            for (int r = 1; r <= Height; ++r) seen += LooksOpen(png, c, r);
+            for (int r = 1; r <= Height; ++r) seen += CellLooksOpen(png, c, r);
         ASSERT_EQ(seen, int(count)) << "picture " << i << ": the open cells are the first of the order";
         ASSERT_GE(int(count), lastCount) << "picture " << i;
         if (count > 0) ++pictures;

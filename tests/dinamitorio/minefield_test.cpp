@@ -4,6 +4,7 @@
 #include "board_fixture.h"
 #include "drawing_kit.h"
 #include "game_mouse.h"
+#include "dinamitorio_cells.h"
 #include "pixels.h"
 
 using namespace dinamitorio;
@@ -12,8 +13,6 @@ namespace {
 
 // The colour of the pixel inside cell (c, r) at offset (dx, dy).
 int CellPixel(int c, int r, int dx, int dy) { return getpixel(20 * c + dx, 20 * r + dy); }
-bool LooksOpen(int c, int r) { return CellPixel(c, r, 1, 1) == LightGray; }
-bool LooksCovered(int c, int r) { return CellPixel(c, r, 1, 1) == White && CellPixel(c, r, 5, 5) == LightGray; }
 
 }  // namespace
 
@@ -67,7 +66,7 @@ TEST_F(BoardTest, FirstStepOnAMineMovesItAndOpensTheCell)
     EXPECT_EQ(openGrid[2][2], 1);
     EXPECT_FALSE(firstMove);
     EXPECT_TRUE(gameRunning);
-    EXPECT_TRUE(LooksOpen(2, 2));
+    EXPECT_TRUE(CellLooksOpen(LiveScreen{}, 2, 2));
 }
 
 TEST_F(BoardTest, MoveMineAwayNeverPicksTheSteppedCell)
@@ -100,7 +99,7 @@ TEST_F(BoardTest, OpeningSpreadsThroughEmptyCellsAndStopsAtFlags)
     EXPECT_EQ(openedCount, 22);
     EXPECT_EQ(flagGrid[3][2], 1);
     EXPECT_EQ(CellPixel(3, 2, 10, 7), Red);  // the flag is still drawn
-    EXPECT_TRUE(LooksCovered(6, 4));
+    EXPECT_TRUE(CellLooksCovered(LiveScreen{}, 6, 4));
     EXPECT_FALSE(firstMove);  // the spreading reached numbered cells
 
     // Taking the flag away and stepping there opens it (its count is 0, all neighbours open).
@@ -168,7 +167,7 @@ TEST_F(BoardTest, FlagsCountDownBelowZeroAndUpAgain)
     ToggleFlag(2, 1);
     EXPECT_EQ(minesLeft, -1);
     EXPECT_EQ(flagGrid[2][1], 0);
-    EXPECT_TRUE(LooksCovered(2, 1));
+    EXPECT_TRUE(CellLooksCovered(LiveScreen{}, 2, 1));
     EXPECT_NE(CellPixel(2, 1, 10, 7), Red);
 
     // An open cell takes no flag; a flagged cell is not stepped on, mine or not.
@@ -221,11 +220,11 @@ TEST_F(BoardTest, LossRevealsMinesWrongFlagsAndTheExplodedCell)
     EXPECT_EQ(CellPixel(1, 1, 10, 11), Black);     // its mine
     EXPECT_EQ(CellPixel(2, 1, 10, 7), Red);        // the right flag stays
     EXPECT_EQ(CellPixel(2, 1, 1, 1), White);
-    EXPECT_TRUE(LooksOpen(4, 2));                  // an unflagged mine on an open cell
+    EXPECT_TRUE(CellLooksOpen(LiveScreen{}, 4, 2));  // an unflagged mine on an open cell
     EXPECT_EQ(CellPixel(4, 2, 10, 11), Black);
     EXPECT_EQ(CellPixel(3, 2, 3, 3), Red);         // the cross over the wrong flag
     EXPECT_EQ(CellPixel(3, 2, 10, 13), Black);     // the mine under it
-    EXPECT_TRUE(LooksCovered(3, 1));               // a covered safe cell stays covered
+    EXPECT_TRUE(CellLooksCovered(LiveScreen{}, 3, 1));  // a covered safe cell stays covered
     EXPECT_EQ(openGrid[3][1], 0);
 }
 

@@ -57,7 +57,55 @@ start XDG_DATA_HOME="$WORK/blocked"
 [ "$status" -eq 1 ] || fail "a game directory that cannot be filled ended with $status"
 grep -q "^triquel: cannot copy TRIQUEL.DAT into $BLOCKED\$" "$WORK/err" || fail "the starter did not say what failed: $(cat "$WORK/err")"
 [ ! -e "$BLOCKED/TRIQUEL.DAT/TRIQUEL.DAT" ] || fail "the installed file was copied into the directory in its place"
-[ -z "$(ls -A "$BLOCKED" | grep '\.new$' || true)" ] || fail "a half-made copy was left: $(ls -A "$BLOCKED")"
+[ -z "$(ls -A "$BLOCKED" | grep '^\.' || true)" ] || fail "a half-made copy was left: $(ls -A "$BLOCKED")"
+
+# The game started: the program itself said it has no window to open.
+started() { grep -q '^triquel: cannot open a window' "$1" && ! grep -q 'cannot copy\|cannot make\|cannot enter' "$1"; }
+
+# Two starts at once (a double click), each finding the installed files to
+# copy: both start the game, and neither leaves a copy of its own behind.
+TWICE=$WORK/twice/triquel
+for round in $(seq 20); do
+    rm -rf "$TWICE"
+    ( cd "$WORK/cwd" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$WORK/twice" SDL_VIDEODRIVER=x11 \
+        "$STARTER" 2>"$WORK/err1" ) &
+    first=$!
+    ( cd "$WORK/cwd" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$WORK/twice" SDL_VIDEODRIVER=x11 \
+        "$STARTER" 2>"$WORK/err2" ) || true
+    wait "$first" || true
+    started "$WORK/err1" && started "$WORK/err2" ||
+        fail "two starts at once, round $round: $(cat "$WORK/err1" "$WORK/err2")"
+    [ -z "$(ls -A "$TWICE" | grep '^\.' || true)" ] || fail "two starts at once left $(ls -A "$TWICE")"
+done
+
+# A complete game directory needs no writing: read-only, or on a full disk, it
+# starts the game. Both need a file system of their own, in mounts of their own.
+if unshare -rm true 2>/dev/null; then
+    cp -a "$TWICE" "$WORK/complete"
+    cat >"$WORK/unwritable.sh" <<'UNWRITABLE'
+set -e
+WORK=$1 STARTER=$2 how=$3
+if [ "$how" = read-only ]; then
+    mount --bind "$WORK/complete" "$WORK/complete"
+    mount -o remount,bind,ro "$WORK/complete"
+else
+    size=$(du -sk "$WORK/complete" | cut -f1)
+    mkdir -p "$WORK/full"
+    mount -t tmpfs -o size=$((size + 64))k tmpfs "$WORK/full"
+    cp -a "$WORK/complete/." "$WORK/full/"
+    cat /dev/zero >"$WORK/full/filler" 2>/dev/null || true
+    mount --bind "$WORK/full" "$WORK/complete"
+fi
+cd "$WORK/cwd"
+XDG_DATA_HOME="$WORK" "$STARTER" 2>"$WORK/err" || true
+UNWRITABLE
+    for how in read-only full; do
+        env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 unshare -rm sh "$WORK/unwritable.sh" "$WORK" "$STARTER" $how
+        started "$WORK/err" || fail "a $how complete game directory: $(cat "$WORK/err")"
+    done
+else
+    echo "no private mounts here (unshare -rm): the read-only and full game directories are not tried"
+fi
 
 # Options open no window (there is no display) and fill no game directory.
 OPTIONS=--version; start XDG_DATA_HOME="$WORK/options"

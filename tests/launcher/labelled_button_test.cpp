@@ -69,6 +69,36 @@ TEST(LabelledButton, OneLineCaptionsShowOnlyTheirFirstLetterInBlue)
     }
 }
 
+// The raised frame: two nested rectangles joined by short diagonals at two
+// corners, whose halves fill separately, lit at the top and left, shaded at the
+// right and bottom, with nothing filled inside or outside.
+TEST(LabelledButton, TheBevelsHalvesFillSeparately)
+{
+    OpenScreen();
+    const int x1 = 100, y1 = 100, x2 = 200, y2 = 150;
+    DrawBevelFrame(x1, y1, x2, y2);
+    struct Point {
+        int x, y, colour;
+        const char* what;
+    };
+    const Point points[] = {
+        {x1 - 2, y2, White, "left band"},
+        {x2 - 10, y1 - 2, White, "top band"},
+        {x1 - 2, y1 - 2, White, "top left corner"},
+        {x2 + 2, y1 + 10, DarkGray, "right band"},
+        {x1 + 10, y2 + 2, DarkGray, "bottom band"},
+        {x2 + 2, y2 + 2, DarkGray, "bottom right corner"},
+        {x2 + 3, y1 + 10, DarkGray, "right edge"},
+        {x1 + 10, y2 + 3, DarkGray, "bottom edge"},
+        {x1 - 3, y1 + 10, White, "left edge"},
+        {x1 + 5, y1 + 5, Black, "inside"},
+        {x2 + 4, y2 + 4, Black, "outside"},
+    };
+    for (const Point& p : points) EXPECT_EQ(getpixel(p.x, p.y), p.colour) << p.what;
+    EXPECT_EQ(CountOnScreen(White) + CountOnScreen(DarkGray), (x2 - x1 + 7) * (y2 - y1 + 7) - (x2 - x1 - 1) * (y2 - y1 - 1))
+        << "the band, every pixel of it, and nothing else";
+}
+
 TEST(LabelledButton, LongCaptionsGetOneWordALineTwentyPixelsApart)
 {
     struct Case {

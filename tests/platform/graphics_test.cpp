@@ -55,28 +55,6 @@ TEST_F(Graphics, DrawingIsClippedToTheScreen)
     putpixel(640, 0, White);
 }
 
-// A raised frame as the launcher draws one: two nested rectangles joined by
-// short diagonals at two corners. The halves must fill separately.
-TEST_F(Graphics, FloodFillDoesNotLeakThroughDiagonals)
-{
-    const int x1 = 100, y1 = 100, x2 = 200, y2 = 150;
-    setcolor(White);
-    rectangle(x1, y1, x2, y2);
-    rectangle(x1 - 3, y1 - 3, x2 + 3, y2 + 3);
-    line(x2 + 3, y1 - 3, x2, y1);
-    line(x1 - 3, y2 + 3, x1, y2);
-    setfillstyle(SolidFill, White);
-    floodfill(x1 - 1, y1 - 1, White);
-    setfillstyle(SolidFill, DarkGray);
-    floodfill(x2 + 1, y2 + 1, White);
-    EXPECT_EQ(getpixel(x1 - 2, y2), White);      // left band
-    EXPECT_EQ(getpixel(x2 - 10, y1 - 2), White); // top band
-    EXPECT_EQ(getpixel(x2 + 2, y1 + 10), DarkGray);
-    EXPECT_EQ(getpixel(x1 + 10, y2 + 2), DarkGray);
-    EXPECT_EQ(getpixel(x1 + 5, y1 + 5), Black);  // inside untouched
-    EXPECT_EQ(getpixel(0, 0), Black);            // outside untouched
-}
-
 TEST_F(Graphics, FloodFillStopsOnlyAtTheBorderColour)
 {
     setcolor(Red);

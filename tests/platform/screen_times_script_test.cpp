@@ -36,9 +36,9 @@ TEST(ScreenTimes, EachScreenTakesItsTimeAndTheClockAndDelaysKeepTheirs)
     };
     const Row rows[] = {
         {"the menu, from the start", "now from\nuntil pointer\nnow to\n", 0, 100},
-        {"Dinamitorio's whole screen, from D", "wait 300\nkey D\nnow from\nwait 30\nuntil pointer\nnow to\n", 300, 1200},
+        {"Dinamitorio's whole screen, from D", "wait 300\nkey D\nnow from\nuntil pointer\nnow to\n", 300, 1200},
         {"a new board, from NUEVO pressed",
-         "wait 300\nkey D\nwait 30\nuntil pointer\nmouse 560 115 1\nnow from\nwait 30\nmouse 560 115 0\n"
+         "wait 300\nkey D\nuntil pointer\nmouse 560 115 1\nnow from\nwait 30\nmouse 560 115 0\n"
          "until pointer\nnow to\n",
          150, 700},
         // "Dime Tu Nombre", the last of it drawn.

@@ -60,7 +60,8 @@ TEST(CrashSafety, AWholeFileSaveKilledAnywhereLeavesTheOldFileOrTheNew)
         const std::vector<uint8_t> found = ReadBytes(dir + "/scores.dat");
         ASSERT_TRUE(found == a || found == b) << "kill " << i << ": the file is neither table, " << found.size()
                                               << " bytes";
-        killedMidSave += fs::exists(dir + "/scores.new");
+        for (const auto& entry : fs::directory_iterator(dir))
+            killedMidSave += entry.path().filename().string().rfind("scores.new.", 0) == 0;
     }
     std::printf("%d kills, %d with the new file beside the old\n", Kills, killedMidSave);
 }

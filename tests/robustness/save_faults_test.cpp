@@ -78,12 +78,13 @@ struct Save {
     uint32_t size;
     void (*save)();
     void (*load)();
+    const char* newName;  // what the save's new file once was named
 };
 
 const Save Saves[] = {
-    {RecordsBlq, 480, bloquerama::SaveRecordTable, bloquerama::LoadRecordTable},
-    {RecordMab, 190, mabo::SaveHighScores, mabo::LoadHighScores},
-    {ConfigDat, 6, dinamitorio::SaveSettings, dinamitorio::LoadSettings},
+    {RecordsBlq, 480, bloquerama::SaveRecordTable, bloquerama::LoadRecordTable, "Records.Nue"},
+    {RecordMab, 190, mabo::SaveHighScores, mabo::LoadHighScores, "record.new"},
+    {ConfigDat, 6, dinamitorio::SaveSettings, dinamitorio::LoadSettings, "Config.tmp"},
 };
 
 void PrintTo(const Save& s, std::ostream* os) { *os << s.file; }
@@ -196,6 +197,27 @@ TEST_P(SaveTarget, ThroughALinkTheFileItPointsToIsReplaced)
     EXPECT_NE(saved, OldBytes(s));
     EXPECT_EQ(Names(game), std::set<std::string>{s.file});
     EXPECT_EQ(Names(root + "/sync"), std::set<std::string>{"scores"});
+}
+
+// A file of the player's that bears the name the save's new file once had, beside
+// the score file and beside the copy a link points to, is not the save's to delete;
+// nor is a link there followed.
+TEST_P(SaveTarget, ThePlayersFilesBesideItAreLeftAlone)
+{
+    const Save& s = GetParam();
+    fs::create_directories(root + "/sync");
+    WriteBytes(root + "/sync/scores", OldBytes(s));
+    fs::create_symlink("../sync/scores", s.file);
+    const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
+    WriteBytes(root + "/sync/" + s.newName, mine);
+    WriteBytes(root + "/elsewhere", mine);
+    fs::create_symlink("../elsewhere", s.newName);
+    ASSERT_EQ(RunSave(s), 0);
+    EXPECT_EQ(ReadBytes(root + "/sync/" + s.newName), mine);
+    EXPECT_EQ(ReadBytes(root + "/elsewhere"), mine);
+    EXPECT_EQ(ReadBytes(root + "/sync/scores").size(), s.size);
+    EXPECT_EQ(Names(root + "/sync"), (std::set<std::string>{"scores", s.newName}));
+    EXPECT_EQ(Names(game), (std::set<std::string>{s.file, s.newName}));
 }
 
 // A file the player made read-only: the save fails as writing a read-only

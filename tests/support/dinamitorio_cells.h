@@ -1,14 +1,24 @@
-// A Dinamitorio cell as a shot of the script driver shows it.
+// A Dinamitorio cell as a picture shows it: a shot of the script driver, or the
+// screen itself (LiveScreen) for tests that draw without the driver.
 #pragma once
 
 #include "graphics.h"
 #include "script_run.h"
 
+struct LiveScreen {
+    int ColourAt(int x, int y) const { return getpixel(x, y); }
+};
+
 // Raised: white at the top-left of its bevel, a grey face inside.
-inline bool CellLooksCovered(const Png& png, int c, int r)
+template <typename Picture>
+bool CellLooksCovered(const Picture& picture, int c, int r)
 {
-    return png.ColourAt(20 * c + 1, 20 * r + 1) == White && png.ColourAt(20 * c + 6, 20 * r + 6) == LightGray;
+    return picture.ColourAt(20 * c + 1, 20 * r + 1) == White && picture.ColourAt(20 * c + 6, 20 * r + 6) == LightGray;
 }
 
 // Opened: grey from the corner.
-inline bool CellLooksOpen(const Png& png, int c, int r) { return png.ColourAt(20 * c + 1, 20 * r + 1) == LightGray; }
+template <typename Picture>
+bool CellLooksOpen(const Picture& picture, int c, int r)
+{
+    return picture.ColourAt(20 * c + 1, 20 * r + 1) == LightGray;
+}

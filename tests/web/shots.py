@@ -7,29 +7,32 @@ import zlib
 
 
 def read_png(path):
-    """(width, height, rows of RGB bytes) of an 8-bit RGB PNG as the script driver writes it."""
+    """(width, height, rows of RGB bytes) of a PNG indexed as the script driver writes it, or 8-bit RGB."""
     with open(path, "rb") as f:
         data = f.read()
-    at, idat = 8, b""
+    at, idat, palette = 8, b"", None
     while at < len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour == 2, "not 8-bit RGB"
+            assert (colour == 2 and depth == 8) or (colour == 3 and depth in (1, 2, 4, 8)), "not indexed or 8-bit RGB"
+        elif kind == b"PLTE":
+            palette = [body[i:i + 3] for i in range(0, len(body), 3)]
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
     raw = zlib.decompress(idat)
-    stride = width * 3
+    step = 3 if colour == 2 else 1  # whole bytes a pixel, as the filters count them
+    stride = width * 3 if colour == 2 else (width * depth + 7) // 8
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
+            a = line[i - step] if i >= step else 0
             b = previous[i]
-            c = previous[i - 3] if i >= 3 else 0
+            c = previous[i - step] if i >= step else 0
             if kind == 1:
                 line[i] = (line[i] + a) & 255
             elif kind == 2:
@@ -40,7 +43,12 @@ def read_png(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
+        if colour == 2:
+            rows.append(bytes(line))
+        else:
+            per_byte, mask = 8 // depth, (1 << depth) - 1
+            indices = [(line[x // per_byte] >> (8 - depth * (x % per_byte + 1))) & mask for x in range(width)]
+            rows.append(b"".join(palette[i] for i in indices))
         previous = line
     return width, height, b"".join(rows)
 

@@ -1,5 +1,6 @@
 #include "real_window.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,8 +91,12 @@ void RealWindow::SetUp()
     if (xvfb == 0) {
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
+        // -noreset: by default the server resets when its last client leaves, and drops
+        // every client still connecting then; each xdotool and xprop the test runs is
+        // such a last client, and a program or window manager slow to connect (a busy
+        // machine) would find itself dropped: "Failed to open the display".
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -112,6 +117,8 @@ void RealWindow::TearDown()
     Stop(windowManager, SIGTERM);
     Stop(program, SIGKILL);
     Stop(xvfb, SIGTERM);
+    if (unread >= 0) close(unread);
+    unread = -1;
 }
 
 // A failed test keeps what explains it: the screen as it is now, the last shot the
@@ -134,27 +141,45 @@ void RealWindow::KeepFailureArtefacts()
 void RealWindow::StartProgram(Output output, const char* command, const std::string& title)
 {
     int fds[2] = {-1, -1};
-    if (output == Output::ToAClosedPipe) {
+    if (output == Output::ToAClosedPipe || output == Output::ToAFullPipe) {
         ASSERT_EQ(pipe(fds), 0);
+    }
+    if (output == Output::ToAFullPipe) {
+        // Filled here, then blocking again as the program gets it.
+        const int flags = fcntl(fds[1], F_GETFL);
+        fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
+        const std::string block(4096, 'x');
+        while (write(fds[1], block.data(), block.size()) > 0) {
+        }
+        fcntl(fds[1], F_SETFL, flags);
     }
     program = fork();
     if (program == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
-        if (output == Output::ToAClosedPipe) {
+        if (output == Output::ToAClosedPipe || output == Output::ToAFullPipe) {
             close(fds[0]);
             dup2(fds[1], 1);
             close(fds[1]);
+        } else if (output == Output::Closed) {
+            close(1);
         } else if (!freopen("stdout.txt", "w", stdout)) {  // the text screen, for the tests to wait on
             _exit(127);
         }
-        if (!freopen("stderr.txt", "w", stderr)) _exit(127);
+        if (output == Output::InputAndErrorClosed) {
+            close(0);
+            close(2);
+        } else if (!freopen("stderr.txt", "w", stderr)) {
+            _exit(127);
+        }
         execl(command, command, static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (output == Output::ToAClosedPipe) {
-        close(fds[0]);  // nobody reads it: every write finds it closed
-        close(fds[1]);
+    if (output == Output::ToAClosedPipe) close(fds[0]);  // nobody reads it: every write finds it closed
+    if (output == Output::ToAFullPipe) {
+        if (unread >= 0) close(unread);
+        unread = fds[0];  // open, but never read
     }
+    if (fds[1] >= 0) close(fds[1]);
     window = Shell("timeout 120 xdotool search --sync --name '" + title + "' | head -1");
     ASSERT_FALSE(window.empty());
 }
@@ -183,13 +208,24 @@ int RealWindow::WaitForExit(std::chrono::seconds limit)
 void RealWindow::StartWindowManager()
 {
     ASSERT_FALSE(Shell("command -v openbox").empty()) << "openbox is missing";
+    const std::string said = dir + "/openbox.txt";
     windowManager = fork();
     if (windowManager == 0) {
+        if (!freopen(said.c_str(), "w", stdout) || !freopen(said.c_str(), "a", stderr)) _exit(127);
         execlp("openbox", "openbox", "--config-file", "/dev/null", static_cast<char*>(nullptr));
         _exit(127);
     }
-    ASSERT_TRUE(WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }))
-        << "the window manager did not start";
+    // A window manager that ended will never answer: say so at once, with its words.
+    int status = 0;
+    bool ended = false;
+    ASSERT_TRUE(WaitFor([&] {
+        ended = waitpid(windowManager, &status, WNOHANG) == windowManager;
+        return ended || Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+    })) << "the window manager did not start";
+    if (ended) {
+        windowManager = -1;
+        FAIL() << "the window manager ended with status " << status << ": " << ReadText(said);
+    }
 }
 
 Geometry RealWindow::WindowGeometry() const

@@ -58,7 +58,9 @@ protected:
     // Keeps what explains a failure, then ends what the test started.
     void TearDown() override;
 
-    enum class Output { ToFile, ToAClosedPipe };
+    // Standard output and error into files, output into a pipe nobody reads (closed,
+    // or open and full), output closed (`>&-`), or input and error closed (`<&- 2>&-`).
+    enum class Output { ToFile, ToAClosedPipe, ToAFullPipe, Closed, InputAndErrorClosed };
     // The window program, or what starts it, in the game directory (standard output and
     // error in stdout.txt and stderr.txt); its window is found by a title matching title.
     void StartProgram(Output output = Output::ToFile, const char* command = TRIQUEL_WINDOW_PROGRAM,
@@ -106,6 +108,7 @@ protected:
     bool wholeMultiples = false;  // the settings ask for scaling by whole multiples
     std::string dir, home, config, display, window;
     pid_t xvfb = -1, program = -1, windowManager = -1;
+    int unread = -1;  // the end of a full pipe that nobody reads
 
 private:
     void KeepFailureArtefacts();

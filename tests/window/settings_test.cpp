@@ -1,10 +1,18 @@
 #include "window_settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "script_run.h"
+#include "window_place.h"
 
 namespace {
 
@@ -42,6 +50,93 @@ TEST(WindowSettings, EachLineThatMakesNoSenseKeepsItsDefault)
         EXPECT_EQ(again.volume, s.volume);
         EXPECT_EQ(again.muted, s.muted);
     }
+}
+
+std::set<std::string> Names(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Both settings writers, of the window's place and of its settings, into folder.
+void SaveBoth(const std::string& folder, int volume)
+{
+    window_place::Save(folder + "/window", {{10, 20, 800, 600}, false});
+    window_settings::Save(folder + "/settings", {true, Scaling::Whole, volume, false});
+}
+
+// A link someone put where the writers' new files were once made: not followed, not
+// removed, and the settings are written beside it all the same.
+TEST(SettingsWriters, ALinkAtTheOldNewFilesNameIsNotFollowed)
+{
+    const std::string root = ScratchDir("settings-writers-link"), folder = root + "/triquel";
+    std::filesystem::create_directories(folder);
+    std::ofstream(root + "/precious") << "not the settings'";
+    for (const char* name : {"window.new", "settings.new"})
+        std::filesystem::create_symlink("../precious", folder + "/" + name);
+    SaveBoth(folder, 3);
+    EXPECT_EQ(ReadText(root + "/precious"), "not the settings'");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"settings", "settings.new", "window", "window.new"}));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder + "/window"));
+    EXPECT_EQ(window_settings::Load(folder + "/settings").volume, 3);
+    ASSERT_TRUE(window_place::Load(folder + "/window"));
+    EXPECT_EQ(window_place::Load(folder + "/window")->window.width, 800);
+}
+
+// Runs check in a child with mounts of its own (a user namespace where it takes one),
+// folder a small file system of its own; its exit code is the test's verdict, 77 when
+// this machine gives no private mounts.
+int InPrivateMount(const std::string& folder, int (*check)(const std::string&))
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            auto put = [](const char* file, const std::string& text) {
+                int fd = open(file, O_WRONLY);
+                bool ok = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+                if (fd >= 0) close(fd);
+                return ok;
+            };
+            put("/proc/self/setgroups", "deny");
+            if (!put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+                !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+                _exit(77);
+        } else if (unshare(CLONE_NEWNS) != 0) {
+            _exit(77);
+        }
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        _exit(check(folder));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// The disk full: the writers fail, the old files stay as they were, and no new
+// file is left beside them.
+TEST(SettingsWriters, AFullDiskLeavesTheOldFilesAndNothingElse)
+{
+    const std::string folder = ScratchDir("settings-writers-full");
+    const int verdict = InPrivateMount(folder, [](const std::string& folder) {
+        SaveBoth(folder, 3);
+        const std::string place = ReadText(folder + "/window"), settings = ReadText(folder + "/settings");
+        std::ofstream filler(folder + "/filler");
+        for (const std::string block(4096, 'x'); filler << block && filler.flush();) {
+        }
+        SaveBoth(folder, 5);
+        if (ReadText(folder + "/window") != place || ReadText(folder + "/settings") != settings) return 1;
+        if (Names(folder) != std::set<std::string>{"filler", "settings", "window"}) return 2;
+        return 0;
+    });
+    if (verdict == 77) GTEST_SKIP() << "no private mounts here";
+    EXPECT_NE(verdict, 1) << "an old file was changed";
+    EXPECT_NE(verdict, 2) << "a new file was left beside the old ones";
+    EXPECT_EQ(verdict, 0);
 }
 
 }  // namespace

@@ -256,20 +256,27 @@ TEST_F(RealWindow, AFloodOfClicksHoldsUpNeitherKeysNorTheClose)
     EXPECT_LT(std::chrono::steady_clock::now() - flooded, std::chrono::seconds(20)) << "the close waited behind the clicks";
 }
 
-// With standard output a pipe nobody reads (`triquel | true`), the program's writes
-// to it end nothing: Mabo's question, written there too, is answered and left.
-TEST_F(RealWindow, AClosedPipeAsStandardOutputEndsNothing)
+// With standard output a pipe nobody reads (`triquel | true`, or a reader that hangs
+// with the pipe full), or closed (`triquel >&-`),
+// or input and error closed (`triquel <&- 2>&-`), as launchers start programs, the
+// program plays on: Mabo's question, written to standard output too, is answered and
+// left, and SIGTERM ends it.
+TEST_F(RealWindow, StandardStreamsClosedOrUnreadEndNothing)
 {
-    StartProgram(Output::ToAClosedPipe);
-    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
-    Shell("xdotool key m");
-    auto question = [&](const Image& image) { return TextShown(image, 9, "2. Procesador 80286.", 23); };
-    ASSERT_TRUE(WaitForPicture(question)) << "no question";
-    Shell("xdotool key 3");
-    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !question(image) && !MenuShown(image); })) << "no title";
-    Shell("xdotool key x && xdotool key Escape");
-    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not back";
-    CloseWindow();
+    for (Output output : {Output::ToAClosedPipe, Output::ToAFullPipe, Output::Closed, Output::InputAndErrorClosed}) {
+        SCOPED_TRACE(int(output));
+        StartProgram(output);
+        ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+        Shell("xdotool key m");
+        auto question = [&](const Image& image) { return TextShown(image, 9, "2. Procesador 80286.", 23); };
+        ASSERT_TRUE(WaitForPicture(question)) << "no question";
+        Shell("xdotool key 3");
+        ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !question(image) && !MenuShown(image); }))
+            << "no title";
+        Shell("xdotool key x && xdotool key Escape");
+        ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not back";
+        CloseWindow();
+    }
 }
 
 // Without a window system there is nothing to show the game on: one line says so,
@@ -280,10 +287,9 @@ TEST(WindowProgram, WithoutAWindowSystemSaysSoAndEnds)
     struct Case {
         const char* environment;
         const char* said;
-        bool alone;  // the program's line alone (a display that does not answer has Wayland's say too)
     } cases[] = {
-        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "no window system", true},
-        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:64999", "cannot open a window", false},
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "no window system"},
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:64999", "cannot open a window"},
     };
     for (const Case& c : cases) {
         std::string status = Shell("cd " + dir + " && " + c.environment + " timeout 60 " TRIQUEL_WINDOW_PROGRAM
@@ -291,9 +297,16 @@ TEST(WindowProgram, WithoutAWindowSystemSaysSoAndEnds)
         EXPECT_EQ(status, "1") << c.environment;
         std::string said = ReadText(dir + "/stderr.txt");
         EXPECT_NE(said.find(c.said), std::string::npos) << c.environment << ": " << said;
-        if (c.alone) {
-            EXPECT_EQ(said.find('\n'), said.size() - 1) << "more than a line: " << said;
-        }
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "more than a line: " << said;
+    }
+}
+
+// --help and --version on a full disk: the answer is lost, and the exit code says so.
+TEST(WindowProgram, AnAnswerThatCannotBeWrittenIsAFailure)
+{
+    for (const char* option : {"--help", "--version"}) {
+        const std::string status = Shell(std::string(TRIQUEL_WINDOW_PROGRAM " ") + option + " >/dev/full 2>/dev/null; echo $?");
+        EXPECT_EQ(status, "1") << option;
     }
 }
 

@@ -1,0 +1,17 @@
+// Standard input, output and error as a program started from anywhere finds them:
+// perhaps closed (`triquel >&-`), perhaps a pipe that nobody reads.
+#pragma once
+
+namespace standard_streams {
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file,
+// pipe or connection opened later takes its number and gets what is meant for it.
+// The first thing a program does, before anything else opens a descriptor.
+void KeepOpen();
+
+// Gives standard output and error, where they are pipes or terminals, an open file
+// of their own that never blocks: what the program writes there while no one reads
+// is dropped instead of holding up the game. Only this process's view changes.
+void NeverWait();
+
+}  // namespace standard_streams

@@ -1,0 +1,23 @@
+// Small files read and written whole, for the games' saves and the hosts' own
+// settings: never a FIFO or a device, never half a file, never through a link
+// that someone else put at a temporary's name.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace whole_file {
+
+// The contents of the regular file at path (through links), opened without
+// blocking; nothing when it is missing, not a regular file, or longer than limit.
+std::optional<std::string> Read(const std::string& path, std::size_t limit);
+
+// Replaces the file path stands for (through any links) by size bytes: they go
+// to a file of a unique name starting with tempPrefix, created beside it, synced,
+// then renamed over it. Returns 0, or the DOS error number of the failure (5 for
+// a read-only file or a failed rename, 101 for a failed write); on a failure the
+// old file stays and no file of this call is left.
+int Replace(const std::string& path, const std::string& tempPrefix, const void* bytes, std::size_t size);
+
+}  // namespace whole_file

@@ -1,0 +1,106 @@
+// The window's own files spoilt: a FIFO, a link to an endless device, a folder,
+// megabytes of junk in place of the window's place, its settings or the desktop's
+// user-dirs.dirs. The window opens at once with the defaults, stays small, and
+// SIGTERM ends it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "real_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Spoil { Fifo, ZeroLink, RandomLink, Folder, Junk };
+enum class Spoilt { WindowPlace, Settings, UserDirs };
+
+void Make(Spoil spoil, const std::string& path)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    switch (spoil) {
+    case Spoil::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+    case Spoil::ZeroLink: fs::create_symlink("/dev/zero", path); break;
+    case Spoil::RandomLink: fs::create_symlink("/dev/urandom", path); break;
+    case Spoil::Folder: fs::create_directories(path); break;
+    case Spoil::Junk: {
+        std::mt19937 random(7);
+        std::string junk(10 << 20, '\0');
+        for (char& c : junk) c = char(random() % 8 == 0 ? '\n' : 'a' + random() % 26);
+        std::ofstream(path, std::ios::binary) << junk;
+        break;
+    }
+    }
+}
+
+// The largest the program has been, in KiB.
+long PeakKib(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+class WindowBadFile : public RealWindow, public testing::WithParamInterface<std::tuple<Spoilt, Spoil>> {};
+
+TEST_P(WindowBadFile, OpensWithTheDefaultsAndEndsOnSigterm)
+{
+    const auto [spoilt, spoil] = GetParam();
+    const std::string path = spoilt == Spoilt::WindowPlace ? config + "/triquel/window"
+                             : spoilt == Spoilt::Settings  ? config + "/triquel/settings"
+                                                           : config + "/user-dirs.dirs";
+    Make(spoil, path);
+    if (HasFatalFailure()) return;
+    const auto started = std::chrono::steady_clock::now();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    const auto opened = std::chrono::steady_clock::now() - started;
+    // The file is read before the window is made: a reader that hangs or eats
+    // memory shows here. (The limit leaves room for a busy machine.)
+    EXPECT_LT(opened, std::chrono::seconds(5));
+    switch (spoilt) {
+    case Spoilt::WindowPlace:  // the first start's place: centred, nine tenths of the screen
+        EXPECT_EQ(WindowGeometry(), (Geometry{80, 60, 1440, 1080}));
+        break;
+    case Spoilt::Settings:  // the volume one below the default 8
+        Shell("xdotool key --window " + window + " F9");
+        EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL: volumen 7 de 10"; })) << WindowName();
+        break;
+    case Spoilt::UserDirs:  // ~/Pictures
+        Shell("xdotool key --window " + window + " F12");
+        EXPECT_TRUE(WaitFor([&] { return WindowName().rfind("TRIQUEL: captura en " + home + "/Pictures/TRIQUEL/", 0) == 0; }))
+            << WindowName();
+        break;
+    }
+    const long peak = PeakKib(program);
+    std::printf("window after %lld ms, at most %ld KiB\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()), peak);
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 40 * 1024) << "KiB at the most";
+    CloseWindow();
+}
+
+const char* const FileNames[] = {"window", "settings", "user_dirs"};
+const char* const SpoilNames[] = {"Fifo", "ZeroLink", "RandomLink", "Folder", "Junk"};
+void PrintTo(Spoilt spoilt, std::ostream* out) { *out << FileNames[int(spoilt)]; }
+void PrintTo(Spoil spoil, std::ostream* out) { *out << SpoilNames[int(spoil)]; }
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<Spoilt, Spoil>>& info)
+{
+    return std::string(FileNames[int(std::get<0>(info.param))]) + "_" + SpoilNames[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFile, WindowBadFile,
+    testing::Combine(testing::Values(Spoilt::WindowPlace, Spoilt::Settings, Spoilt::UserDirs),
+                     testing::Values(Spoil::Fifo, Spoil::ZeroLink, Spoil::RandomLink, Spoil::Folder, Spoil::Junk)),
+    CaseName);
+
+}  // namespace
