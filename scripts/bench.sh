@@ -127,6 +127,8 @@ row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 
 row "script driver, emulated s per real s" "$SPEED" ">= 200"
 row "start-up to the first menu frame" "$((FIRST / 1000)) ms" "<= 150 ms"
 row "peak memory" "$((PEAK / 1024)) MB" "<= 40 MB"
+while IFS='|' read -r figure measured goal; do row "$figure" "$measured" "$goal"; done \
+    < <(bash "$SOURCE/scripts/bench_replay.sh" "$BUILD" "$WORK/game")
 
 # The browser version in headless Chromium, where `make web` built it.
 WEB_DIR="$(dirname "$BUILD")/build-web/web"

@@ -42,6 +42,7 @@ Effect PressNamed(Named key, bool ctrl, bool alt)
 {
     if (key == Named::Enter && alt) return Effect::ToggleFullScreen;
     switch (key) {
+    case Named::F7: return Effect::Replays;
     case Named::F8: return Effect::Mute;
     case Named::F9: return Effect::VolumeDown;
     case Named::F10: return Effect::VolumeUp;

@@ -17,8 +17,8 @@ enum class Named {
 };
 
 // What a key press asks of the host instead of the keyboard buffer. The function
-// keys F8 to F12 are the host's own: the games never read them.
-enum class Effect { None, ToggleFullScreen, Mute, VolumeDown, VolumeUp, Screenshot };
+// keys F7 to F12 are the host's own: the games never read them.
+enum class Effect { None, ToggleFullScreen, Mute, VolumeDown, VolumeUp, Screenshot, Replays };
 
 // The codes a named key puts in the buffer: ch, or 0 and scan for an extended key.
 // Space gives its character (a host's text event types it, so PressNamed leaves it out);
@@ -27,7 +27,7 @@ bool Codes(Named key, uint8_t& ch, uint8_t& scan);
 
 // A named key pressed with the modifiers held: Alt+Enter and F11 ask for full screen,
 // F8 mutes or unmutes the sound, F9 and F10 lower and raise its volume, F12 takes a
-// screenshot; Ctrl+Pause is Ctrl-Break (character 3); anything else goes to the buffer
+// screenshot, F7 opens the kept replays; Ctrl+Pause is Ctrl-Break (character 3); anything else goes to the buffer
 // as Codes gives it.
 Effect PressNamed(Named key, bool ctrl, bool alt);
 

@@ -48,6 +48,12 @@ public:
     void Advance(uint64_t now) override
     {
         const uint64_t since = now - start_;
+        played_ = since;
+        // A point asked for shows the machine as it stood there, before the input of that moment.
+        if (since >= options_.stopAtMicros) {
+            stopped_ = true;
+            throw Stop{};
+        }
         while (next_ < replay_.events.size() && !replay_.events[next_].duringWait &&
                replay_.events[next_].micros <= since)
             Apply(replay_.events[next_++]);
@@ -56,14 +62,9 @@ public:
             nextFrame_ = since - since % machine::FrameMicros + machine::FrameMicros;
             if (options_.onFrame) options_.onFrame(since);
         }
-        played_ = since;
         if (!replay_.returned && since >= replay_.durationMicros) {
             // Recorded up to the program's end inside the game: that is its end here too.
             ended_ = true;
-            throw Stop{};
-        }
-        if (since >= options_.stopAtMicros) {
-            stopped_ = true;
             throw Stop{};
         }
         if (since > replay_.durationMicros + OverrunMicros) {

@@ -236,6 +236,10 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
         error = "El archivo de repetición es demasiado grande.";
         return std::nullopt;
     }
+    if (bytes.empty()) {
+        error = "El archivo de repetición está vacío.";
+        return std::nullopt;
+    }
     if (bytes.substr(0, Magic.size()) != Magic) {
         error = bytes.size() < Magic.size() && Magic.substr(0, bytes.size()) == bytes
                     ? "El archivo de repetición está incompleto."

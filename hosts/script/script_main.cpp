@@ -1,6 +1,6 @@
 // triquel-script [--clock "YYYY-MM-DD HH:MM:SS"] [--sound-log FILE] [--record FILE | --replays DIR] SCRIPT|-
 // triquel-script --verify REPLAY
-// triquel-script --replay-shot REPLAY MS|end FILE.png
+// triquel-script --replay-shot REPLAY MICROS|end FILE.png
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "frame.h"
 #include "machine.h"
 #include "player.h"
-#include "png_writer.h"
+#include "png_file.h"
 #include "recorder.h"
 #include "replay_shelf.h"
 #include "script.h"
@@ -31,7 +31,7 @@ void KeepReplay(const replay::Replay& played)
     if (!saved) std::fprintf(stderr, "triquel-script: %s\n", error.c_str());
 }
 
-// Plays a replay headless up to ms of its time (or its end) and writes the picture there.
+// Plays a replay headless up to micros of its time (or its end) and writes the picture there.
 int ReplayShot(const std::string& path, const std::string& ms, const std::string& png)
 {
     std::string error;
@@ -41,7 +41,7 @@ int ReplayShot(const std::string& path, const std::string& ms, const std::string
         return 2;
     }
     replay::PlayOptions options;
-    if (ms != "end") options.stopAtMicros = std::strtoull(ms.c_str(), nullptr, 10) * 1000;
+    if (ms != "end") options.stopAtMicros = std::strtoull(ms.c_str(), nullptr, 10);
     const replay::PlayOutcome outcome = replay::Play(*played, options);
     if (!outcome.error.empty()) {
         std::fprintf(stderr, "%s\n", outcome.error.c_str());
@@ -49,7 +49,7 @@ int ReplayShot(const std::string& path, const std::string& ms, const std::string
     }
     frame::Picture picture;
     frame::Compose(picture, false);
-    if (!WritePng(png, picture)) return 2;
+    if (!png_file::Write(png, picture)) return 2;
     std::printf("%llu\n", (unsigned long long)outcome.playedMicros);
     return 0;
 }

@@ -10,6 +10,8 @@ namespace program_options {
 enum class Action {
     Play,         // no options: the game
     ShowMessage,  // --message TEXT
+    WatchReplay,  // --replay FILE (the file's name in message)
+    VerifyReplay, // --verify FILE (likewise), without a window
     End,          // answered (--help, --version) or refused: end with exitCode
 };
 

@@ -139,6 +139,7 @@ bool WindowHost::Open(bool windowSystemOnly)
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (audio_ != 0) {
             wave_.SetSampleRate(have.freq);
+            replayWave_.SetSampleRate(have.freq);
             deviceSamples_ = have.samples;
             SDL_PauseAudioDevice(audio_, 0);
         }
@@ -224,6 +225,9 @@ void WindowHost::TakeEffect(keys::Effect effect, bool repeat)
         ShowTitle();
         break;
     }
+    case keys::Effect::Replays:
+        if (!repeat) WatchReplays();
+        break;
     case keys::Effect::None:
         break;
     }

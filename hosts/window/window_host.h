@@ -33,6 +33,10 @@ public:
     // Keeps a last text screen the player has not seen up until a key, a click or a close.
     void ProgramEnded(int exitCode) override;
     void Shutdown() override;
+    // The kept replays in the window (F7), or the replay file at path when given; the
+    // session waits meanwhile and goes on as it stood. False with whyNot set (Spanish)
+    // when the file cannot be played.
+    bool WatchReplays(const std::string& path = "", std::string* whyNot = nullptr);
 
 private:
     // Input: at each frame's start, and whenever it comes while the host sleeps.
@@ -59,6 +63,7 @@ private:
     window_place::Rect windowed_;  // the window's place when not full screen
     SDL_AudioDeviceID audio_ = 0;
     SpeakerWave wave_;
+    SpeakerWave replayWave_;  // the sound of a replay being watched, on its own time
     std::vector<float> audioBuffer_;
     std::size_t deviceSamples_ = 0;  // samples in one of the device's buffers
     uint64_t firstPictureAt_ = 0;

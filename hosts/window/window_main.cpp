@@ -10,7 +10,7 @@
 #include "program_options.h"
 #include "recorder.h"
 #include "replay_shelf.h"
-#include "standard_streams.h"
+#include "verify.h"
 #include "window_host.h"
 
 namespace {
@@ -49,10 +49,10 @@ void CloseOnSignals()
 
 int main(int argc, char** argv)
 {
-    standard_streams::KeepOpen();
-    standard_streams::NeverWait();
     const program_options::Choice choice = program_options::Read(argc, argv);
     if (choice.action == program_options::Action::End) return choice.exitCode;
+    if (choice.action == program_options::Action::VerifyReplay)
+        return replay::VerifyReplayFile(choice.message, stdout, stderr);
     // A closed pipe as standard output or error (`triquel | true`) is no reason to end.
     signal(SIGPIPE, SIG_IGN);
     CloseOnSignals();
@@ -62,9 +62,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "triquel: no window system to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return 1;
     }
-    // Only the window system the environment names: asked for a Wayland display that
-    // is not there, its library prints a line of its own before ours.
-    if (!driverAsked && !Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     static WindowHost host;
     if (!host.Open(!driverAsked)) {
         std::fprintf(stderr, "triquel: cannot open a window: %s\n", SDL_GetError());
@@ -73,5 +70,12 @@ int main(int argc, char** argv)
     SetHost(&host);
     static replay::Recorder recorder(KeepReplay);
     if (choice.action == program_options::Action::ShowMessage) program_options::ShowMessage(choice.message);
+    if (choice.action == program_options::Action::WatchReplay) {
+        std::string whyNot;
+        if (!host.WatchReplays(choice.message, &whyNot))
+            program_options::ShowMessage("No se puede ver la repetición " + choice.message + ":\n" + whyNot);
+        host.Shutdown();
+        return 0;
+    }
     TriquelMain();
 }

@@ -83,6 +83,7 @@ void RealWindow::SetUp()
     config = home + "/.config";
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);  // where the replays are kept
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Xvfb tells the display it took on the descriptor we give it.
     int fds[2];

@@ -1,0 +1,204 @@
+#include "replay_fork_engine.h"
+
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "player.h"
+
+namespace {
+
+// The shared picture: width, height, then the colour numbers.
+constexpr std::size_t SharedBytes = 8 + std::size_t(ScreenWidth) * ScreenHeight;
+
+struct Command {
+    uint64_t to;
+    uint64_t budgetMicros;
+};
+struct Reply {
+    uint64_t position;
+    uint32_t ended;
+    uint32_t speakerChanges;
+};
+
+bool ReadAll(int fd, void* data, std::size_t size)
+{
+    auto* p = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n <= 0) return false;
+        p += n, size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n <= 0) return false;
+        p += n, size -= std::size_t(n);
+    }
+    return true;
+}
+
+uint64_t RealMicros()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t BudgetEnd(uint64_t budget)
+{
+    const uint64_t now = RealMicros();
+    return budget > UINT64_MAX - now ? UINT64_MAX : now + budget;
+}
+
+// The child: plays the replay, and at each point asked for shows the picture and waits for the next.
+[[noreturn]] void Child(const replay::Replay& replay, int in, int out, uint8_t* shared)
+{
+    Command command{};
+    if (!ReadAll(in, &command, sizeof command)) _exit(0);
+    uint64_t budgetEnds = BudgetEnd(command.budgetMicros);
+    std::vector<std::pair<uint64_t, int>> speaker;
+    auto answer = [&](uint64_t position, bool ended) {
+        frame::Picture picture;
+        frame::Compose(picture, false);
+        const uint32_t size[2] = {uint32_t(picture.width), uint32_t(picture.height)};
+        std::memcpy(shared, size, sizeof size);
+        std::memcpy(shared + 8, picture.pixels.data(), picture.pixels.size());
+        const Reply reply{position, ended, uint32_t(speaker.size())};
+        if (!WriteAll(out, &reply, sizeof reply)) _exit(0);
+        for (const auto& change : speaker)
+            if (!WriteAll(out, &change, sizeof change)) _exit(0);
+        speaker.clear();
+    };
+    replay::PlayOptions options;
+    options.onSpeaker = [&](uint64_t at, int hz) { speaker.emplace_back(at, hz); };
+    options.onFrame = [&](uint64_t since) {
+        if (since < command.to && RealMicros() < budgetEnds) return;
+        answer(since, false);
+        if (!ReadAll(in, &command, sizeof command) || command.to < since) _exit(0);
+        budgetEnds = BudgetEnd(command.budgetMicros);
+    };
+    const replay::PlayOutcome outcome = replay::Play(replay, options);
+    for (;;) {
+        answer(outcome.playedMicros, true);
+        if (!ReadAll(in, &command, sizeof command)) _exit(0);
+    }
+}
+
+}  // namespace
+
+bool ForkEngine::Open(const replay::Replay& replay, std::string& error)
+{
+    Close();
+    replay_ = replay;
+    if (replay.installedSet != replay::InstalledSetIdentity()) {
+        error = "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría igual.";
+        return false;
+    }
+    void* shared = mmap(nullptr, SharedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        error = "No hay memoria para ver la repetición.";
+        return false;
+    }
+    shared_ = static_cast<uint8_t*>(shared);
+    if (!Spawn()) {
+        error = "No se puede poner en marcha la repetición.";
+        Close();
+        return false;
+    }
+    RunTo(0, 0);
+    return true;
+}
+
+bool ForkEngine::Spawn()
+{
+    int down[2], up[2];
+    if (pipe2(down, O_CLOEXEC) != 0) return false;
+    if (pipe2(up, O_CLOEXEC) != 0) {
+        close(down[0]), close(down[1]);
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(down[0]), close(down[1]), close(up[0]), close(up[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(down[1]), close(up[0]);
+        Child(replay_, down[0], up[1], shared_);
+    }
+    close(down[0]), close(up[1]);
+    child_ = pid, toChild_ = down[1], fromChild_ = up[0];
+    position_ = 0;
+    ended_ = false;
+    return true;
+}
+
+uint64_t ForkEngine::SeekTo(uint64_t to)
+{
+    if (child_ >= 0 && to < position_) {
+        // The past is played again from the start, headless, by a fresh child.
+        const bool wasEnded = ended_;
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+        close(toChild_), close(fromChild_);
+        child_ = -1;
+        if (!Spawn()) {
+            ended_ = wasEnded;
+            return position_;
+        }
+    }
+    return RunTo(to, UINT64_MAX);
+}
+
+uint64_t ForkEngine::RunTo(uint64_t to, uint64_t budgetMicros)
+{
+    if (child_ < 0 || ended_ || (to <= position_ && position_ > 0)) return position_;
+    const Command command{to, budgetMicros};
+    Reply reply{};
+    if (!WriteAll(toChild_, &command, sizeof command) || !ReadAll(fromChild_, &reply, sizeof reply)) {
+        ended_ = true;
+        return position_;
+    }
+    for (uint32_t i = 0; i < reply.speakerChanges; ++i) {
+        std::pair<uint64_t, int> change;
+        if (!ReadAll(fromChild_, &change, sizeof change)) break;
+        speaker_.push_back(change);
+    }
+    position_ = reply.position;
+    ended_ = reply.ended != 0;
+    uint32_t size[2];
+    std::memcpy(size, shared_, sizeof size);
+    picture_.width = int(size[0]);
+    picture_.height = int(size[1]);
+    picture_.pixels.assign(shared_ + 8, shared_ + 8 + std::size_t(size[0]) * size[1]);
+    return position_;
+}
+
+std::vector<std::pair<uint64_t, int>> ForkEngine::TakeSpeakerChanges()
+{
+    std::vector<std::pair<uint64_t, int>> changes;
+    changes.swap(speaker_);
+    return changes;
+}
+
+void ForkEngine::Close()
+{
+    if (child_ > 0) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+        close(toChild_), close(fromChild_);
+    }
+    child_ = -1;
+    if (shared_) munmap(shared_, SharedBytes);
+    shared_ = nullptr;
+}

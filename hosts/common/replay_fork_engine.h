@@ -1,0 +1,33 @@
+// The replay engine of a native host: the game plays in a child process forked
+// from the program, so the session the player left stands untouched in the
+// parent; the child sends its picture through shared memory and waits at the
+// point asked for. Going back means a new child that plays up to there headless.
+#pragma once
+
+#include <sys/types.h>
+
+#include "replay_engine.h"
+
+class ForkEngine : public ReplayEngine {
+public:
+    ~ForkEngine() override { Close(); }
+    bool Open(const replay::Replay& replay, std::string& error) override;
+    uint64_t RunTo(uint64_t to, uint64_t budgetMicros) override;
+    uint64_t SeekTo(uint64_t to) override;
+    const frame::Picture& Picture() const override { return picture_; }
+    std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges() override;
+    bool Ended() const override { return ended_; }
+    void Close() override;
+
+private:
+    bool Spawn();
+
+    replay::Replay replay_;
+    pid_t child_ = -1;
+    int toChild_ = -1, fromChild_ = -1;
+    uint8_t* shared_ = nullptr;
+    uint64_t position_ = 0;
+    bool ended_ = false;
+    frame::Picture picture_;
+    std::vector<std::pair<uint64_t, int>> speaker_;
+};

@@ -1,0 +1,117 @@
+// The window's side of watching replays: the viewer's picture on the window,
+// its sound through the window's audio, and SDL's events as the viewer's keys.
+#include <SDL.h>
+
+#include "replay_fork_engine.h"
+#include "replay_viewer.h"
+#include "volume.h"
+#include "window_host.h"
+
+namespace {
+
+std::optional<keys::Named> ViewerKey(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return keys::Named::Enter;
+    case SDLK_ESCAPE: return keys::Named::Escape;
+    case SDLK_SPACE: return keys::Named::Space;
+    case SDLK_UP: return keys::Named::Up;
+    case SDLK_DOWN: return keys::Named::Down;
+    case SDLK_LEFT: return keys::Named::Left;
+    case SDLK_RIGHT: return keys::Named::Right;
+    case SDLK_HOME: return keys::Named::Home;
+    case SDLK_END: return keys::Named::End;
+    case SDLK_PAGEUP: return keys::Named::PageUp;
+    case SDLK_PAGEDOWN: return keys::Named::PageDown;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
+{
+    ReplayViewer viewer(std::make_unique<ForkEngine>());
+    viewer.ShowList(replay::DefaultShelf());
+    if (!path.empty() && !viewer.Watch(path, true)) {
+        if (whyNot) *whyNot = viewer.Message();
+        return false;
+    }
+    if (audio_) SDL_ClearQueuedAudio(audio_);
+    title_.Note("repeticiones: Esc vuelve al juego", RealMicros());
+    std::vector<ChangedSpan> all(ScreenHeight, ChangedSpan{0, ScreenWidth - 1});
+    uint64_t last = RealMicros();
+    bool wasAudible = false;
+    while (!viewer.Done()) {
+        if (closeAsked_) Close();
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 1)) {
+            do {
+                if (pads_.Take(e)) continue;
+                int x, y;
+                switch (e.type) {
+                case SDL_QUIT: Close();
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                        if (!e.key.repeat) ToggleFullScreen();
+                    } else if (auto key = ViewerKey(e.key.keysym.sym)) {
+                        viewer.Key(*key);
+                    }
+                    break;
+                case SDL_TEXTINPUT:
+                    if (e.text.text[0] != ' ') viewer.Typed(e.text.text[0]);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    surface_.ToScreen(e.button.x, e.button.y, x, y);
+                    if (e.button.button == SDL_BUTTON_LEFT) viewer.Click(x, y);
+                    break;
+                case SDL_WINDOWEVENT:
+                    focus_.Take(e.window.event);
+                    exposed_ = true;
+                    break;
+                default: break;
+                }
+            } while (SDL_PollEvent(&e));
+        }
+        const uint64_t now = RealMicros();
+        if (now - last < machine::FrameMicros) continue;
+        viewer.Tick(now - last);
+        last = now;
+        // The replay's sound, at 1× only, on the replay's own time.
+        const bool audible = audio_ && viewer.Audible() && !settings_.muted;
+        if (audible && !wasAudible) {
+            SDL_ClearQueuedAudio(audio_);
+            replayWave_ = SpeakerWave{};
+            replayWave_.SetSampleRate(wave_.SampleRate());
+            replayWave_.Skip(viewer.Position());
+        }
+        wasAudible = audible;
+        for (const auto& [at, hz] : viewer.TakeSpeakerChanges())
+            if (audible) replayWave_.Change(std::max(at, replayWave_.RenderedUpTo()), hz);
+        // A jump back starts the sound afresh there; a jump on is not played through.
+        if (audible && viewer.Position() + 1000 < replayWave_.RenderedUpTo()) {
+            replayWave_ = SpeakerWave{};
+            replayWave_.SetSampleRate(wave_.SampleRate());
+            replayWave_.Skip(viewer.Position());
+        }
+        if (audible && viewer.Position() > replayWave_.RenderedUpTo() + 200'000) replayWave_.Skip(viewer.Position());
+        if (audible && viewer.Position() > replayWave_.RenderedUpTo()) {
+            replayWave_.Render(viewer.Position(), audioBuffer_);
+            const float gain = volume::Gain(settings_.volume, settings_.muted);
+            for (float& sample : audioBuffer_) sample *= gain;
+            if (!audioBuffer_.empty())
+                SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
+        }
+        surface_.Show(window_, viewer.Picture(), all, exposed_);
+        exposed_ = false;
+        const std::string title = "TRIQUEL: " + viewer.Status();
+        if (title != shownTitle_) SDL_SetWindowTitle(window_, (shownTitle_ = title).c_str());
+    }
+    if (audio_) SDL_ClearQueuedAudio(audio_);
+    // Back to the session as it stood: its picture whole, its time going on from where it waited.
+    exposed_ = true;
+    Present();
+    ResumePace(LastEmulated());
+    return true;
+}

@@ -1,0 +1,386 @@
+// Replays: the file and its reader, the suite's replays of real games, games
+// recorded through the script driver and played again, and keeping them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace std::string_literals;
+
+#include "player.h"
+#include "replay_fork_engine.h"
+#include "replay_viewer.h"
+#include "machine.h"
+#include "replay_file.h"
+#include "replay_shelf.h"
+#include "script_run.h"
+
+namespace fs = std::filesystem;
+using namespace replay;
+
+namespace {
+
+struct DriverRun {
+    int exitCode = -1;
+    std::string output;  // standard output and error
+};
+
+// The script driver with arguments, in dir.
+DriverRun Driver(const std::string& dir, const std::string& arguments)
+{
+    const std::string command = "cd '" + dir + "' && " + TRIQUEL_SCRIPT_DRIVER + " " + arguments + " </dev/null 2>&1";
+    DriverRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Spill(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+Replay Load(const std::string& path)
+{
+    std::string error;
+    std::optional<Replay> read = Decode(Slurp(path), error);
+    if (!read) throw std::runtime_error(path + ": " + error);
+    return *read;
+}
+
+const std::string SuiteDir = TRIQUEL_REPLAYS_DIR;
+
+// A small replay with a part of every kind, as a recording would give it.
+Replay Sample()
+{
+    Replay r;
+    r.programVersion = "1.1";
+    r.installedSet = 0x0123456789ABCDEFull;
+    r.start.year = 2026, r.start.month = 12, r.start.day = 21, r.start.hour = 9, r.start.minute = 5;
+    r.start.forwardHundredths = 345;
+    r.start.nowMicros = 12'345'678;
+    r.start.nanosOwed = 999;
+    r.start.pollCostNanos = 19500;
+    r.start.randSeed = 0xDEADBEEF;
+    r.start.pointerCounter = -1, r.start.mouseX = 639, r.start.mouseY = 0, r.start.mouseButtons = 2;
+    r.start.keys = std::string("\0\x48q\0", 4);
+    r.start.pendingScan = 0x50;
+    r.start.graphicsMode = true;
+    r.files = {{"Records.Blq", std::string(480, '\x07'), true}, {"Config.dat", "", false}};
+    r.carried = "carried state";
+    r.claim.game = machine::Game::Dinamitorio;
+    r.claim.name = "Ni\xA4o";
+    r.claim.width = 9, r.claim.height = 9, r.claim.mines = 10, r.claim.minutes = 1, r.claim.seconds = 12;
+    r.claim.outcome = Outcome::Won;
+    r.durationMicros = 72'000'000;
+    r.returned = false;
+    r.events = {{0, EventKind::Mouse, false, 100, 470, 1},   {16667, EventKind::Mouse, false, 0, 479, 0},
+                {16667, EventKind::Key, false, 0, 0x4B, 0},  {500000, EventKind::Flush},
+                {900000, EventKind::Key, true, 'x', 0, 0},    {900000, EventKind::Wait, true, 16667, 0, 0},
+                {2000000, EventKind::ClockForward, false, 250, 0, 0}};
+    r.screenSums = {1, 2, 0xFFFFFFFF};
+    return r;
+}
+
+}  // namespace
+
+TEST(ReplayFile, ReadsBackEveryPartItWrote)
+{
+    const Replay original = Sample();
+    std::string error;
+    const std::optional<Replay> read = Decode(Encode(original), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(Encode(*read), Encode(original));
+    EXPECT_EQ(read->start.nanosOwed, 999u);
+    EXPECT_EQ(read->start.keys, original.start.keys);
+    EXPECT_EQ(read->claim, original.claim);
+    EXPECT_FALSE(read->returned);
+    ASSERT_EQ(read->events.size(), original.events.size());
+    for (std::size_t i = 0; i < original.events.size(); ++i) {
+        const Event &a = read->events[i], &b = original.events[i];
+        EXPECT_TRUE(a.micros == b.micros && a.kind == b.kind && a.duringWait == b.duringWait && a.a == b.a &&
+                    a.b == b.b && a.c == b.c)
+            << "event " << i;
+    }
+    EXPECT_FALSE(read->files[1].present);
+}
+
+// Each bad file: one Spanish sentence, exit code 2 from --verify, and the game directory untouched.
+TEST(ReplayFile, BadFilesAreRefusedWithASentenceAndChangeNothing)
+{
+    const std::string good = Encode(Sample());
+    auto with = [](std::function<void(Replay&)> change) {
+        Replay r = Sample();
+        change(r);
+        return Encode(r);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "vacío"},
+        {"wrong magic", "GIF89a" + good.substr(6), "No es un archivo de repetición"},
+        {"cut after the magic", good.substr(0, 5), "incompleto"},
+        {"truncated", good.substr(0, good.size() / 2), "dañado o incompleto"},
+        {"a byte changed", [&] { std::string b = good; b[b.size() / 2] ^= 0x20; return b; }(), "dañado"},
+        {"trailing bytes", with([](Replay&) {}) + "xx", "dañado"},
+        {"oversized", good + std::string(9u << 20, '\0'), "demasiado grande"},
+        {"a name of 10 MB", with([](Replay& r) { r.claim.name.assign(10u << 20, 'A'); }), "demasiado grande"},
+        {"a long name", with([](Replay& r) { r.claim.name.assign(200, 'A'); }), "nombre del jugador"},
+        {"a later behaviour", with([](Replay& r) { r.behaviourVersion = BehaviourVersion + 1; }), "comportamiento"},
+        {"another format", with([](Replay& r) { r.formatVersion = 7; }), "formato (7)"},
+        {"time going backwards", with([](Replay& r) { r.events[3].micros = 100; }), "retroceden"},
+        {"an event after the end", with([](Replay& r) { r.events.back().micros = r.durationMicros + 1; }),
+         "absurdo"},
+        {"a day and more", with([](Replay& r) { r.durationMicros = MaxDurationMicros + 1; }), "más de un día"},
+        {"a key flood",
+         with([](Replay& r) {
+             r.events.assign(1000, {3000000, EventKind::Key, false, 'a', 0, 0});
+         }),
+         "avalancha de teclas"},
+        {"a file not of the games", with([](Replay& r) { r.files[0].name = "../../.bashrc"; }), "no es de los juegos"},
+        {"a game that is none", with([](Replay& r) { r.claim.game = machine::Game(9); }), "fuera de lo posible"},
+        {"a different installed set", with([](Replay& r) { r.installedSet ^= 1; }), "otro conjunto"},
+    };
+    const std::string dir = FreshGameDir("replay_bad_files");
+    auto snapshot = [&dir] {
+        std::string all;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
+            all += e.path().filename().string() + "\n" + Slurp(e.path().string());
+        return all;
+    };
+    const std::string before = snapshot();
+    const std::string file = ScratchDir("replay_bad_file") + "/bad.trq";
+    for (const auto& c : cases) {
+        Spill(file, c.bytes);
+        const DriverRun run = Driver(dir, "--verify " + file);
+        EXPECT_EQ(run.exitCode, 2) << c.what << ": " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.what << ": " << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.what << ": " << run.output;
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The suite's replays of real games, made by playing (make_replays.sh): each plays
+// exactly, every second's screen and the result as recorded.
+TEST(SuiteReplays, EachPlaysAsRecordedAndMatchesItsClaim)
+{
+    const std::string dir = FreshGameDir("replay_suite");
+    const struct {
+        const char* file;
+        const char* result;
+    } expected[] = {
+        {"bloquerama.trq", "nombre: Eva"},
+        {"mabo.trq", "nombre: Ana"},
+        {"dinamitorio.trq", "resultado: perdida, tablero 9 × 9, 10 minas"},
+    };
+    for (const auto& e : expected) {
+        const DriverRun run = Driver(dir, "--verify " + SuiteDir + "/" + e.file);
+        EXPECT_EQ(run.exitCode, 0) << e.file << ":\n" << run.output;
+        EXPECT_NE(run.output.find(e.result), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\ncoincide"), std::string::npos) << run.output;
+        // Its screens are compared every second to the end: the play lasts as long as the recording.
+        const Replay replay = Load(SuiteDir + "/" + e.file);
+        EXPECT_GE(replay.screenSums.size(), replay.durationMicros / 1000000 - 1) << e.file;
+    }
+}
+
+TEST(SuiteReplays, AnEditedClaimOrInputFailsNamingWhereItParts)
+{
+    const std::string dir = FreshGameDir("replay_edited");
+    const std::string scratch = ScratchDir("replay_edited_files");
+    Replay claim = Load(SuiteDir + "/bloquerama.trq");
+    claim.claim.points += 1000;
+    Spill(scratch + "/claim.trq", Encode(claim));
+    DriverRun run = Driver(dir, "--verify " + scratch + "/claim.trq");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("resultado distinto en puntos: la grabación dice " + std::to_string(claim.claim.points)),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("primera diferencia"), std::string::npos) << "the play itself is as recorded";
+
+    // The first move left becomes a move right: the screens part at the next second.
+    Replay input = Load(SuiteDir + "/bloquerama.trq");
+    auto move = std::find_if(input.events.begin(), input.events.end(),
+                             [](const Event& e) { return e.kind == EventKind::Key && e.a == 'j'; });
+    ASSERT_NE(move, input.events.end());
+    move->a = 'l';
+    Spill(scratch + "/input.trq", Encode(input));
+    run = Driver(dir, "--verify " + scratch + "/input.trq");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::string second = std::to_string(move->micros / 1000000 + 1) + ",000000 s";
+    EXPECT_NE(run.output.find("primera diferencia a los " + second + ": la pantalla difiere"), std::string::npos)
+        << run.output;
+}
+
+namespace {
+
+// Plays the suite's script for game with a shot at the line before the one that
+// starts with mark, recording the game; then the replay, stopped at the moment of
+// that shot, must show the same picture.
+void PlayedAndReplayedShowTheSame(const std::string& game, const std::string& mark, const std::string& setup = "")
+{
+    const std::string dir = FreshGameDir("replay_recorded_" + game);
+    if (!setup.empty()) Spill(dir + "/" + setup.substr(0, setup.find(':')), setup.substr(setup.find(':') + 1));
+    std::istringstream lines(Slurp(SuiteDir + "/scripts/" + game + ".script"));
+    std::string script;
+    bool marked = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!marked && line.rfind(mark, 0) == 0) {
+            script += "now mark\nshot played.png\n";
+            marked = true;
+        }
+        script += line + "\n";
+    }
+    ASSERT_TRUE(marked);
+    const ScriptResult played = RunScript(dir, script, "--clock \"1994-06-11 10:00:00\" --record rec.trq");
+    const std::size_t at = played.output.find("mark ");
+    ASSERT_NE(at, std::string::npos) << played.output;
+    const uint64_t markMicros = std::stoull(played.output.substr(at + 5));
+    const Replay replay = Load(dir + "/rec.trq");
+    const uint64_t since = markMicros - replay.start.nowMicros;
+
+    const DriverRun shot = Driver(dir, "--replay-shot rec.trq " + std::to_string(since) + " replayed.png");
+    ASSERT_EQ(shot.exitCode, 0) << shot.output;
+    const Png a = ReadPng(dir + "/played.png"), b = ReadPng(dir + "/replayed.png");
+    EXPECT_EQ(a.rgb, b.rgb) << game << " at " << since << " µs";
+    const DriverRun verified = Driver(dir, "--verify rec.trq");
+    EXPECT_EQ(verified.exitCode, 0) << verified.output;
+}
+
+}  // namespace
+
+// Seeking (playing headless up to a point) shows what playing from the start showed there.
+TEST(RecordedPlay, BloqueramaAtGameOver) { PlayedAndReplayedShowTheSame("bloquerama", "key n"); }
+TEST(RecordedPlay, MaboInPlay) { PlayedAndReplayedShowTheSame("mabo", "until text", "record.mab:" + std::string(190, '\0')); }
+TEST(RecordedPlay, DinamitorioAfterTheMine)
+{
+    PlayedAndReplayedShowTheSame("dinamitorio", "mouse 560 440 1", std::string("Config.dat:") + "\x09\0\x09\0\x0a\0"s);
+}
+
+TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
+{
+    const std::string dir = ScratchDir("replay_shelf") + "/replays";
+    std::string error;
+    for (int game = 0; game < 25; ++game) {
+        Replay r = Sample();
+        r.claim.game = machine::Game::Bloquerama;
+        r.claim.name = "Eva";
+        r.claim.points = game;
+        r.claim.outcome = Outcome::Unfinished;
+        r.start.nowMicros = uint64_t(game) * 60'000'000;  // a game a minute
+        r.madeTable = game == 0 || game == 24;
+        ASSERT_TRUE(Keep(r, dir, error)) << error;
+    }
+    const std::vector<ShelfEntry> kept = ListShelf(dir);
+    ASSERT_EQ(kept.size(), 22u);
+    EXPECT_TRUE(kept.front().forGood) << "the newest made the table";
+    EXPECT_EQ(kept.front().claim.points, 24);
+    EXPECT_TRUE(kept.back().forGood) << "the first game is kept for good";
+    EXPECT_EQ(kept.back().claim.points, 0);
+    EXPECT_EQ(kept[kept.size() - 2].claim.points, 4) << "games 1 to 3 were dropped, oldest first";
+    // Named by the game's start: the session's start, the 3.45 s the clock was set forward, emulated time.
+    EXPECT_TRUE(fs::exists(dir + "/record_2026-12-21_090503_Bloquerama_Eva_0puntos-0lineas.trq"));
+}
+
+namespace {
+
+// The engine plays in the game directory as the window does.
+class InGameDir {
+public:
+    explicit InGameDir(const std::string& dir) : home_(fs::current_path()) { fs::current_path(dir); }
+    ~InGameDir() { fs::current_path(home_); }
+
+private:
+    fs::path home_;
+};
+
+std::vector<uint8_t> ShotPixels(const std::string& dir, uint64_t micros)
+{
+    const DriverRun run = Driver(dir, "--replay-shot " + SuiteDir + "/bloquerama.trq " + std::to_string(micros) + " at.png");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const Png png = ReadPng(dir + "/at.png");
+    std::vector<uint8_t> colours;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) colours.push_back(uint8_t(png.ColourAt(x, y)));
+    return colours;
+}
+
+}  // namespace
+
+// The viewer's engine: on, back and on again, each point showing what playing to it shows,
+// while the program that watches keeps its own machine.
+TEST(ReplayEngine, SeeksBackAndOnShowingWhatPlayingThereShows)
+{
+    const std::string dir = FreshGameDir("replay_engine");
+    InGameDir inDir(dir);
+    ForkEngine engine;
+    std::string error;
+    ASSERT_TRUE(engine.Open(Load(SuiteDir + "/bloquerama.trq"), error)) << error;
+    for (uint64_t to : {6'000'000ull, 2'000'000ull, 4'000'000ull}) {
+        const uint64_t reached = engine.SeekTo(to);
+        EXPECT_GE(reached, to);
+        EXPECT_LT(reached, to + 200'000) << "the first frame at or after it (a delay is one step)";
+        EXPECT_EQ(engine.Picture().pixels, ShotPixels(dir, reached)) << "at " << reached;
+    }
+    EXPECT_FALSE(engine.Ended());
+    // As fast as it goes, with a budget of real time: on by more than a frame, not past the end.
+    const uint64_t from = engine.SeekTo(0);
+    const uint64_t fast = engine.RunTo(UINT64_MAX, 20'000);
+    EXPECT_GT(fast, from + machine::FrameMicros);
+    EXPECT_EQ(engine.RunTo(UINT64_MAX, UINT64_MAX), Load(SuiteDir + "/bloquerama.trq").durationMicros);
+    EXPECT_TRUE(engine.Ended());
+}
+
+TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
+{
+    const std::string dir = FreshGameDir("replay_viewer");
+    const std::string shelf = dir + "/shelf";
+    fs::create_directories(shelf);
+    for (const char* name : {"bloquerama.trq", "mabo.trq", "dinamitorio.trq"})
+        fs::copy_file(SuiteDir + "/" + name, shelf + "/" + name);
+    InGameDir inDir(dir);
+    ReplayViewer viewer(std::make_unique<ForkEngine>());
+    viewer.ShowList(shelf);
+    EXPECT_EQ(viewer.Status(), "repeticiones guardadas");
+    EXPECT_EQ(viewer.Picture().pixels.size(), 640u * 480u);
+    // The three, newest first (Mabo was recorded last): Bloquerama is the third.
+    viewer.Key(keys::Named::Down);
+    viewer.Key(keys::Named::Down);
+    viewer.Key(keys::Named::Enter);
+    ASSERT_EQ(viewer.Status().rfind("repetición 0:00 / 5:", 0), 0u) << viewer.Status();
+    viewer.Typed('4');
+    viewer.Tick(1'000'000);
+    EXPECT_NEAR(double(viewer.Position()), 4e6, 2e5) << "a second at 4×";
+    viewer.Key(keys::Named::Right);
+    EXPECT_GE(viewer.Position(), 14'000'000u) << "10 s on";
+    EXPECT_LT(viewer.Position(), 14'400'000u);
+    viewer.Key(keys::Named::Left);
+    viewer.Key(keys::Named::Left);
+    EXPECT_NEAR(double(viewer.Position()), 0, 2e4) << "back past the start stops there";
+    viewer.Key(keys::Named::Space);
+    viewer.Tick(1'000'000);
+    EXPECT_NEAR(double(viewer.Position()), 0, 2e4) << "paused";
+    viewer.Typed('.');
+    EXPECT_NEAR(double(viewer.Position()), double(machine::FrameMicros), 2e4) << "one frame on";
+    viewer.Click(320, 470);  // the middle of the bar
+    EXPECT_NEAR(double(viewer.Position()), double(Load(SuiteDir + "/bloquerama.trq").durationMicros) / 2, 1e6);
+    viewer.Key(keys::Named::Escape);
+    EXPECT_EQ(viewer.Status(), "repeticiones guardadas");
+    EXPECT_FALSE(viewer.Done());
+    viewer.Key(keys::Named::Escape);
+    EXPECT_TRUE(viewer.Done());
+}
