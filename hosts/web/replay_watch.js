@@ -36,6 +36,8 @@ var TriquelWatch = (function () {
             ended(result, agrees) { outer.ended(result, agrees); },
             // It cannot play here (made on another installed set, say): why, in Spanish.
             refused(why) { outer.refused(why); },
+            // The player left the viewer from inside it (Esc).
+            leave() { outer.leave(); },
             audio: () => outer.audio(),
             paused: () => TriquelComforts.settings.pause && document.hidden,
         };

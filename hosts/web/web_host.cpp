@@ -135,6 +135,18 @@ void WebHost::TellInputWants()
 void WebHost::Present()
 {
     if (ComposePicture(true)) web_first_picture();
+    ShowComposed();
+}
+
+void WebHost::ShowPicture(const frame::Picture& picture)
+{
+    picture_ = picture;
+    changed_.assign(std::size_t(picture.height), ChangedSpan{0, int16_t(picture.width - 1)});
+    ShowComposed();
+}
+
+void WebHost::ShowComposed()
+{
     PresentView();
     // Only the band of rows in which a pixel changed is converted and sent: a frame
     // in which nothing changed (the pointer still, say) sends nothing.

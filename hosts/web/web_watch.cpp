@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "machine.h"
+#include "page_events.h"
 #include "player.h"
-#include "replay_shelf.h"
+#include "replay_engine.h"
+#include "replay_viewer.h"
 #include "web_host.h"
 
 // The frame's side (web/replay_watch.js).
@@ -26,8 +31,19 @@ EM_JS(void, web_watch_state, (double at, double length, int speed, int paused), 
 });
 EM_JS(void, web_watch_ended, (const char* result, int agrees), { TriquelWatch.ended(UTF8ToString(result), agrees !== 0); });
 EM_JS(void, web_watch_refused, (const char* why), { TriquelWatch.refused(UTF8ToString(why)); });
-// Nothing the player does in the frame reaches the game: the page's queue is emptied.
-EM_JS(void, web_watch_forget_input, (), { TriquelPage.events.length = 0; });
+// The oldest left click on the frame's picture, at data (x, y); 0 when there is none.
+// Nothing else the player does there counts: the rest of the page's queue is dropped.
+EM_JS(int, web_watch_click, (int* data, int pressType), {
+    for (;;) {
+        const e = TriquelPage.events.shift();
+        if (!e) return 0;
+        if (e.type !== pressType || e.data[2] !== 1 || !e.data[3]) continue;
+        HEAP32[data >> 2] = e.data[0];
+        HEAP32[(data >> 2) + 1] = e.data[1];
+        return 1;
+    }
+});
+EM_JS(void, web_watch_leave, (), { TriquelWatch.leave(); });
 EM_JS(int, web_watch_hidden, (), { return TriquelPage.paused() ? 1 : 0; });
 
 namespace {
@@ -35,169 +51,162 @@ namespace {
 constexpr const char* WatchedFile = "/watched.rep";
 // The controls' commands, as web/replay_watch.js numbers them.
 enum Command { Pause = 1, Speed = 2, Step = 3, Jump = 4, Seek = 5 };
-// As fast as it goes, the page still gets a turn and a picture this often.
-constexpr double TurnMs = 30;
-// Shown at most this often: faster than real time, frames come faster than the eye needs.
-constexpr double ShowMs = 15;
-// Further behind than this (a slow phone at 8×), the pace starts again from now.
-constexpr double BehindMs = 250;
+// The viewer's turn comes about this often; seeking headless, the page still gets one.
+constexpr double TurnMs = 15;
 
-class Viewer {
+// The page's replay engine: this frame's own program plays the game with
+// replay::Play, and the viewer has its turn at each frame of it. Playing on means
+// going back to the game; going back stops the play and starts it again, headless
+// up to the point.
+class FrameEngine : public ReplayEngine {
 public:
-    Viewer(WebHost& host, const replay::Replay& replay) : host_(host), replay_(replay)
+    bool Open(const replay::Replay& replay, std::string& error) override
     {
-        options_.onFrame = [this](uint64_t since) { OnFrame(since); };
-        options_.onSpeaker = [this](uint64_t since, int hz) { host_.SpeakerChanged(Sound(since), hz); };
+        if (!replay::Playable(replay, error)) return false;
+        replay_ = replay;
+        return true;
     }
-
-    void Run()
+    uint64_t RunTo(uint64_t to, uint64_t /*budgetMicros*/) override
     {
+        wanted_ = std::max(wanted_, to);
+        return position_;
+    }
+    uint64_t SeekTo(uint64_t to) override
+    {
+        wanted_ = headlessTo_ = to;
+        if (to < position_ || ended_) {
+            restart_ = true;
+            options_.stopAtMicros = 0;  // the play stops at the end of this frame
+        }
+        return to;
+    }
+    const frame::Picture& Picture() const override { return picture_; }
+    // The viewer's step, which here cannot wait for the frame: played on a frame,
+    // then Stepped() says the frame is there.
+    void Step() { stepTo_ = wanted_ = position_ + machine::FrameMicros; }
+    bool Stepped() const { return position_ >= stepTo_; }
+    std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges() override { return std::move(speaker_); }
+    bool Ended() const override { return ended_; }
+    void Close() override {}
+
+    // Plays until the page removes the frame; turn gives the viewer its turn.
+    void Run(const std::function<void()>& turn)
+    {
+        turn_ = turn;
+        options_.onFrame = [this](uint64_t since) { OnFrame(since); };
+        options_.onSpeaker = [this](uint64_t since, int hz) { speaker_.push_back({since, hz}); };
         for (;;) {
-            restart_ = false;
-            fresh_ = true;
-            lastSince_ = 0;
+            restart_ = ended_ = false;
+            position_ = 0;
+            wanted_ = std::max(wanted_, headlessTo_);
             options_.stopAtMicros = std::numeric_limits<uint64_t>::max();
             const replay::PlayOutcome outcome = replay::Play(replay_, options_);
-            if (!outcome.error.empty()) {
-                web_watch_refused(outcome.error.c_str());
-                return;
-            }
             if (restart_) continue;
-            // The end: its last screen stays until the player seeks back into the game.
-            host_.ShowNow();
-            host_.ReplaySound(mono_, false);
-            Report(replay_.durationMicros);
+            ended_ = true;
+            position_ = replay_.durationMicros;
+            Capture();
             const std::string result = replay::DescribeResult(outcome.result).back();
             web_watch_ended(result.c_str(), replay::FirstDifference(replay_.claim, outcome.result).empty());
+            // At the end its last screen stays, the viewer's turns going on, until a seek.
             while (!restart_) {
-                emscripten_sleep(50);
-                TakeCommands(replay_.durationMicros);
+                turn_();
+                emscripten_sleep(unsigned(TurnMs));
             }
         }
     }
 
 private:
-    // The sound's clock, which never goes back when the play starts again after a seek.
-    uint64_t Sound(uint64_t since) const { return mono_ + (since - lastSince_); }
-
     void OnFrame(uint64_t since)
     {
-        mono_ = Sound(since);
-        lastSince_ = since;
-        web_watch_forget_input();
+        position_ = since;
         const double now = emscripten_get_now();
-        if (since < target_) {
-            // On the way to a point sought: played unseen and unheard, as fast as it goes.
-            host_.ReplaySound(mono_, false);
-            if (now - lastTurn_ >= TurnMs) Turn(since, now);
-            return;
-        }
-        if (fresh_) {
-            fresh_ = false;
-            Repace(since);
-        }
-        host_.ReplaySound(mono_, speed_ == 1 && !paused_);
-        if (speed_ != 0 || now - lastTurn_ >= TurnMs || paused_) {
-            if (now - lastShown_ >= ShowMs || paused_) Show(since, now);
-        }
-        TakeCommands(since);
-        while (paused_ && !step_ && !restart_ && since >= target_) {
-            emscripten_sleep(30);
-            if (web_watch_hidden()) continue;
-            TakeCommands(since);
-            host_.ShowNow();  // the text cursor blinks on
-        }
-        step_ = false;
-        if (!restart_) KeepPace(since);
-    }
-
-    void Show(uint64_t since, double now)
-    {
-        host_.ShowNow();
-        lastShown_ = now;
-        Report(since);
-    }
-
-    void Turn(uint64_t since, double now)
-    {
-        Report(since);
-        emscripten_sleep(0);
-        lastTurn_ = now;
-        TakeCommands(since);
-    }
-
-    void KeepPace(uint64_t since)
-    {
-        while (web_watch_hidden()) {
-            emscripten_sleep(100);
-            Repace(since);
-        }
-        const double now = emscripten_get_now();
-        if (speed_ == 0) {
-            if (now - lastTurn_ >= TurnMs) Turn(since, now);
-            return;
-        }
-        const double due = paceMs_ + double(since - paceSince_) / 1000.0 / speed_;
-        if (now - due > BehindMs) Repace(since);
-        else if (due - now >= 1) emscripten_sleep(unsigned(due - now));
-        lastTurn_ = emscripten_get_now();
-    }
-
-    // Real time now stands for since, at the speed chosen.
-    void Repace(uint64_t since)
-    {
-        paceMs_ = emscripten_get_now();
-        paceSince_ = since;
-    }
-
-    void TakeCommands(uint64_t since)
-    {
-        double value = 0;
-        while (int command = web_watch_command(&value)) {
-            switch (command) {
-            case Pause: paused_ = !paused_; break;
-            case Speed:
-                speed_ = std::clamp(int(value), 0, 8);
-                paused_ = false;
-                break;
-            case Step:
-                if (paused_) step_ = true;
-                else paused_ = true;
-                break;
-            case Jump: SeekTo(double(since) + value, since); break;
-            case Seek: SeekTo(value, since); break;
-            default: break;
+        if (since < headlessTo_) {
+            if (now - lastTurn_ >= 50) {
+                emscripten_sleep(0);
+                lastTurn_ = emscripten_get_now();
             }
-            Repace(since);
-            Report(since);
+            return;
+        }
+        for (;;) {
+            Capture();
+            turn_();
+            lastTurn_ = emscripten_get_now();
+            if (restart_ || wanted_ > since) return;
+            emscripten_sleep(unsigned(TurnMs));
         }
     }
 
-    // Shows the play from point on: on from here unseen, or from the start again.
-    void SeekTo(double point, uint64_t since)
+    void Capture() { frame::Compose(picture_, false); }
+
+    replay::Replay replay_;
+    replay::PlayOptions options_;
+    std::function<void()> turn_;
+    uint64_t position_ = 0, wanted_ = 0, headlessTo_ = 0, stepTo_ = 0;
+    bool restart_ = false, ended_ = false;
+    double lastTurn_ = 0;
+    frame::Picture picture_;
+    std::vector<std::pair<uint64_t, int>> speaker_;
+};
+
+// The viewer's turn: the page's commands and clicks, real time, the sound and the picture.
+class Turns {
+public:
+    Turns(WebHost& host, ReplayViewer& viewer, FrameEngine& engine) : host_(host), viewer_(viewer), engine_(engine) {}
+
+    void operator()()
     {
-        target_ = uint64_t(std::clamp(point, 0.0, double(replay_.durationMicros)));
-        fresh_ = true;
-        step_ = false;
-        if (target_ >= since && since < replay_.durationMicros) return;
-        restart_ = true;
-        options_.stopAtMicros = 0;  // the play stops at the end of this frame
+        if (stepping_ && engine_.Stepped()) {
+            stepping_ = false;
+            viewer_.Typed('.');  // the viewer takes the frame reached
+        }
+        double value = 0;
+        while (int command = web_watch_command(&value)) Command(command, value);
+        int at[2];
+        while (web_watch_click(at, int(page::Event::MouseButton))) viewer_.Click(at[0], at[1]);
+        if (viewer_.Done()) web_watch_leave();
+        const double now = emscripten_get_now();
+        if (web_watch_hidden()) last_ = now;  // the page hidden: the replay waits
+        viewer_.Tick(uint64_t(std::max(0.0, now - last_) * 1000));
+        last_ = now;
+        Sound();
+        host_.ShowPicture(viewer_.Picture());
+        web_watch_state(double(viewer_.Position()), double(viewer_.Duration()), viewer_.Speed(), viewer_.Paused());
     }
 
-    void Report(uint64_t since) { web_watch_state(double(since), double(replay_.durationMicros), speed_, paused_); }
+private:
+    void Command(int command, double value)
+    {
+        switch (command) {
+        case Pause: viewer_.Key(keys::Named::Space); break;
+        case Speed: viewer_.Typed(char('0' + std::clamp(int(value), 0, 8))); break;
+        case Step:
+            if (!viewer_.Paused()) viewer_.Key(keys::Named::Space);
+            engine_.Step();
+            stepping_ = true;
+            break;
+        case Jump: viewer_.Key(value < 0 ? keys::Named::Left : keys::Named::Right); break;
+        case Seek: viewer_.SeekTo(uint64_t(std::max(0.0, value))); break;
+        default: break;
+        }
+    }
+
+    // The replay's time goes back at a seek; the sound's clock never does.
+    void Sound()
+    {
+        const uint64_t position = viewer_.Position();
+        if (position >= lastPosition_) sound_ += position - lastPosition_;
+        lastPosition_ = position;
+        for (const auto& [at, hz] : viewer_.TakeSpeakerChanges())
+            host_.SpeakerChanged(sound_ - std::min(sound_, position - std::min(position, at)), hz);
+        host_.ReplaySound(sound_, viewer_.Audible());
+    }
 
     WebHost& host_;
-    const replay::Replay& replay_;
-    replay::PlayOptions options_;
-    int speed_ = 1;  // 0: as fast as it goes
-    bool paused_ = false, step_ = false;
-    uint64_t target_ = 0;  // shown from here on
-    bool restart_ = false;
-    bool fresh_ = true;  // the first frame shown since a start or a seek
-    double paceMs_ = 0;
-    uint64_t paceSince_ = 0;
-    uint64_t mono_ = 0, lastSince_ = 0;
-    double lastTurn_ = 0, lastShown_ = 0;
+    ReplayViewer& viewer_;
+    FrameEngine& engine_;
+    bool stepping_ = false;
+    double last_ = emscripten_get_now();
+    uint64_t sound_ = 0, lastPosition_ = 0;
 };
 
 }  // namespace
@@ -206,12 +215,13 @@ bool web_watch::Watching() { return access(WatchedFile, R_OK) == 0; }
 
 void web_watch::Watch(WebHost& host)
 {
-    std::string error;
-    const std::optional<replay::Replay> replay = replay::LoadReplay(WatchedFile, error);
-    if (!replay) {
-        web_watch_refused(error.c_str());
+    auto owned = std::make_unique<FrameEngine>();
+    FrameEngine& engine = *owned;
+    ReplayViewer viewer(std::move(owned));
+    if (!viewer.Watch(WatchedFile, true)) {
+        web_watch_refused(viewer.Message().c_str());
         return;
     }
-    Viewer viewer(host, *replay);
-    viewer.Run();
+    Turns turns(host, viewer, engine);
+    engine.Run([&turns] { turns(); });
 }

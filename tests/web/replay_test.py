@@ -23,7 +23,8 @@ from shots import Picture, script_shots  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
 PHONE, DESKTOP = (412, 915), (1024, 868)
-BOARD = (0, 0, 499, 479)  # Dinamitorio's board, without the clock beside it
+BOARD = (0, 0, 499, 449)  # Dinamitorio's board, without the clock beside it or the viewer's bar below
+ABOVE_BAR = 452 * 640 * 4  # the bytes of the canvas's RGBA above the viewer's bar
 
 # The canvas of the frame a replay plays in, as page.CANVAS reads the page's.
 FRAME_CANVAS = """(() => {
@@ -42,6 +43,12 @@ SHOWN_MESSAGE = """(() => {
 # The replays stored in the browser, and those in the page's folder.
 KEPT = ("(TriquelReplayStore.stored().sort().join('/') + '|' +"
         " FS.readdir('/game/replays').filter((n) => n.endsWith('.trq')).sort().join('/'))")
+
+
+def above_bar(rgba):
+    """A canvas's RGBA (base64) above the viewer's bar, which the replay's last screen
+    shows at its foot."""
+    return base64.b64decode(rgba)[:ABOVE_BAR]
 
 
 def deflated(data):
@@ -144,9 +151,9 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         self.browser.tap(x, y)
 
     def wait_for_end(self, ends):
-        """The frame's canvas (RGBA in base64) once the replay has ended `ends` times."""
+        """The frame's canvas above the viewer's bar once the replay has ended `ends` times."""
         self.browser.wait_for("TriquelWatch.log.ended >= %d" % ends, "the replay's end", 120)
-        return self.browser.evaluate(FRAME_CANVAS)[2]
+        return above_bar(self.browser.evaluate(FRAME_CANVAS)[2])
 
     def wait_for_frame_board(self, board, what):
         deadline = time.monotonic() + 120
@@ -186,7 +193,7 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         self.tap_picture(560, 440)  # SALIDA
         self.wait_for_menu()
         self.browser.wait_for("TriquelReplays.log.endPictures.length === 1", "the game kept")
-        played = self.browser.evaluate("TriquelReplays.log.endPictures[0]")
+        played = above_bar(self.browser.evaluate("TriquelReplays.log.endPictures[0]"))
 
         self.tap_element("#replays-button")
         self.browser.wait_for("document.querySelectorAll('#replays-list li').length === 1", "the game in the list")
@@ -234,7 +241,7 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         self.browser.evaluate("TriquelReplays.show(); document.querySelector('#replays-list li button:nth-child(2)').click()")
         self.browser.wait_for("TriquelReplays.log.link !== null", "the link")
         link = self.browser.evaluate("TriquelReplays.log.link")
-        played = self.browser.evaluate("TriquelReplays.log.endPictures[0]")
+        played = above_bar(self.browser.evaluate("TriquelReplays.log.endPictures[0]"))
         self.assertTrue(link.startswith(self.server.url + "#repeticion="), link)
         self.assertLess(len(link), 8192)
 
@@ -247,7 +254,7 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         try:
             fresh.navigate(link)
             fresh.wait_for("window.TriquelWatch && TriquelWatch.log.ended >= 1", "the replay from the link", 120)
-            self.assertEqual(fresh.evaluate(FRAME_CANVAS)[2], played)
+            self.assertEqual(above_bar(fresh.evaluate(FRAME_CANVAS)[2]), played)
             fresh.screenshot(os.path.join(TMP, "desktop-watching.png"))
             # Kept for offline: the link again with no server.
             fresh.wait_for("navigator.serviceWorker.controller !== null", "the page kept")
@@ -255,7 +262,7 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
             fresh.navigate("about:blank")
             fresh.navigate(link)
             fresh.wait_for("window.TriquelWatch && TriquelWatch.log.ended >= 1", "the replay offline", 120)
-            self.assertEqual(fresh.evaluate(FRAME_CANVAS)[2], played)
+            self.assertEqual(above_bar(fresh.evaluate(FRAME_CANVAS)[2]), played)
         finally:
             fresh.close()
             server.close()
