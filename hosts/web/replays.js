@@ -96,7 +96,7 @@ var TriquelReplays = (function () {
         const title = document.createElement("b");
         title.textContent = entry.game + (entry.name ? " · " + entry.name : "");
         const detail = document.createElement("span");
-        detail.textContent = entry.date + " · " + entry.result + (entry.kept ? "" : " · de las últimas");
+        detail.textContent = entry.date + " · " + entry.result + (entry.kept ? "" : " · de las últimas 20");
         what.append(title, detail);
         const actions = document.createElement("div");
         actions.className = "replay-actions";
