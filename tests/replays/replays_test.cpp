@@ -13,6 +13,7 @@ using namespace std::string_literals;
 #include "player.h"
 #include "replay_fork_engine.h"
 #include "replay_viewer.h"
+#include "textscreen.h"
 #include "machine.h"
 #include "replay_file.h"
 #include "replay_shelf.h"
@@ -61,6 +62,16 @@ Replay Load(const std::string& path)
 }
 
 const std::string SuiteDir = TRIQUEL_REPLAYS_DIR;
+
+// Plays in the game directory, as the window and the script driver do.
+class InGameDir {
+public:
+    explicit InGameDir(const std::string& dir) : home_(fs::current_path()) { fs::current_path(dir); }
+    ~InGameDir() { fs::current_path(home_); }
+
+private:
+    fs::path home_;
+};
 
 // A small replay with a part of every kind, as a recording would give it.
 Replay Sample()
@@ -179,6 +190,8 @@ TEST(ReplayFile, BadFilesAreRefusedWithASentenceAndChangeNothing)
 TEST(SuiteReplays, EachPlaysAsRecordedAndMatchesItsClaim)
 {
     const std::string dir = FreshGameDir("replay_suite");
+    // Bloquerama's and Mabo's end save their tables: not here, where the replays play.
+    const std::vector<uint8_t> records = ReadBytes(dir + "/Records.Blq"), table = ReadBytes(dir + "/record.mab");
     const struct {
         const char* file;
         const char* result;
@@ -196,6 +209,30 @@ TEST(SuiteReplays, EachPlaysAsRecordedAndMatchesItsClaim)
         const Replay replay = Load(SuiteDir + "/" + e.file);
         EXPECT_GE(replay.screenSums.size(), replay.durationMicros / 1000000 - 1) << e.file;
     }
+    EXPECT_EQ(ReadBytes(dir + "/Records.Blq"), records);
+    EXPECT_EQ(ReadBytes(dir + "/record.mab"), table);
+    EXPECT_FALSE(fs::exists(dir + "/Config.dat"));
+}
+
+// Bloquerama's shell-out in the suite's replay: the prompt and what was typed show,
+// the command does not run, and its time passes as it did.
+TEST(SuiteReplays, AShellOutShowsThePromptAndRunsNothing)
+{
+    const std::string dir = FreshGameDir("replay_shell_out");
+    InGameDir inDir(dir);
+    const Replay replay = Load(SuiteDir + "/bloquerama.trq");
+    auto wait = std::find_if(replay.events.begin(), replay.events.end(),
+                             [](const Event& e) { return e.kind == EventKind::Wait; });
+    ASSERT_NE(wait, replay.events.end()) << "the recording ran a command";
+    PlayOptions options;
+    options.stopAtMicros = wait->micros + 100'000;
+    const PlayOutcome outcome = Play(replay, options);
+    ASSERT_TRUE(outcome.error.empty()) << outcome.error;
+    EXPECT_TRUE(outcome.stopped);
+    const std::string text = textscreen::Dump();
+    EXPECT_NE(text.find("C:\\TRIQUEL>echo hola\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nhola"), std::string::npos) << "the command ran:\n" << text;
+    EXPECT_EQ(outcome.partedAtMicros, -1) << outcome.parted;
 }
 
 TEST(SuiteReplays, AnEditedClaimOrInputFailsNamingWhereItParts)
@@ -297,16 +334,6 @@ TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
 }
 
 namespace {
-
-// The engine plays in the game directory as the window does.
-class InGameDir {
-public:
-    explicit InGameDir(const std::string& dir) : home_(fs::current_path()) { fs::current_path(dir); }
-    ~InGameDir() { fs::current_path(home_); }
-
-private:
-    fs::path home_;
-};
 
 std::vector<uint8_t> ShotPixels(const std::string& dir, uint64_t micros)
 {

@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     // What a host key asks of the page.
     js += Group("effect", {Named("ToggleFullScreen", keys::Effect::ToggleFullScreen), Named("Mute", keys::Effect::Mute),
                            Named("VolumeDown", keys::Effect::VolumeDown), Named("VolumeUp", keys::Effect::VolumeUp),
-                           Named("Screenshot", keys::Effect::Screenshot)});
+                           Named("Screenshot", keys::Effect::Screenshot), Named("Replays", keys::Effect::Replays)});
     // A held key's repeat, in milliseconds.
     js += Group("repeat", {{"DelayMs", keys::RepeatDelayMicros / 1000.0}, {"EveryMs", keys::RepeatEveryMicros / 1000.0}});
     js += "});\n";
