@@ -133,6 +133,12 @@ var TriquelReplays = (function () {
         if (!dialog.open) dialog.showModal();
     }
     opener.addEventListener("click", show);
+    // F7, as in the window.
+    document.addEventListener("keydown", (e) => {
+        if (e.key !== "F7" || TriquelWatch.active()) return;
+        e.preventDefault();
+        show();
+    });
     dialog.querySelector("#replays-close").addEventListener("click", () => dialog.close());
     dialog.addEventListener("close", () => canvas.focus());
 

@@ -81,10 +81,11 @@ public:
         return to;
     }
     const frame::Picture& Picture() const override { return picture_; }
-    // The viewer's step, which here cannot wait for the frame: played on a frame,
-    // then Stepped() says the frame is there.
-    void Step() { stepTo_ = wanted_ = position_ + machine::FrameMicros; }
+    // The viewer's step, which here cannot wait for the frame: played on to the next
+    // frame, then Stepped() says it is there, and Hold() keeps the play there.
+    void Step() { stepTo_ = wanted_ = position_ + 1; }
     bool Stepped() const { return position_ >= stepTo_; }
+    void Hold() { wanted_ = position_; }
     std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges() override { return std::move(speaker_); }
     bool Ended() const override { return ended_; }
     void Close() override {}
@@ -158,6 +159,7 @@ public:
         if (stepping_ && engine_.Stepped()) {
             stepping_ = false;
             viewer_.Typed('.');  // the viewer takes the frame reached
+            engine_.Hold();
         }
         double value = 0;
         while (int command = web_watch_command(&value)) Command(command, value);
