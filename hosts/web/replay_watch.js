@@ -4,12 +4,12 @@
 // while the player's program waits as when the page is hidden; leaving removes
 // the frame and the player's game goes on where it was. Under the picture the
 // viewer's controls: pause, the speeds, one frame, 10 s back and on, and a bar
-// to seek anywhere; the keyboard gives the same (Space, 1 to 5, arrows, Esc).
+// to seek anywhere; the viewer's keys give the same (Space, 1 2 4 8 0, ".", ← →,
+// Home, End, Esc).
 var TriquelWatch = (function () {
     const watched = new URLSearchParams(location.search).has("ver") && window.parent !== window;
-    // The viewer's commands, as the program's viewer numbers them.
-    const Command = { Pause: 1, Speed: 2, Step: 3, Jump: 4, Seek: 5, Leave: 6 };
-    const Speeds = [1, 2, 4, 8, 0];  // 0: as fast as the machine goes
+    // The viewer's commands, as web_watch.cpp numbers them.
+    const Command = { Pause: 1, Speed: 2, Step: 3, Jump: 4, Seek: 5 };
 
     if (watched) {
         // The page inside the frame: the picture alone, the replay from the page around it.
@@ -37,7 +37,7 @@ var TriquelWatch = (function () {
             // It cannot play here (made on another installed set, say): why, in Spanish.
             refused(why) { outer.refused(why); },
             // The player left the viewer from inside it (Esc).
-            leave() { outer.leave(); },
+            leave() { setTimeout(() => outer.leave()); },  // once this frame's program has had its turn
             audio: () => outer.audio(),
             paused: () => TriquelComforts.settings.pause && document.hidden,
         };
@@ -159,12 +159,13 @@ var TriquelWatch = (function () {
         if (on.closest("button") && (e.key === " " || e.key === "Enter")) return false;
         if (on.closest("input[type=range]") && e.key.startsWith("Arrow")) return false;
         wake();
-        const speed = { 1: 1, 2: 2, 3: 4, 4: 8, 5: 0 }[e.key];
-        if (e.key === " " || e.key === "p") send(Command.Pause);
-        else if (speed !== undefined) send(Command.Speed, speed);
-        else if (e.key === ".") send(Command.Step);
+        if (e.key === " ") send(Command.Pause);
+        else if (["1", "2", "4", "8", "0"].includes(e.key)) send(Command.Speed, Number(e.key));
+        else if (e.key === "." || e.key === "f") send(Command.Step);
         else if (e.key === "ArrowLeft") send(Command.Jump, -10e6);
         else if (e.key === "ArrowRight") send(Command.Jump, 10e6);
+        else if (e.key === "Home") send(Command.Seek, 0);
+        else if (e.key === "End") send(Command.Seek, log.length);
         else if (e.key === "Escape") leave();
         else return false;
         e.preventDefault();
@@ -182,8 +183,6 @@ var TriquelWatch = (function () {
         watched: false,
         bytes: null,
         log,
-        Command,
-        Speeds,
         start,
         leave,
         key,

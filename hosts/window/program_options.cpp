@@ -1,5 +1,6 @@
 #include "program_options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -22,20 +23,24 @@ const char* const Usage =
     "                  playing shows the replays kept)\n"
     "  --verify FILE   play the replay FILE without a window and say whether the\n"
     "                  result is what it claims (exit 0) or where it parts (1)\n";
+
+// An answer on standard output; one that could not be written (a full disk, a
+// closed pipe) is said on standard error and ends with exit code 1.
+Choice Answer(const std::string& text)
+{
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return {Action::End, 0, {}};
+    std::fprintf(stderr, "triquel: cannot write to standard output: %s\n", std::strerror(errno));
+    return {Action::End, 1, {}};
+}
 }  // namespace
 
 Choice Read(int argc, char** argv)
 {
     if (argc <= 1) return {};
     const char* option = argv[1];
-    if (argc == 2 && std::strcmp(option, "--help") == 0) {
-        std::fputs(Usage, stdout);
-        return {Action::End, 0, {}};
-    }
-    if (argc == 2 && std::strcmp(option, "--version") == 0) {
-        std::printf("triquel %s\n", TRIQUEL_VERSION);  // the build's project() version
-        return {Action::End, 0, {}};
-    }
+    if (argc == 2 && std::strcmp(option, "--help") == 0) return Answer(Usage);
+    // The build's project() version.
+    if (argc == 2 && std::strcmp(option, "--version") == 0) return Answer(std::string("triquel ") + TRIQUEL_VERSION + "\n");
     if (argc == 3 && std::strcmp(option, "--message") == 0) return {Action::ShowMessage, 0, argv[2]};
     if (argc == 3 && std::strcmp(option, "--replay") == 0) return {Action::WatchReplay, 0, argv[2]};
     if (argc == 3 && std::strcmp(option, "--verify") == 0) return {Action::VerifyReplay, 0, argv[2]};

@@ -11,6 +11,7 @@
 #include "recorder.h"
 #include "replay_shelf.h"
 #include "verify.h"
+#include "standard_streams.h"
 #include "window_host.h"
 
 namespace {
@@ -20,11 +21,15 @@ bool Set(const char* variable)
     return value && *value;
 }
 
+WindowHost* window = nullptr;
+
 // Every game played is kept as a replay once it ends, at the menu, never during play.
 void KeepReplay(const replay::Replay& played)
 {
     std::string error;
-    if (!replay::Keep(played, replay::DefaultShelf(), error)) std::fprintf(stderr, "triquel: %s\n", error.c_str());
+    if (replay::Keep(played, replay::DefaultShelf(), error)) return;
+    std::fprintf(stderr, "triquel: %s\n", error.c_str());
+    if (window) window->Note("no se ha podido guardar la repetición");
 }
 
 // SIGINT, SIGTERM and SIGHUP from outside (a terminal's Ctrl+C, kill, a closed
@@ -49,6 +54,8 @@ void CloseOnSignals()
 
 int main(int argc, char** argv)
 {
+    standard_streams::KeepOpen();
+    standard_streams::NeverWait();
     const program_options::Choice choice = program_options::Read(argc, argv);
     if (choice.action == program_options::Action::End) return choice.exitCode;
     if (choice.action == program_options::Action::VerifyReplay)
@@ -62,12 +69,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "triquel: no window system to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return 1;
     }
+    // Only the window system the environment names: asked for a Wayland display that
+    // is not there, its library prints a line of its own before ours.
+    if (!driverAsked && !Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     static WindowHost host;
     if (!host.Open(!driverAsked)) {
         std::fprintf(stderr, "triquel: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
     SetHost(&host);
+    window = &host;
     static replay::Recorder recorder(KeepReplay);
     if (choice.action == program_options::Action::ShowMessage) program_options::ShowMessage(choice.message);
     if (choice.action == program_options::Action::WatchReplay) {
