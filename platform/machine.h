@@ -55,6 +55,12 @@ std::string DescribeInputWants();
 // ---- Speaker (speaker.cpp) -------------------------------------------------
 // The frequency sounding now, 0 for silence.
 int SpeakerHz();
+// The timer that drives the speaker counts at this rate.
+constexpr int TimerHz = 1193182;
+// The whole divisor a call of Sound(hz) gives the timer: TimerHz / hz, cut to 1 to 65535.
+int SpeakerDivisor(int hz);
+// The pitch the speaker sounds for Sound(hz): TimerHz over the divisor (1400 gives 1400.45).
+double SpeakerPitch(int hz);
 
 // ---- Tests (dos.cpp, pacing.cpp) -------------------------------------------
 // Thrown instead of ending the process while halts are caught (unit tests).

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "console.h"
 #include "host.h"
 #include "machine.h"
@@ -19,4 +21,12 @@ void NoSound() { Set(0); }
 
 namespace machine {
 int SpeakerHz() { return hz; }
+
+int SpeakerDivisor(int f)
+{
+    if (f <= 0) return 65535;
+    return std::clamp(TimerHz / f, 1, 65535);
+}
+
+double SpeakerPitch(int f) { return f > 0 ? double(TimerHz) / SpeakerDivisor(f) : 0.0; }
 }  // namespace machine

@@ -111,6 +111,10 @@ S0=$(date +%s%N)
 S1=$(date +%s%N)
 SPEED=$(echo "scale=0; 927500 * 1000000 / ($S1 - $S0)" | bc)
 
+# The speaker's synthesis while a tone plays: a minute of the row's 1400 Hz and of
+# 10 kHz, rendered frame by frame through the cone, in percent of one core.
+TONE_CPU=$("$BUILD/tools/speaker_cost" | awk '{printf "%s%s", sep, $2; sep = " / "}')
+
 TABLE=$WORK/table.md
 row() {
     printf '%-44s %12s   %s\n' "$1" "$2" "$3"
@@ -127,6 +131,7 @@ row "drift of emulated from real time ($((REAL / 1000000)) s)" "$DRIFT %" "<= 1 
 row "script driver, emulated s per real s" "$SPEED" ">= 200"
 row "start-up to the first menu frame" "$((FIRST / 1000)) ms" "<= 150 ms"
 row "peak memory" "$((PEAK / 1024)) MB" "<= 40 MB"
+row "speaker synthesis, 1400 Hz / 10 kHz" "$TONE_CPU %" "<= 0.2 % of one core more than before"
 while IFS='|' read -r figure measured goal; do row "$figure" "$measured" "$goal"; done \
     < <(bash "$SOURCE/scripts/bench_replay.sh" "$BUILD" "$WORK/game")
 

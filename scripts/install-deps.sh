@@ -8,8 +8,9 @@ hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps x11-util
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils man-db"
 FUZZ_PACKAGES="clang libclang-rt-14-dev"
 [ "${1:-}" = "fuzz" ] && PACKAGES="$PACKAGES $FUZZ_PACKAGES"
-# The browser build and its test: wanted, not required.
-WEB_PACKAGES="emscripten node-acorn chromium python3-websocket"
+# The browser build and its tests: wanted, not required. Firefox and WebKitGTK's
+# driver run the page's tests in the two other engines.
+WEB_PACKAGES="emscripten node-acorn chromium python3-websocket firefox-esr webkit2gtk-driver"
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -61,6 +61,15 @@ bool ScriptKey(const std::string& name, uint8_t& ch, uint8_t& scan)
 
 ScriptHost::ScriptHost(std::FILE* script, std::FILE* soundLog) : script_(script), soundLog_(soundLog) {}
 
+bool ScriptHost::RecordSound(const std::string& path, int rate, speaker_model::Model model)
+{
+    if (!wav_.Open(path, rate)) return false;
+    wave_.SetSampleRate(rate);
+    wave_.SetModel(model);
+    recording_ = true;
+    return true;
+}
+
 void ScriptHost::Advance(uint64_t now)
 {
     // A controller is read once a frame, its clicks reaching the machine a button
@@ -69,6 +78,10 @@ void ScriptHost::Advance(uint64_t now)
         nextFrame_ = now + machine::FrameMicros;
         mouse_.StartFrame();
         pad_.Update(now);
+        if (recording_) {
+            wave_.Render(now, samples_);
+            wav_.Write(samples_);
+        }
     }
     while (now >= deadline_) {
         if (awaited_.kind != Awaited::Kind::None) {
@@ -248,6 +261,7 @@ uint64_t ScriptHost::AwaitReadable(int fd, uint64_t /*now*/)
 
 void ScriptHost::SpeakerChanged(uint64_t now, int hz)
 {
+    if (recording_) wave_.Change(now, hz);
     if (soundLog_) std::fprintf(soundLog_, "%llu %d\n", static_cast<unsigned long long>(now / 1000), hz);
 }
 
@@ -255,4 +269,10 @@ void ScriptHost::Shutdown()
 {
     EndRunningCommand();
     if (soundLog_) std::fflush(soundLog_);
+    if (recording_) {
+        wave_.Render(machine::EmulatedMicros(), samples_);
+        wav_.Write(samples_);
+        wav_.Close();
+        recording_ = false;
+    }
 }

@@ -8,11 +8,16 @@
 #include "host.h"
 #include "mouse_input.h"
 #include "pad_input.h"
+#include "speaker_wave.h"
+#include "wav_writer.h"
 
 class ScriptHost : public Host {
 public:
     // Reads commands from script (a file or stdin); writes speaker changes to soundLog if given.
     ScriptHost(std::FILE* script, std::FILE* soundLog);
+    // Writes what the speaker sounds, through the model, to a WAV file at rate; false when
+    // path cannot be written.
+    bool RecordSound(const std::string& path, int samplesPerSecond, speaker_model::Model model);
     void Advance(uint64_t nowMicros) override;
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
     // A frame of emulated time for each change on fd, or for each half second it stays quiet.
@@ -51,6 +56,10 @@ private:
     uint64_t nextFrame_ = 0;
     pad::PadInput pad_{mouse_};
     Awaited awaited_;
+    bool recording_ = false;
+    SpeakerWave wave_;
+    WavWriter wav_;
+    std::vector<float> samples_;
 };
 
 // The key a script names: a single character or Enter, Esc, F1 … (false if unknown).

@@ -1,4 +1,6 @@
-// triquel-script [--clock "YYYY-MM-DD HH:MM:SS"] [--sound-log FILE] [--record FILE | --replays DIR] SCRIPT|-
+// triquel-script [--clock "YYYY-MM-DD HH:MM:SS"] [--sound-log FILE]
+//                [--sound-wav FILE [--sound-rate HZ] [--speaker cone|raw|piezo]]
+//                [--record FILE | --replays DIR] SCRIPT|-
 // triquel-script --verify REPLAY
 // triquel-script --replay-shot REPLAY MICROS|end FILE.png
 #include <cstdio>
@@ -15,10 +17,17 @@
 #include "recorder.h"
 #include "replay_shelf.h"
 #include "script.h"
+#include "speaker_model.h"
 #include "standard_streams.h"
 #include "verify.h"
 
 namespace {
+constexpr const char* Usage =
+    "usage: triquel-script [--clock \"YYYY-MM-DD HH:MM:SS\"] [--sound-log FILE]\n"
+    "                      [--sound-wav FILE [--sound-rate HZ] [--speaker cone|raw|piezo]]\n"
+    "                      [--record FILE | --replays DIR] SCRIPT|-\n"
+    "       triquel-script --verify REPLAY\n"
+    "       triquel-script --replay-shot REPLAY MICROS|end FILE.png\n";
 // Where the games played are recorded, if asked: one file, or a shelf of them.
 std::string recordFile, replayShelf;
 std::unique_ptr<replay::Recorder> recorder;
@@ -60,6 +69,9 @@ int main(int argc, char** argv)
     standard_streams::KeepOpen();
     std::FILE* soundLog = nullptr;
     const char* scriptPath = nullptr;
+    const char* soundWav = nullptr;
+    int soundRate = 44100;
+    speaker_model::Model speaker = speaker_model::Model::Cone;
     int year = 1994, month = 6, day = 11, hour = 10, minute = 0, second = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--clock") == 0 && i + 1 < argc) {
@@ -73,6 +85,23 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "triquel-script: cannot write %s\n", argv[i]);
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--sound-wav") == 0 && i + 1 < argc) {
+            soundWav = argv[++i];
+        } else if (std::strcmp(argv[i], "--sound-rate") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long rate = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || rate < 8000 || rate > 192000) {
+                std::fprintf(stderr, "triquel-script: --sound-rate wants 8000 to 192000 samples a second\n");
+                return 2;
+            }
+            soundRate = int(rate);
+        } else if (std::strcmp(argv[i], "--speaker") == 0 && i + 1 < argc) {
+            auto model = speaker_model::FromName(argv[++i]);
+            if (!model) {
+                std::fprintf(stderr, "triquel-script: --speaker wants cone, raw or piezo\n");
+                return 2;
+            }
+            speaker = *model;
         } else if (std::strcmp(argv[i], "--verify") == 0 && i + 1 < argc) {
             return replay::VerifyReplayFile(argv[i + 1], stdout, stderr);
         } else if (std::strcmp(argv[i], "--replay-shot") == 0 && i + 3 < argc) {
@@ -89,8 +118,7 @@ int main(int argc, char** argv)
         }
     }
     if (!scriptPath) {
-        std::fprintf(stderr, "usage: triquel-script [--clock \"YYYY-MM-DD HH:MM:SS\"] [--sound-log FILE] [--record FILE | --replays DIR] SCRIPT|-\n"
-                             "       triquel-script --verify REPLAY\n");
+        std::fputs(Usage, stderr);
         return 2;
     }
     std::FILE* script = std::strcmp(scriptPath, "-") == 0 ? stdin : std::fopen(scriptPath, "r");
@@ -103,6 +131,10 @@ int main(int argc, char** argv)
         recorder = std::make_unique<replay::Recorder>(KeepReplay);
     }
     static ScriptHost host(script, soundLog);
+    if (soundWav && !host.RecordSound(soundWav, soundRate, speaker)) {
+        std::fprintf(stderr, "triquel-script: cannot write %s\n", soundWav);
+        return 2;
+    }
     SetHost(&host);
     TriquelMain();
 }

@@ -1,8 +1,9 @@
 "use strict";
 // What the page adds to the game itself, with the player's choices kept in the
 // browser's storage: sharp pixels at every size (or whole multiples only), a
-// pause while the page is hidden or another window has the focus, the sound's
-// volume (F8 to F10) and the screenshot (F12 or the "Captura" button).
+// pause while the page is hidden or another window has the focus, the speaker the
+// sound comes through, the sound's volume (F8 to F10) and the screenshot (F12 or the
+// "Captura" button).
 // page.js calls in through TriquelComforts.
 var TriquelComforts = (function () {
     const store = {
@@ -10,11 +11,13 @@ var TriquelComforts = (function () {
         set(name, value) { try { localStorage.setItem("triquel." + name, String(value)); } catch (e) { /* private mode */ } },
     };
     const Loudest = 10, Usual = 8;
+    const Speakers = ["cone", "raw", "piezo"];  // the program's speaker models, in its order
     const settings = {
         pause: store.get("pause", "1") === "1",
         whole: store.get("scaling", "sharp") === "whole",
         volume: Math.min(Loudest, Math.max(0, parseInt(store.get("volume", String(Usual)), 10) || 0)),
         muted: store.get("muted", "0") === "1",
+        speaker: Math.max(0, Speakers.indexOf(store.get("speaker", "cone"))),
     };
     const canvas = document.getElementById("canvas");
     const view = document.getElementById("view");
@@ -148,6 +151,13 @@ var TriquelComforts = (function () {
         settings.whole = on;
         store.set("scaling", on ? "whole" : "sharp");
         fit(document.getElementById("screen"));
+    });
+    const speaker = document.getElementById("speaker-setting");
+    speaker.value = Speakers[settings.speaker];
+    speaker.addEventListener("change", () => {
+        settings.speaker = Math.max(0, Speakers.indexOf(speaker.value));
+        store.set("speaker", Speakers[settings.speaker]);
+        canvas.focus();
     });
     document.getElementById("screenshot").addEventListener("click", () => { screenshot(); canvas.focus(); });
 

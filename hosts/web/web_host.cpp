@@ -39,6 +39,8 @@ EM_JS(void, web_frame, (double emulatedMicros), { TriquelPage.log.emulatedMicros
 // The page's sample rate: 0 before the player's first key or click, -1 while the sound (re)starts.
 EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(true); });
 EM_JS(void, web_audio_quiet, (), { TriquelPage.audioQuiet(); });
+// The speaker the player chose: 0 the cone, 1 the raw wave, 2 the piezo (speaker_model::Model's order).
+EM_JS(int, web_speaker_model, (), { return TriquelComforts.settings.speaker; });
 EM_JS(double, web_audio_ahead, (), { return TriquelPage.audioAhead(); });
 EM_JS(void, web_audio_play, (const float* samples, int count, double fromMicros), {
     TriquelPage.audioPlay(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), fromMicros);
@@ -234,6 +236,8 @@ void WebHost::RenderAudio(uint64_t now)
         return;
     }
     if (rate != wave_.SampleRate()) wave_.SetSampleRate(rate);
+    // The volume and the mute follow in the page's gain, after the speaker model.
+    wave_.SetModel(speaker_model::Model(std::clamp(web_speaker_model(), 0, 2)));
     uint64_t from = wave_.RenderedUpTo();
     wave_.Render(now, audioBuffer_);
     if (!audioBuffer_.empty()) web_audio_play(audioBuffer_.data(), int(audioBuffer_.size()), double(from));

@@ -117,6 +117,7 @@ bool WindowHost::Open(bool windowSystemOnly)
     settingsPath_ = window_settings::SettingsPath();
     settings_ = window_settings::Load(settingsPath_);
     surface_.SetScaling(settings_.scaling);
+    wave_.SetModel(settings_.speaker);
     window_place::Place place = window_place::Choose(window_place::Load(placePath_), Screens());
     windowed_ = place.window;
     // Full screen from the start, so that leaving it finds the saved place.
@@ -399,6 +400,7 @@ void WindowHost::RenderAudio(uint64_t now)
         SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
     }
     wave_.Render(now, audioBuffer_);
+    // The volume and the mute apply after the speaker model.
     const float gain = volume::Gain(settings_.volume, settings_.muted);
     if (gain != 1.0f)
         for (float& sample : audioBuffer_) sample *= gain;

@@ -37,6 +37,8 @@ public:
     // session waits meanwhile and goes on as it stood. False with whyNot set (Spanish)
     // when the file cannot be played.
     bool WatchReplays(const std::string& path = "", std::string* whyNot = nullptr);
+    // A note in the title for a few seconds (a replay that could not be saved).
+    void Note(const std::string& text);
 
 private:
     // Input: at each frame's start, and whenever it comes while the host sleeps.

@@ -30,6 +30,12 @@ std::optional<keys::Named> ViewerKey(SDL_Keycode key)
 
 }  // namespace
 
+void WindowHost::Note(const std::string& text)
+{
+    title_.Note(text, RealMicros());
+    ShowTitle();
+}
+
 bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
 {
     ReplayViewer viewer(std::make_unique<ForkEngine>());

@@ -1,9 +1,11 @@
 // The window's settings a player may change, kept beside the window's place in
 // $XDG_CONFIG_HOME/triquel/settings: whether the game pauses while the window
-// is left, how the picture is scaled, and the sound's volume.
+// is left, how the picture is scaled, the speaker the sound comes through and its volume.
 #pragma once
 
 #include <string>
+
+#include "speaker_model.h"
 
 namespace window_settings {
 
@@ -15,6 +17,7 @@ enum class Scaling {
 struct Settings {
     bool pauseWhenLeft = true;
     Scaling scaling = Scaling::Sharp;
+    speaker_model::Model speaker = speaker_model::Model::Cone;
     int volume = 8;  // 0 to 10; 8 is the speaker's own loudness
     bool muted = false;
 };

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "band_limited_steps.h"
 #include "fixture.h"
 #include "installed_set.h"
 #include "script_run.h"
+#include "spectrum.h"
 
 using namespace bloquerama;
 
@@ -170,7 +172,8 @@ TEST_F(BloqueramaTest, FourRowsSoundTheRemovalsAndTheCelebration)
     }
     ASSERT_TRUE(fourRows) << "no four rows in 80 pieces";
 
-    ScriptResult run = RunScript(dir, script + "shot after.png\n", options + " --sound-log sound.txt");
+    ScriptResult run = RunScript(dir, script + "shot after.png\n",
+                                 options + " --sound-log sound.txt --sound-wav sound.wav --speaker raw");
     ASSERT_EQ(run.exitCode, 124) << run.output;
     std::vector<std::pair<long, int>> log = SoundLog(dir + "/sound.txt");
     std::vector<int> tones;
@@ -185,6 +188,17 @@ TEST_F(BloqueramaTest, FourRowsSoundTheRemovalsAndTheCelebration)
         if (log[i].second == 0) continue;
         long length = log[i + 1].first - log[i].first;
         EXPECT_EQ(length, log[i].second == 800 && i < 12 ? 30 : 25) << "tone " << i << " of " << log[i].second;
+    }
+    // The sound file has each row's two tones at the timer's pitches (1400.45 and 800.26 Hz).
+    int rate = 0;
+    const std::vector<float> wave = ReadWav(dir + "/sound.wav", rate);
+    ASSERT_EQ(rate, 44100);
+    auto sample = [&](long ms) { return std::size_t(ms * rate / 1000 + BandLimitedSteps::Delay); };
+    for (std::size_t i = 0; i + 2 < 12 && i + 2 < log.size(); i += 3) {
+        ASSERT_GT(wave.size(), sample(log[i + 2].first));
+        const std::size_t high = sample(log[i].first + 3), low = sample(log[i + 1].first + 2);
+        EXPECT_NEAR(PitchOf(wave, high, sample(log[i].first + 24) - high, rate, 1400), machine::SpeakerPitch(1400), 0.05);
+        EXPECT_NEAR(PitchOf(wave, low, sample(log[i + 1].first + 27) - low, rate, 800), machine::SpeakerPitch(800), 0.05);
     }
     // The four rows are gone: the bottom row holds only what lay above them.
     Png after = ReadPng(dir + "/after.png");

@@ -118,3 +118,10 @@ OPTIONS=--bogus; start XDG_DATA_HOME="$WORK/options"
 [ "$status" -eq 2 ] && grep -q '^triquel: unknown option --bogus' "$WORK/err" && [ ! -s "$WORK/out" ] ||
     fail "--bogus: status $status, out '$(cat "$WORK/out")', err '$(cat "$WORK/err")'"
 [ ! -e "$WORK/options" ] || fail "an option filled the game directory"
+
+# A replay named from where the starter was started is checked on the game
+# directory's installed set (as the file manager's --replay FILE watches one).
+cp "$(dirname "$0")/../replays/mabo.trq" "$WORK/cwd/mabo.trq"
+OPTIONS="--verify mabo.trq"; start XDG_DATA_HOME="$WORK/verify"
+[ "$status" -eq 0 ] && grep -q '^coincide' "$WORK/out" && [ -f "$WORK/verify/triquel/MABO.PAN" ] ||
+    fail "--verify: status $status, out '$(cat "$WORK/out")', err '$(cat "$WORK/err")'"

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "band_limited_steps.h"
 #include "installed_set.h"
+#include "machine.h"
 #include "score_files.h"
 #include "script_run.h"
+#include "spectrum.h"
 
 namespace {
 const std::string fixedClock = "--clock \"1994-06-11 10:00:00\"";
@@ -204,5 +208,36 @@ TEST(MaboVisit, MissingFilesStopTheProgramWithTheirMessage)
         const ScriptResult run = RunScript(dir, test.script);
         EXPECT_EQ(run.exitCode, 4) << test.name << "\n" << run.output;
         EXPECT_NE(run.output.find(test.message), std::string::npos) << test.name << "\n" << run.output;
+    }
+}
+
+// The level-up after five landings, heard in the script driver's sound file: 1100 Hz for
+// half a second at the timer's pitch (1100.72 Hz), clean in the raw wave, at any rate.
+TEST(MaboVisit, TheLevelUpToneIsInTheSoundFileAtTheTimersPitch)
+{
+    for (const char* options : {"--speaker raw", "--sound-rate 48000"}) {
+        const std::string dir = FreshGameDir("mabo_level_up_sound");
+        const ScriptResult run = RunScript(dir, IntoGame('3') + "wait 60000\n",
+                                           fixedClock + " --sound-log sound.txt --sound-wav sound.wav " + options);
+        EXPECT_EQ(run.exitCode, 124) << run.output;
+        std::ifstream log(dir + "/sound.txt");
+        long on = 0, off = 0;
+        int hz = 0, silence = -1;
+        ASSERT_TRUE(log >> on >> hz >> off >> silence);
+        ASSERT_EQ(hz, 1100);
+        ASSERT_EQ(silence, 0);
+        EXPECT_EQ(off - on, 500);
+        int rate = 0;
+        const std::vector<float> wave = ReadWav(dir + "/sound.wav", rate);
+        ASSERT_EQ(rate, std::string(options).find("48000") != std::string::npos ? 48000 : 44100) << options;
+        const std::size_t start = std::size_t(on * rate / 1000 + BandLimitedSteps::Delay);
+        ASSERT_GT(wave.size(), start + std::size_t(rate) / 2) << options;
+        for (std::size_t i = 0; i + 1 < start; ++i) ASSERT_EQ(wave[i], 0.0f) << "a sound before the tone, " << options;
+        const std::size_t first = start + std::size_t(rate / 50), count = std::size_t(rate * 45 / 100);
+        EXPECT_NEAR(PitchOf(wave, first, count, rate, 1100), machine::SpeakerPitch(1100), 0.05) << options;
+        if (std::string(options) == "--speaker raw") {
+            const std::vector<float> tone(wave.begin() + std::ptrdiff_t(first), wave.begin() + std::ptrdiff_t(first + count));
+            EXPECT_LE(AnalyseTone(tone, 0, rate, machine::SpeakerPitch(1100)).AliasDb(), -60);
+        }
     }
 }

@@ -329,6 +329,12 @@ TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
     EXPECT_TRUE(kept.back().forGood) << "the first game is kept for good";
     EXPECT_EQ(kept.back().claim.points, 0);
     EXPECT_EQ(kept[kept.size() - 2].claim.points, 4) << "games 1 to 3 were dropped, oldest first";
+    // A shelf that cannot be written says so and leaves what is kept as it was.
+    fs::remove_all(dir + "-blocked");
+    WriteBytes(dir + "-blocked", {});  // a file where the folder would go
+    EXPECT_FALSE(Keep(Sample(), dir + "-blocked", error));
+    EXPECT_NE(error.find("No se puede guardar la repetición"), std::string::npos) << error;
+    EXPECT_EQ(ListShelf(dir).size(), 22u);
     // Named by the game's start: the session's start, the 3.45 s the clock was set forward, emulated time.
     EXPECT_TRUE(fs::exists(dir + "/record_2026-12-21_090503_Bloquerama_Eva_0puntos-0lineas.trq"));
 }

@@ -1,11 +1,13 @@
 """The browser version's figures in headless Chromium on this machine, for
 `make bench`: bytes a player downloads, time to the first menu frame, CPU of
 the browser's processes at the menu and on a still screen, drift of emulated
-from real time.
+from real time, and the speaker synthesis's cost in WebAssembly (the browser
+build's speaker_cost, run by node, the engine Chromium runs it with).
 
 bench_web.py WEB_DIR [TABLE]: TABLE, if given, gets the figures as Markdown rows."""
 import gzip
 import os
+import subprocess
 import sys
 import time
 
@@ -89,6 +91,12 @@ def main(web_dir, table=None):
     row("browser: CPU of Chromium at the menu (10 s)", "%.1f %%" % cpu, "<= 5 % of one core")
     row("browser: CPU of Chromium, still screen (10 s)", "%.1f %%" % still, "<= 6 % of one core")
     row("browser: drift of emulated from real (30 s)", "%.3f %%" % drift, "<= 1 %")
+    cost = os.path.join(os.path.dirname(os.path.abspath(web_dir)), "tools", "speaker_cost.js")
+    if os.path.exists(cost):
+        lines = subprocess.run(["node", cost], capture_output=True, text=True, check=True).stdout.split("\n")
+        shares = [line.split()[1] for line in lines if line.strip()]
+        row("browser: speaker synthesis, 1400 Hz / 10 kHz", "%s / %s %%" % tuple(shares[:2]),
+            "<= 0.2 % of one core more than before")
     if table:
         with open(table, "a") as out:
             out.writelines(TABLE)

@@ -1,21 +1,20 @@
-"""Headless Chromium driven over the DevTools protocol, and the page served
-from a folder on 127.0.0.1, for the browser tests and measurements."""
-import atexit
+"""The page served from a folder on 127.0.0.1, and the browser that opens it:
+headless Chromium driven over the DevTools protocol here, or another engine
+(firefox.py, webkit.py) with the same calls, for the browser tests and measurements."""
 import base64
 import functools
 import http.server
 import json
 import os
-import queue
 import shutil
-import signal
-import subprocess
-import tempfile
 import threading
-import time
 import urllib.request
 
 import websocket
+
+from engine import Engine
+from firefox import Firefox, find_firefox
+from webkit import WebKit, find_webkit
 
 
 def find_chromium():
@@ -55,13 +54,14 @@ class PageServer:
         self.httpd.server_close()
 
 
-class Browser:
+class Chromium(Engine):
     """One headless Chromium with a fresh profile and one page."""
 
-    def __init__(self, chromium, width=1024, height=868, profile=None):
+    name = "Chromium"
+
+    def __init__(self, chromium=None, width=1024, height=868, profile=None):
         """A fresh profile, or the one an earlier browser left (it is then not removed)."""
-        self.keep_profile = profile is not None
-        self.profile = profile or tempfile.mkdtemp(prefix="triquel-chromium-")
+        super().__init__(profile, "triquel-chromium-")
         flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--no-default-browser-check", "--autoplay-policy=no-user-gesture-required",
@@ -69,10 +69,7 @@ class Browser:
                  "--window-size=%d,%d" % (width, height), "about:blank"]
         if os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")
-        # A session of its own, so that ending it reaches every process Chromium started.
-        self.process = subprocess.Popen([chromium] + flags, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        text=True, start_new_session=True)
-        atexit.register(self._end_group)
+        self.process = self.start([chromium or find_chromium()] + flags)
         # Chromium names its DevTools address on standard error once it listens.
         endpoint = None
         for line in self.process.stderr:
@@ -81,30 +78,16 @@ class Browser:
                 break
         if not endpoint:
             raise RuntimeError("chromium gave no DevTools address")
-        self.drain = threading.Thread(target=self._drain, daemon=True)
-        self.drain.start()
+        self.drain(self.process.stderr)
         port = endpoint.split(":")[2].split("/")[0]
         targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port, timeout=30))
         page = next(t for t in targets if t["type"] == "page")
         self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,
                                                   suppress_origin=True)
         self.next_id = 0
-        self.events = queue.Queue()
-        self.urls = []
         self.send("Page.enable")
         self.send("Runtime.enable")
         self.send("Network.enable")
-
-    def _end_group(self):
-        """Kills what is left of this browser's processes (its own session)."""
-        try:
-            os.killpg(self.process.pid, signal.SIGKILL)
-        except (ProcessLookupError, PermissionError):
-            pass
-
-    def _drain(self):
-        for _ in self.process.stderr:
-            pass
 
     def send(self, method, **params):
         self.next_id += 1
@@ -126,18 +109,6 @@ class Browser:
             raise RuntimeError("page: %s" % result["exceptionDetails"].get("text"))
         return result["result"].get("value")
 
-    def wait_for(self, expression, what, limit=60):
-        """Waits until expression is true on the page, polling; fails after limit seconds."""
-        deadline = time.monotonic() + limit
-        while time.monotonic() < deadline:
-            try:
-                if self.evaluate(expression):
-                    return
-            except RuntimeError:
-                pass
-            time.sleep(0.05)
-        raise AssertionError("waited %d s for %s" % (limit, what))
-
     def navigate(self, url):
         self.send("Page.navigate", url=url)
 
@@ -153,10 +124,6 @@ class Browser:
             down["text"] = text
         self.send("Input.dispatchKeyEvent", **down)
         self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code, modifiers=modifiers)
-
-    def type(self, text):
-        for ch in text:
-            self.key(ch)
 
     def mouse(self, kind, x, y, button="none", buttons=0):
         self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button, buttons=buttons,
@@ -180,32 +147,46 @@ class Browser:
     def touch_end(self):
         self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
-    def tap(self, x, y):
-        self.touch_start(x, y)
-        self.touch_end()
-
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as out:
             out.write(base64.b64decode(data))
 
-    def close(self, kill=False, keep_profile=False):
-        """Ends the browser: politely, or at once as a crash or a power cut of the tab would."""
-        try:
-            self.socket.close()
-        finally:
-            if kill:
-                self._end_group()
-            else:
-                self.process.terminate()
-            try:
-                self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-            self._end_group()
-            atexit.unregister(self._end_group)
-            self.drain.join(timeout=30)
-            self.process.stderr.close()
-            if not (keep_profile or self.keep_profile):
-                shutil.rmtree(self.profile, ignore_errors=True)
+    def insert_text(self, text):
+        """Text as a device's keyboard gives it, into the field with the focus."""
+        self.send("Input.insertText", text=text)
+
+    def allow_downloads(self, folder):
+        """Downloads saved into folder, without asking."""
+        self.send("Page.setDownloadBehavior", behavior="allow", downloadPath=folder)
+
+    def disconnect(self, kill):
+        self.socket.close()
+
+
+# The engine the tests run in, as TRIQUEL_BROWSER names it: chromium (the
+# default), firefox or webkit.
+ENGINES = {"chromium": (Chromium, find_chromium), "firefox": (Firefox, find_firefox),
+           "webkit": (WebKit, find_webkit)}
+ENGINE = os.environ.get("TRIQUEL_BROWSER", "chromium")
+
+
+def engine_lacks():
+    """What the engine of the run cannot do (its driver's `lacks`)."""
+    return ENGINES[ENGINE][0].lacks
+
+
+def find_browser():
+    """The program of the engine the tests run in, or None when it is not installed."""
+    return ENGINES[ENGINE][1]()
+
+
+def Browser(program=None, width=1024, height=868, profile=None, touch=False):
+    """A fresh browser of the engine the tests run in (a program given is Chromium's,
+    as find_chromium() found it, and serves only that engine). With touch, it is a
+    touch device's from the start where the engine cannot become one later
+    (emulate_touch_device still sets the size); Chromium becomes one at that call."""
+    kind, find = ENGINES[ENGINE]
+    if kind is Chromium:
+        return Chromium(program, width, height, profile)
+    return kind(find(), width, height, profile, touch)

@@ -1,6 +1,6 @@
-"""What the browser tests share: the page served and opened in Chromium, its
-canvas read back, waits for what the program shows, and the run that skips
-when there is no browser build or no Chromium."""
+"""What the browser tests share: the page served and opened in the browser
+engine of the run, its canvas read back, waits for what the program shows,
+and the run that skips when there is no browser build or no such browser."""
 import base64
 import os
 import re
@@ -8,7 +8,7 @@ import sys
 import time
 import unittest
 
-from browser import Browser, PageServer, find_chromium
+from browser import ENGINE, Browser, PageServer, find_browser
 from shots import Picture
 
 # The menu's five buttons with their frames: drawn the same on every run.
@@ -32,11 +32,11 @@ def low_record_table(name):
 
 
 def open_page(folder, query="", width=1024, height=868, touch=False):
-    """The folder served and its page opened in a fresh Chromium of that size (a
+    """The folder served and its page opened in a fresh browser of that size (a
     touch device's, with touch), as (server, browser)."""
     server = PageServer(folder)
     try:
-        browser = Browser(find_chromium(), width, height)
+        browser = Browser(find_browser(), width, height, touch=touch)
         if touch:
             browser.emulate_touch_device(width, height)
         browser.navigate(server.url + query)
@@ -91,13 +91,14 @@ class PageTest:
 
 
 def main(what, web_dir, scratch, resultclass=unittest.TextTestResult):
-    """Runs the module's tests and exits with their outcome, or 77 (skipped)
-    without the browser build or Chromium."""
+    """Runs the module's tests in the engine TRIQUEL_BROWSER names (Chromium by
+    default) and exits with their outcome, or 77 (skipped) without the browser
+    build or the engine."""
     if not web_dir or not os.path.exists(os.path.join(web_dir, "triquel.wasm")):
         print("%s skipped: no browser build (make web)" % what)
         sys.exit(77)
-    if not find_chromium():
-        print("%s skipped: Chromium is not installed" % what)
+    if not find_browser():
+        print("%s skipped: %s is not installed" % (what, ENGINE))
         sys.exit(77)
     os.makedirs(scratch, exist_ok=True)
     runner = unittest.TextTestRunner(verbosity=2, resultclass=resultclass)

@@ -1,10 +1,11 @@
-"""The browser version on a phone or a tablet, in headless Chromium with touch
-emulation and no keyboard events: every game played by touch alone (taps and
+"""The browser version on a phone or a tablet, in a headless browser (Chromium,
+or the engine TRIQUEL_BROWSER names) at a phone's size with touch and no
+keyboard events: every game played by touch alone (taps and
 long presses on the picture, the keys on screen, text as a device's keyboard
 inserts it), the page laid out upright and sideways, and kept for playing offline.
 
 touch_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
-Exits 77 (skipped) when the browser build or Chromium is not there."""
+Exits 77 (skipped) when the browser build or the browser is not there."""
 import gzip
 import json
 import os
@@ -15,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, PageServer, find_chromium  # noqa: E402
+from browser import Browser, PageServer, engine_lacks, find_browser  # noqa: E402
 from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import script_shots  # noqa: E402
 
@@ -112,6 +113,8 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
     def setUpClass(cls):
         cls.shots = SCRIPT_SHOTS
         cls.server, cls.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
+        if "touch input" in cls.browser.lacks:
+            cls.browser.note("the finger's actions arrive as the mouse: the keys on screen are played, not touch")
 
     @classmethod
     def tearDownClass(cls):
@@ -137,8 +140,8 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_region("bloquerama_name", left, "Bloquerama asking for the name")
         # The device's keyboard came up: its field has the focus, and its text goes to the game.
         self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
-        self.browser.send("Input.insertText", text="Peñ")
-        self.browser.send("Input.insertText", text="a¿x")
+        self.browser.insert_text("Peñ")
+        self.browser.insert_text("a¿x")
         self.wait_for_input_taken()
         self.tap_key("Backspace")
         self.tap_key("Enter")
@@ -198,6 +201,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_menu()
         self.wait_for_keys(MENU_KEYS, "the menu again")
 
+    @unittest.skipIf("touch input" in engine_lacks(), "a long press needs touch input, which this engine's driver lacks")
     def test_3_dinamitorio_step_flag_new_board_and_exit(self):
         self.wait_for_menu()
         self.tap_picture(195, 90)  # the Dinamitorio button, tapped on the picture
@@ -237,7 +241,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.wait_for_keys(["Backspace", "Enter"], "the command prompt")
         self.wait_for_picture(lambda p: p.height == 400, "the text screen")
         self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
-        self.browser.send("Input.insertText", text="exit")
+        self.browser.insert_text("exit")
         self.wait_for_input_taken()
         self.tap_key("Enter")
         self.wait_for_keys(["q"], "Dinamitorio again")
@@ -279,7 +283,7 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
     def test_layouts(self):
         self.shots = SCRIPT_SHOTS
         server = PageServer(WEB_DIR)
-        self.browser = Browser(find_chromium(), 1024, 868)
+        self.browser = Browser(find_browser(), 1024, 868)
         try:
             self.browser.navigate(server.url)
             self.wait_for_menu()
@@ -290,7 +294,7 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             self.browser.wait_for(shown, "the keys after a touch")
             self.tap_key("b")
             self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
-            self.browser.send("Input.insertText", text="Ana")
+            self.browser.insert_text("Ana")
             self.tap_key("Enter")
             self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
             for width, height in DEVICES:
@@ -303,6 +307,8 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
 
     def check_layout(self, width, height):
         self.browser.emulate_touch_device(width, height)
+        if "narrow window" in self.browser.lacks and self.browser.evaluate("innerWidth") != width:
+            self.skipTest("%s's window cannot be %d px wide" % (self.browser.name, width))
         self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (width, height), "the new size")
         self.frames_later()
         self.browser.screenshot(os.path.join(TMP, "layout-%dx%d.png" % (width, height)))
@@ -349,7 +355,7 @@ class KeptForOffline(TouchPage, unittest.TestCase):
         shutil.copytree(WEB_DIR, first)
         server = PageServer(first)
         port, url = server.port, server.url
-        self.browser = Browser(find_chromium(), 412, 915)
+        self.browser = Browser(find_browser(), 412, 915, touch=True)
         try:
             self.browser.emulate_touch_device(412, 915)
             self.browser.navigate(url)

@@ -1,10 +1,11 @@
-"""The browser version end to end: the page served on 127.0.0.1 in headless
-Chromium, played through its menu and games with real key and mouse events.
+"""The browser version end to end: the page served on 127.0.0.1 in a headless
+browser (Chromium, or the engine TRIQUEL_BROWSER names), played through its
+menu and games with real key and mouse events.
 
 web_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR FAILURES_DIR
 A failed test keeps the page's picture, its canvas and what the program printed
 under FAILURES_DIR/Web.TEST/. Exits 77 (skipped) when the browser build or
-Chromium is not there."""
+the browser is not there."""
 import base64
 import os
 import shutil
@@ -13,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, PageServer, find_chromium  # noqa: E402
+from browser import Browser, PageServer, find_browser  # noqa: E402
 from page import MENU_BUTTONS, PageTest, low_record_table, main, open_page  # noqa: E402
 from shots import Picture, script_shots  # noqa: E402
 
@@ -72,11 +73,19 @@ class BrowserVersion(PageTest, unittest.TestCase):
 
     def test_1b_alt_enter_asks_for_full_screen_and_back(self):
         full = "document.fullscreenElement !== null"
-        self.browser.key("Enter", modifiers=1)
-        self.browser.wait_for(full, "full screen")
-        self.browser.wait_for("TriquelPage.events.length === 0", "the key taken")
-        self.browser.key("Enter", modifiers=1)
-        self.browser.wait_for("!(%s)" % full, "the page again")
+        if "full screen" in self.browser.lacks:
+            self.browser.note("no full screen: only that Alt+Intro asks for it is checked")
+            self.browser.evaluate("""(() => { window.fullScreenAsked = 0; const ask = Element.prototype.requestFullscreen;
+                Element.prototype.requestFullscreen = function () { ++fullScreenAsked; return ask.call(this); }; })()""")
+            for asked in (1, 2):
+                self.browser.key("Enter", modifiers=1)
+                self.browser.wait_for("fullScreenAsked === %d" % asked, "full screen asked for")
+        else:
+            self.browser.key("Enter", modifiers=1)
+            self.browser.wait_for(full, "full screen")
+            self.browser.wait_for("TriquelPage.events.length === 0", "the key taken")
+            self.browser.key("Enter", modifiers=1)
+            self.browser.wait_for("!(%s)" % full, "the page again")
         self.wait_for_menu()
         self.assertTrue(self.browser.urls)
         for url in self.browser.urls:
@@ -102,7 +111,11 @@ class BrowserVersion(PageTest, unittest.TestCase):
         folder = os.path.join(TMP, "downloads")
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
-        self.browser.send("Page.setDownloadBehavior", behavior="allow", downloadPath=folder)
+        saved = "downloads" not in self.browser.lacks
+        if saved:
+            self.browser.allow_downloads(folder)
+        else:
+            self.browser.note("no downloads: the screenshot's file is checked as the page offers it")
         self.wait_for_menu()
         for take in (lambda: self.keys("F12"), lambda: self.browser.evaluate("document.getElementById('screenshot').click()")):
             self.browser.evaluate("TriquelComforts.lastScreenshot = null")
@@ -124,9 +137,9 @@ class BrowserVersion(PageTest, unittest.TestCase):
             for button in MENU_BUTTONS:
                 self.assertEqual(shot.region(*button), self.shots["menu"].region(*button), button)
             deadline = time.monotonic() + 30
-            while not os.path.exists(os.path.join(folder, name)) and time.monotonic() < deadline:
+            while saved and not os.path.exists(os.path.join(folder, name)) and time.monotonic() < deadline:
                 time.sleep(0.1)
-            self.assertTrue(os.path.exists(os.path.join(folder, name)), "no download of " + name)
+            self.assertTrue(not saved or os.path.exists(os.path.join(folder, name)), "no download of " + name)
 
     def test_1d_the_game_waits_while_the_page_is_left(self):
         self.wait_for_menu()
@@ -236,11 +249,37 @@ class BrowserVersion(PageTest, unittest.TestCase):
             self.assertTrue(0 <= a < b <= len(wave), "the beep is outside what was played")
             return max(abs(v) for v in wave[a:b])
         # Silence before (from the start of its piece), the tone from its moment on
-        # (after the 2 ms easing in), silence after.
+        # (after the 2 ms easing in and the wave's delay of 32 samples), and after it
+        # only the speaker cone's tail, dying away.
         if beep - start >= 100:
             self.assertEqual(level(max(start, beep - 5000), beep), 0)
-        self.assertGreater(level(beep + 2500, end), 0.1)
-        self.assertEqual(level(end + 2500, end + 10000), 0)
+        self.assertGreater(level(beep + 3000, end), 0.1)
+        self.assertLess(level(end + 3500, end + 10000), 0.005)
+
+    def test_3b_the_speaker_chosen_shapes_the_beep(self):
+        # The information box's beep through the cone (the page's default), then through
+        # the raw wave, whose loudest sample is the band-limited square's own.
+        def beep_peak():
+            self.browser.evaluate("TriquelPage.log.scheduled = []")
+            self.keys("s")
+            self.browser.wait_for("TriquelPage.log.scheduled.some(p => p.samples.some(v => v !== 0))", "the beep")
+            self.browser.wait_for("TriquelPage.log.scheduled.length > 0 && TriquelPage.log.scheduled.slice(-1)[0]"
+                                  ".samples.every(v => Math.abs(v) < 0.001)", "the beep's end")
+            peak = self.browser.evaluate("Math.max(...TriquelPage.log.scheduled.flatMap(p => p.samples.map(Math.abs)))")
+            self.keys("x")  # closes the box
+            self.wait_for_menu()
+            return peak
+
+        self.assertEqual(self.browser.evaluate("document.getElementById('speaker-setting').value"), "cone")
+        cone = beep_peak()
+        self.browser.evaluate("(() => { const s = document.getElementById('speaker-setting'); s.value = 'raw';"
+                              " s.dispatchEvent(new Event('change')); })()")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.speaker')"), "raw")
+        raw = beep_peak()
+        self.assertAlmostEqual(raw, 0.1415, delta=0.002)
+        self.assertGreater(abs(cone - raw), 0.005)
+        self.browser.evaluate("(() => { const s = document.getElementById('speaker-setting'); s.value = 'cone';"
+                              " s.dispatchEvent(new Event('change')); })()")
 
     def test_4_mabo_question_and_title(self):
         self.keys("m")
@@ -303,8 +342,12 @@ class BrowserVersion(PageTest, unittest.TestCase):
                        if stepped.region(20 * c, 20 * r, 20 * c + 19, 20 * r + 19) ==
                        board.region(20 * c, 20 * r, 20 * c + 19, 20 * r + 19))
         cell = (20 * covered[0], 20 * covered[1], 20 * covered[0] + 19, 20 * covered[1] + 19)
-        self.click(20 * covered[0] + 10, 20 * covered[1] + 10, "right")
-        self.wait_for_picture(lambda p: p.region(*cell) != board.region(*cell), "the flag")
+        if "right button" in self.browser.lacks:
+            self.browser.note("no right click: the board is checked by its stepped cell")
+            cell = (100, 100, 119, 119)
+        else:
+            self.click(20 * covered[0] + 10, 20 * covered[1] + 10, "right")
+            self.wait_for_picture(lambda p: p.region(*cell) != board.region(*cell), "the flag")
 
         printed = "TriquelPage.log.printed.join('\\n')"
         self.keys("q")
@@ -334,6 +377,9 @@ class BrowserVersion(PageTest, unittest.TestCase):
                               "Bloquerama asking for the name")
         # Characters as a Spanish keyboard types them, á through its dead key.
         for key in ["¡", "P", "e", "ñ", "Dead", "á", "¿", "Enter"]:
+            if key == "Dead" and "dead keys" in self.browser.lacks:
+                self.browser.note("no dead key: á is sent as the character it makes")
+                continue
             self.keys(key)
         for _ in range(30):  # enough drops to land the first piece, which scores
             self.keys(" ")
@@ -343,10 +389,14 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.browser.wait_for("(Module.triquelSaves || 0) > %d" % saves, "the record table stored")
         self.wait_for_menu()
         # The browser killed as soon as the game went on: a new one finds the table.
-        profile = self.browser.profile
-        self.browser.close(kill=True, keep_profile=True)
-        type(self).browser = Browser(find_chromium(), profile=profile)
-        self.browser.navigate(self.server.url + LOGGING)
+        if "kept profile" in self.browser.lacks:
+            self.browser.note("its storage does not outlive the browser: the table is read after a reload")
+            self.browser.reload()
+        else:
+            profile = self.browser.profile
+            self.browser.close(kill=True, keep_profile=True)
+            type(self).browser = Browser(find_browser(), profile=profile)
+            self.browser.navigate(self.server.url + LOGGING)
         self.wait_for_menu()
         table = bytes(self.browser.evaluate("Array.from(FS.readFile('/game/Records.Blq'))"))
         names = [table[30 * i + 1:30 * i + 1 + table[30 * i]] for i in range(15)]

@@ -20,6 +20,7 @@
 
 #include "real_window.h"
 #include "script_run.h"
+#include "speaker_wave.h"
 
 namespace fs = std::filesystem;
 
@@ -188,6 +189,18 @@ TEST_F(WindowComfort, VolumeKeysSetTheLevelHeardAndKeptForTheNextStart)
     const std::string sound = dir + "/sound.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+    // The raw wave, whose loudest sample the shared wave tells.
+    fs::create_directories(config + "/triquel");
+    std::ofstream(config + "/triquel/settings") << "speaker=raw\n";
+    float beepPeak = 0;
+    {
+        SpeakerWave wave;
+        wave.SetModel(speaker_model::Model::Raw);
+        wave.Change(0, 1000);
+        std::vector<float> out;
+        wave.Render(10000, out);
+        for (float v : out) beepPeak = std::max(beepPeak, std::fabs(v));
+    }
     StartProgram();
     for (int i = 0; i < 4; ++i) Shell("xdotool key --window " + window + " F9");
     EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL: volumen 4 de 10"; })) << WindowName();
@@ -206,12 +219,13 @@ TEST_F(WindowComfort, VolumeKeysSetTheLevelHeardAndKeptForTheNextStart)
     };
     Shell("xdotool key --window " + window + " s");  // the information box beeps
     EXPECT_TRUE(WaitFor([&] { return loudest(0) > 0; })) << "no beep";
-    EXPECT_NEAR(loudest(0), 0.12 * (4.0 / 8) * (4.0 / 8), 0.002);
+    EXPECT_NEAR(loudest(0), beepPeak * (4.0 / 8) * (4.0 / 8), 0.002);
     Shell("xdotool key --window " + window + " x");  // closes the box
 
     Shell("xdotool key --window " + window + " F8");
     EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL: sin sonido"; })) << WindowName();
     EXPECT_NE(ReadText(config + "/triquel/settings").find("\nmute=1\n"), std::string::npos);
+    EXPECT_NE(ReadText(config + "/triquel/settings").find("\nspeaker=raw\n"), std::string::npos);
     std::size_t muted = ReadBytes(sound).size() + 8192;  // past what was queued already
     Shell("xdotool key --window " + window + " s");
     EXPECT_TRUE(WaitFor([&] { return ReadBytes(sound).size() > muted + 44100 * 4; }));

@@ -63,7 +63,7 @@ std::set<std::string> Names(const std::string& dir)
 void SaveBoth(const std::string& folder, int volume)
 {
     window_place::Save(folder + "/window", {{10, 20, 800, 600}, false});
-    window_settings::Save(folder + "/settings", {true, Scaling::Whole, volume, false});
+    window_settings::Save(folder + "/settings", {.pauseWhenLeft = true, .scaling = Scaling::Whole, .volume = volume});
 }
 
 // A link someone put where the writers' new files were once made: not followed, not
@@ -137,6 +137,24 @@ TEST(SettingsWriters, AFullDiskLeavesTheOldFilesAndNothingElse)
     EXPECT_NE(verdict, 1) << "an old file was changed";
     EXPECT_NE(verdict, 2) << "a new file was left beside the old ones";
     EXPECT_EQ(verdict, 0);
+}
+
+// The speaker: cone unless the file names one of the three, kept through a save.
+TEST(WindowSettings, TheSpeakerIsTheConeUnlessTheFileNamesAnother)
+{
+    using speaker_model::Model;
+    const std::string path = ScratchDir("window-settings-speaker") + "/settings";
+    const std::pair<const char*, Model> cases[] = {
+        {"", Model::Cone},          {"speaker=raw\n", Model::Raw},        {"speaker=piezo\n", Model::Piezo},
+        {"speaker=cone\n", Model::Cone}, {"speaker=Raw\nspeaker=\n", Model::Cone}, {"speaker=piezo\nspeaker=loud\n", Model::Piezo},
+    };
+    for (const auto& [file, model] : cases) {
+        std::ofstream(path) << file;
+        window_settings::Settings s = window_settings::Load(path);
+        EXPECT_EQ(s.speaker, model) << file;
+        window_settings::Save(path, s);
+        EXPECT_EQ(window_settings::Load(path).speaker, model) << file;
+    }
 }
 
 }  // namespace

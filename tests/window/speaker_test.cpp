@@ -1,0 +1,228 @@
+// The window's sound as the player hears it: SDL's disk audio driver records what the
+// window plays while Bloquerama removes a row, which the test plays in the real window,
+// planning each piece on the game's own well from what the window shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game_screen.h"
+#include "graphics.h"
+#include "machine.h"
+#include "real_window.h"
+#include "script_run.h"
+#include "spectrum.h"
+#include "well.h"
+
+namespace {
+
+using namespace bloquerama;
+
+struct Placement {
+    bool possible = false, clearsARow = false;
+    int turns = 0, column = 0, drops = 0, cost = 0;
+};
+
+// Covered empty cells of the bottom row cost most, then its empty cells, then height.
+int Cost()
+{
+    int cost = 0;
+    for (int c = 1; c <= 10; ++c) {
+        int height = 0;
+        for (int r = TopRow; r >= 1 && height == 0; --r)
+            if (well[c][r] != EmptyCell) height = r;
+        if (well[c][1] == EmptyCell) cost += height > 1 ? 100 : 10;
+        cost += height;
+    }
+    return cost;
+}
+
+// The piece of that kind from its spawn: a row down, the turns, the side steps, then
+// down until it lands; the well is left as it was.
+Placement Try(int kind, int turns, int column)
+{
+    Placement p;
+    p.turns = turns;
+    p.column = column;
+    piece = {SpawnX, SpawnY, SpawnShape(kind), uint8_t(kind)};
+    if (PieceHasLanded()) return p;
+    MovePieceDown();
+    for (int i = 0; i < turns; ++i) {
+        const uint16_t turned = TurnedShape(piece.shape);
+        if (!PieceFits(turned, 0)) return p;
+        TurnPiece(turned);
+    }
+    while (PieceColumn() != column) {
+        const int step = column > PieceColumn() ? 1 : -1;
+        if (!PieceFits(piece.shape, step)) return p;
+        if (step > 0) MovePieceRight();
+        else MovePieceLeft();
+    }
+    for (; !PieceHasLanded(); ++p.drops) MovePieceDown();
+    uint8_t saved[WellColumns][WellRows];
+    std::memcpy(saved, well, sizeof well);
+    int rows = 0, points = 0;
+    LockAndClearRows(rows, points);
+    p.clearsARow = rows > 0;
+    p.cost = Cost();
+    std::memcpy(well, saved, sizeof well);
+    p.possible = true;
+    return p;
+}
+
+void Place(const Placement& p, int kind)
+{
+    Try(kind, p.turns, p.column);
+    int rows = 0, points = 0;
+    LockAndClearRows(rows, points);
+}
+
+// The placement that fills the bottom row soonest, looking one piece ahead.
+Placement Best(int kind, int nextKind)
+{
+    Placement best;
+    for (int turns = 0; turns < 4; ++turns)
+        for (int column = 1; column <= 10; ++column) {
+            Placement p = Try(kind, turns, column);
+            if (!p.possible) continue;
+            if (p.clearsARow) return p;
+            if (nextKind > 0) {
+                uint8_t saved[WellColumns][WellRows];
+                std::memcpy(saved, well, sizeof well);
+                Place(p, kind);
+                const Placement after = Best(nextKind, 0);
+                std::memcpy(well, saved, sizeof well);
+                p.cost = after.clearsARow ? 0 : after.possible ? after.cost : p.cost + 10000;
+            }
+            if (!best.possible || p.cost < best.cost) best = p;
+        }
+    return best;
+}
+
+class WindowSpeaker : public RealWindow {
+protected:
+    // The game's well moves its pieces by drawing them: plain squares stand for its cells.
+    void SetUp() override
+    {
+        RealWindow::SetUp();
+        machine::Reset();
+        for (int i = 0; i < CellImageCount; ++i) {
+            setfillstyle(SolidFill, i);
+            bar(0, 0, 14, 14);
+            cells_[std::size_t(i)].resize(imagesize(0, 0, 14, 14));
+            getimage(0, 0, 14, 14, cells_[std::size_t(i)].data());
+            cellImages[i] = cells_[std::size_t(i)].data();
+        }
+        ResetWell();
+    }
+    void TearDown() override
+    {
+        for (void*& image : cellImages) image = nullptr;
+        RealWindow::TearDown();
+    }
+
+    int CellColour(const Image& image, int column, int row) const
+    {
+        return image.ColourAt(image.window.X(CellX(column) + 7), image.window.Y(CellY(row) + 7));
+    }
+    // The colour of the piece falling high in the well (a kind, 1 to 7), 0 while there is none.
+    int FallingKind(const Image& image) const
+    {
+        for (int r = TopRow; r >= 12; --r)
+            for (int c = 1; c <= 10; ++c)
+                if (int colour = CellColour(image, c, r); colour > 0) return colour;
+        return 0;
+    }
+    // The well shows every cell the plan has filled.
+    bool ShowsTheWell(const Image& image) const
+    {
+        for (int r = 1; r < 12; ++r)
+            for (int c = 1; c <= 10; ++c)
+                if (well[c][r] != EmptyCell && CellColour(image, c, r) <= 0) return false;
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> cells_[CellImageCount];
+};
+
+// While Bloquerama removes a row the window plays 1400 Hz for 25 ms, then 800 Hz for
+// 30 ms, at the timer's pitches (1400.45 and 800.26 Hz), through the cone: its 4.5 kHz
+// low-pass leaves the fifth harmonic (7 kHz) well under the raw wave's fifth of the tone.
+TEST_F(WindowSpeaker, ARowRemovedSoundsItsTwoTonesAtTheTimersPitchesThroughTheCone)
+{
+    const std::string sound = dir + "/sound.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+    // No window manager gives the window the focus: the game plays on without it.
+    std::filesystem::create_directories(config + "/triquel");
+    std::ofstream(config + "/triquel/settings") << "pause=0\n";
+    StartProgram();
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+    Shell("xdotool key --window " + window + " b");
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !MenuShown(image); })) << "no name entry";
+    Shell("xdotool type --window " + window + " --delay 30 Eva && xdotool key --window " + window + " Return");
+
+    ResetWell();
+    int kind = 0, nextKind = 0;
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) {
+        kind = FallingKind(image);
+        nextKind = image.ColourAt(image.window.X(PreviewX + 7), image.window.Y(PreviewY + 7));
+        return kind > 0 && nextKind > 0;
+    })) << "no piece falls";
+    bool cleared = false;
+    for (int n = 0; n < 30 && !cleared; ++n) {
+        const Placement p = Best(kind, nextKind);
+        ASSERT_TRUE(p.possible) << "no place for piece " << n;
+        // The keys as Try takes the piece: a row down, the turns, the side steps.
+        std::string keys = "space";
+        for (int i = 0; i < p.turns; ++i) keys += " k";
+        piece = {SpawnX, SpawnY, SpawnShape(kind), uint8_t(kind)};
+        MovePieceDown();
+        for (int i = 0; i < p.turns; ++i) TurnPiece(TurnedShape(piece.shape));
+        const int steps = p.column - PieceColumn();
+        for (int i = 0; i < std::abs(steps); ++i) keys += steps > 0 ? " l" : " j";
+        // Down until it lands, and the press that finds it landed (gravity may have
+        // taken some rows meanwhile: the rest fall to the next piece, high in the well).
+        for (int i = 0; i <= p.drops; ++i) keys += " space";
+        Place(p, kind);
+        cleared = p.clearsARow;
+        Shell("xdotool key --window " + window + " --delay 25 " + keys);
+        if (cleared) break;
+        ASSERT_TRUE(WaitForPicture([&](const Image& image) {
+            if (!ShowsTheWell(image)) return false;
+            kind = nextKind;
+            nextKind = image.ColourAt(image.window.X(PreviewX + 7), image.window.Y(PreviewY + 7));
+            return FallingKind(image) > 0 && nextKind > 0;
+        })) << "piece " << n << " did not land where planned";
+    }
+    ASSERT_TRUE(cleared) << "no row in 30 pieces";
+
+    // The disk driver writes the window's samples (32-bit floats) as they are played.
+    std::vector<float> wave;
+    std::size_t first = 0;
+    const int rate = 44100;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<uint8_t> bytes = ReadBytes(sound);
+        wave.resize(bytes.size() / 4);
+        if (!wave.empty()) std::memcpy(wave.data(), bytes.data(), wave.size() * 4);
+        for (first = 0; first < wave.size() && std::fabs(wave[first]) < 1e-4f; ++first) {}
+        return first + std::size_t(rate) / 10 < wave.size();
+    })) << "no sound";
+    auto at = [&](double ms) { return first + std::size_t(ms * rate / 1000); };
+    const std::size_t high = at(4), highCount = at(22) - high, low = at(31), lowCount = at(52) - low;
+    const double highPitch = PitchOf(wave, high, highCount, rate, 1400);
+    EXPECT_NEAR(highPitch, machine::SpeakerPitch(1400), 0.05);
+    EXPECT_NEAR(PitchOf(wave, low, lowCount, rate, 800), machine::SpeakerPitch(800), 0.05);
+    const double fifth = 10 * std::log10(PowerAt(wave, high, highCount, rate, 5 * highPitch) /
+                                         PowerAt(wave, high, highCount, rate, highPitch));
+    EXPECT_GT(fifth, -26) << "the fifth harmonic against the tone";
+    EXPECT_LT(fifth, -19) << "the fifth harmonic against the tone (the raw wave's is -14 dB)";
+    CloseWindow();
+}
+
+}  // namespace
