@@ -17,7 +17,7 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, PageServer, find_chromium  # noqa: E402
+from browser import Browser, PageServer, find_browser  # noqa: E402
 from page import PageTest, main, open_page  # noqa: E402
 from shots import Picture, script_shots  # noqa: E402
 
@@ -250,7 +250,7 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         shutil.copytree(WEB_DIR, site)
         server = PageServer(site)
         link = link.replace(self.server.url, server.url)
-        fresh = Browser(find_chromium(), *DESKTOP)
+        fresh = Browser(find_browser(), *DESKTOP)
         try:
             fresh.navigate(link)
             fresh.wait_for("window.TriquelWatch && TriquelWatch.log.ended >= 1", "the replay from the link", 120)
