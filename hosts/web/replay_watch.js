@@ -15,6 +15,9 @@ var TriquelWatch = (function () {
         // The page inside the frame: the picture alone, the replay from the page around it.
         document.documentElement.classList.add("watched");
         const outer = window.parent.TriquelWatch;
+        // The frame never takes the focus from the page around it, whose game would
+        // count that as the player leaving the page.
+        document.getElementById("canvas").focus = () => {};
         const commands = [];
         // The player's key anywhere in the frame works the controls as outside it.
         document.addEventListener("keydown", (e) => {
@@ -116,6 +119,7 @@ var TriquelWatch = (function () {
         document.body.classList.remove("watching");
         window.dispatchEvent(new Event("resize"));
         TriquelPage.startAudio();  // the frame may have left the sound resting
+        window.focus();
         canvas.focus();
     }
 
