@@ -34,6 +34,8 @@ public:
     void Click(int x, int y);
     // Real time went by: the replay plays on at its speed.
     void Tick(uint64_t realMicros);
+    // Goes to the point to (µs since the start) of the replay playing, as a click on the bar does.
+    void SeekTo(uint64_t to) { if (playing_) Seek(to); }
 
     // The player asked to leave the viewer.
     bool Done() const { return done_; }
@@ -44,6 +46,10 @@ public:
     std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges();
     bool Audible() const { return playing_ && !paused_ && speed_ == 1; }
     uint64_t Position() const { return position_; }
+    uint64_t Duration() const { return duration_; }
+    // 1, 2, 4 or 8, 0 as fast as the machine goes; and whether paused (for a host's own controls).
+    int Speed() const { return speed_; }
+    bool Paused() const { return paused_; }
     // The last thing that went wrong, in Spanish; empty if nothing did.
     const std::string& Message() const { return message_; }
     // Where the title bar would say what is shown: "repetición 1:02 / 5:10 ×2".

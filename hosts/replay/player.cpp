@@ -206,14 +206,17 @@ void RunGame(machine::Game game)
 
 }  // namespace
 
+bool Playable(const Replay& replay, std::string& error)
+{
+    if (replay.installedSet == InstalledSetIdentity()) return true;
+    error = "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría igual.";
+    return false;
+}
+
 PlayOutcome Play(const Replay& replay, const PlayOptions& options)
 {
     PlayOutcome outcome;
-    if (replay.installedSet != InstalledSetIdentity()) {
-        outcome.error = "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría "
-                        "igual.";
-        return outcome;
-    }
+    if (!Playable(replay, outcome.error)) return outcome;
     if (!RestoreCarried(replay.claim.game, replay.carried)) {
         outcome.error = "La repetición guarda un estado del juego que esta versión no reconoce.";
         return outcome;

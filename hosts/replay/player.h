@@ -34,6 +34,10 @@ struct PlayOutcome {
     std::string parted;  // that point in words (Spanish)
 };
 
+// True when replay can play here (made on the installed set in the current
+// directory); false with error set (Spanish) when not.
+bool Playable(const Replay& replay, std::string& error);
+
 // Plays replay with the game directory (the installed set) in the current
 // directory; the current host and input tap are put back afterwards.
 PlayOutcome Play(const Replay& replay, const PlayOptions& options = {});

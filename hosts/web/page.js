@@ -37,7 +37,8 @@ var TriquelPage = (function () {
         if (!audio) {
             const Context = window.AudioContext || window.webkitAudioContext;
             if (!Context) return;
-            audio = new Context({ latencyHint: "interactive" });
+            // A replay's frame sounds through the page's own (replay_watch.js).
+            audio = (TriquelWatch.watched && TriquelWatch.audio()) || new Context({ latencyHint: "interactive" });
         }
         if (audio.state === "suspended") audio.resume();
     }
@@ -167,6 +168,7 @@ var TriquelPage = (function () {
         pressKey,
         position,
         startAudio,
+        audioContext: () => audio,
         // pixels: the whole picture as RGBA, of which rows first to first + count - 1 changed.
         present(pixels, width, height, first, count) {
             if (!image || image.width !== width || image.height !== height) {
@@ -221,9 +223,9 @@ var TriquelPage = (function () {
         checkPad,
         // A host key (TriquelCodes.effect): full screen here, the others the page's comforts.
         effect(n) { if (n === TriquelCodes.effect.ToggleFullScreen) toggleFullScreen(); else TriquelComforts.effect(n); },
-        // True while the page is left and the game waits (the player's setting).
+        // True while the page is left and the game waits (the player's setting), or a replay plays.
         paused() {
-            const paused = TriquelComforts.paused();
+            const paused = TriquelWatch.paused();
             if (paused) ++log.pausedTurns;
             return paused;
         },

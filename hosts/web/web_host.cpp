@@ -200,6 +200,18 @@ void WebHost::TellInputWants()
 void WebHost::Present()
 {
     if (ComposePicture(true)) web_first_picture();
+    ShowComposed();
+}
+
+void WebHost::ShowPicture(const frame::Picture& picture)
+{
+    picture_ = picture;
+    changed_.assign(std::size_t(picture.height), ChangedSpan{0, int16_t(picture.width - 1)});
+    ShowComposed();
+}
+
+void WebHost::ShowComposed()
+{
     PresentView();
     // Only the band of rows in which a pixel changed is converted and sent: a frame
     // in which nothing changed (the pointer still, say) sends nothing.
@@ -292,6 +304,16 @@ void WebHost::RenderAudio(uint64_t now)
     uint64_t from = wave_.RenderedUpTo();
     wave_.Render(now, audioBuffer_);
     if (!audioBuffer_.empty()) web_audio_play(audioBuffer_.data(), int(audioBuffer_.size()), double(from));
+}
+
+void WebHost::ReplaySound(uint64_t now, bool audible)
+{
+    if (audible) {
+        RenderAudio(now);
+        return;
+    }
+    wave_.Skip(now);
+    web_audio_quiet();
 }
 
 void WebHost::FileSaved() { web_save_files(); }

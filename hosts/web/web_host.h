@@ -17,6 +17,13 @@ class WebHost : public FrameLoopHost {
 public:
     // Takes the game directory the page made as the current directory.
     void Open();
+    // Puts the screen as it is now on the canvas, between frames (a game's end, a
+    // replay's frame).
+    void ShowNow() { Present(); }
+    // Puts picture on the canvas in place of the machine's screen (the replay viewer's).
+    void ShowPicture(const frame::Picture& picture);
+    // A replay's sound (web_watch) up to emulated time now, in silence unless audible.
+    void ReplaySound(uint64_t nowMicros, bool audible);
     void SpeakerChanged(uint64_t nowMicros, int hz) override;
     void FileSaved() override;
     void ProgramEnded(int exitCode) override;
@@ -27,6 +34,8 @@ private:
     void TakeInput() override;
     void RenderAudio(uint64_t nowMicros) override;
     void Present() override;
+    // Sends the rows of picture_ that changed since the last picture shown.
+    void ShowComposed();
     bool Sleep(uint64_t micros) override;
     void GiveTurn() override;
     // A change of the controller's state the page queued (4 numbers, page.js).

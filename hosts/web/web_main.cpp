@@ -1,11 +1,19 @@
 // The program in a page: the page has filled the game directory before main runs.
+// In the frame a replay plays in, the program plays the replay instead.
 #include "launcher.h"
 #include "web_host.h"
+#include "web_replays.h"
+#include "web_watch.h"
 
 int main()
 {
     static WebHost host;
     host.Open();
     SetHost(&host);
+    if (web_watch::Watching()) {
+        web_watch::Watch(host);
+        return 0;
+    }
+    web_replays::StartRecording([] { host.ShowNow(); });
     TriquelMain();
 }

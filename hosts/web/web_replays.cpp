@@ -1,0 +1,127 @@
+#include "web_replays.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console.h"
+#include "player.h"
+#include "recorder.h"
+#include "replay_shelf.h"
+
+// The page's side (web/replays.js).
+// The game's replay could not be kept (the message in Spanish).
+EM_JS(void, web_replay_not_kept, (const char* why), { TriquelReplays.say(UTF8ToString(why)); });
+EM_JS(void, web_game_ended, (), { TriquelReplays.gameEnded(); });
+EM_ASYNC_JS(void, web_store_replays, (), { await Module.triquelSaveFiles(); });
+// The program takes the page's replays from now on, files up to maxBytes.
+EM_JS(void, web_replays_ready, (double maxBytes), { TriquelReplays.ready(maxBytes); });
+
+namespace {
+
+std::unique_ptr<replay::Recorder> recorder;
+std::function<void()> showScreen;
+std::string answer;  // what the last exported call gives back
+
+void Escaped(std::string& out, const std::string& text)
+{
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            out += code;
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+// The result in words, without DescribeResult's heading.
+std::string ResultWords(const replay::Result& result)
+{
+    std::string words = replay::DescribeResult(result).back();
+    const std::size_t colon = words.find(": ");
+    return colon == std::string::npos ? words : words.substr(colon + 2);
+}
+
+// "Bloquerama · Ana · 1234 puntos, 12 líneas, 80 piezas", for the viewer's heading.
+std::string Title(const replay::Result& result)
+{
+    std::string title = replay::GameName(result.game);
+    if (!result.name.empty()) title += " · " + Utf8FromCp437(result.name);
+    return title + " · " + ResultWords(result);
+}
+
+void Keep(const replay::Replay& played)
+{
+    showScreen();
+    web_game_ended();
+    std::string error;
+    if (!replay::Keep(played, web_replays::Folder, error)) web_replay_not_kept(error.c_str());
+    // The oldest dropped are gone from the folder too, which the page stores now.
+    web_store_replays();
+}
+
+}  // namespace
+
+void web_replays::StartRecording(std::function<void()> show)
+{
+    showScreen = std::move(show);
+    recorder = std::make_unique<replay::Recorder>(Keep);
+    web_replays_ready(double(replay::MaxFileBytes));
+}
+
+extern "C" {
+
+// The kept replays, newest first, as a JSON array of
+// { file, game, name, when, result, forGood }.
+EMSCRIPTEN_KEEPALIVE const char* triquel_replays_list()
+{
+    answer = "[";
+    for (const replay::ShelfEntry& e : replay::ListShelf(web_replays::Folder)) {
+        if (answer.size() > 1) answer += ',';
+        answer += "{\"file\":";
+        Escaped(answer, std::filesystem::path(e.path).filename().string());
+        answer += ",\"game\":";
+        Escaped(answer, replay::GameName(e.claim.game));
+        answer += ",\"name\":";
+        Escaped(answer, Utf8FromCp437(e.claim.name));
+        answer += ",\"when\":";
+        Escaped(answer, e.when);
+        answer += ",\"result\":";
+        Escaped(answer, ResultWords(e.claim));
+        answer += e.forGood ? ",\"forGood\":true}" : ",\"forGood\":false}";
+    }
+    answer += "]";
+    return answer.c_str();
+}
+
+// A replay brought in from a file or a link, checked: {"file": the name to keep it
+// under, for good} when it reads and plays here, else {"error": why, in Spanish}.
+// The page writes it (a save from here would wait on the page, which waits on this).
+EMSCRIPTEN_KEEPALIVE const char* triquel_replays_check(const char* bytes, int size)
+{
+    std::string error;
+    std::optional<replay::Replay> brought = replay::Decode(std::string_view(bytes, std::size_t(size)), error);
+    if (brought && !replay::Playable(*brought, error)) brought.reset();
+    if (!brought) {
+        answer = "{\"error\":";
+        Escaped(answer, error);
+    } else {
+        answer = "{\"file\":";
+        Escaped(answer, replay::FileNameFor(*brought, true));
+        answer += ",\"title\":";
+        Escaped(answer, Title(brought->claim));
+    }
+    answer += "}";
+    return answer.c_str();
+}
+
+}  // extern "C"
