@@ -3,29 +3,18 @@
 #include <SDL.h>
 
 #include "replay_fork_engine.h"
+#include "sdl_keys.h"
 #include "replay_viewer.h"
 #include "volume.h"
 #include "window_host.h"
 
 namespace {
 
+// The viewer's keys: those that type nothing, and the space that pauses.
 std::optional<keys::Named> ViewerKey(SDL_Keycode key)
 {
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return keys::Named::Enter;
-    case SDLK_ESCAPE: return keys::Named::Escape;
-    case SDLK_SPACE: return keys::Named::Space;
-    case SDLK_UP: return keys::Named::Up;
-    case SDLK_DOWN: return keys::Named::Down;
-    case SDLK_LEFT: return keys::Named::Left;
-    case SDLK_RIGHT: return keys::Named::Right;
-    case SDLK_HOME: return keys::Named::Home;
-    case SDLK_END: return keys::Named::End;
-    case SDLK_PAGEUP: return keys::Named::PageUp;
-    case SDLK_PAGEDOWN: return keys::Named::PageDown;
-    default: return std::nullopt;
-    }
+    if (key == SDLK_SPACE) return keys::Named::Space;
+    return NamedKey(key);
 }
 
 }  // namespace
