@@ -316,6 +316,25 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.keys("x", "Escape")  # any key ends the title's intro; Esc leaves the title
         self.wait_for_menu()
 
+    def plug_in_pad(self):
+        """A controller as the page sees one, in the standard mapping: `testPad`."""
+        self.browser.evaluate("""(() => {
+            window.testPad = { connected: true, mapping: "standard", axes: [0, 0, 0, 0],
+                               buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+            Object.defineProperty(navigator, "getGamepads", { value: () => [testPad], configurable: true });
+        })()""")
+
+    def taps(self, index, count):
+        """Taps of 60 ms of button `index`, 60 ms apart: how many presses the program was given."""
+        before = self.browser.evaluate("TriquelPage.log.padPresses")
+        for _ in range(count):
+            self.browser.evaluate("testPad.buttons[%d].pressed = true" % index)
+            time.sleep(0.06)
+            self.browser.evaluate("testPad.buttons[%d].pressed = false" % index)
+            time.sleep(0.06)
+        self.wait_for_input_taken()
+        return self.browser.evaluate("TriquelPage.log.padPresses") - before
+
     def pad_press(self, index):
         """Button `index` of the stand-in controller held for a few frames, then let go."""
         for pressed in ("true", "false"):
@@ -324,12 +343,7 @@ class BrowserVersion(PageTest, unittest.TestCase):
             self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % (now + 100000), "a few frames")
 
     def test_4b_mabo_with_a_controller(self):
-        # A controller as the page sees one, in the standard mapping.
-        self.browser.evaluate("""(() => {
-            window.testPad = { connected: true, mapping: "standard", axes: [0, 0, 0, 0],
-                               buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
-            Object.defineProperty(navigator, "getGamepads", { value: () => [testPad], configurable: true });
-        })()""")
+        self.plug_in_pad()
         self.keys("m")
         self.wait_for_shot("mabo_question")
         self.pad_press(12)  # the D-pad's up: the 80386
@@ -346,32 +360,18 @@ class BrowserVersion(PageTest, unittest.TestCase):
     def test_4c_quick_controller_taps_are_every_one_taken_and_an_unplug_pauses(self):
         # The opening waits in long delays and the title reads the keys seldom: 60 ms taps
         # fall between two of the program's reads, and each must still reach it.
-        self.browser.evaluate("""(() => {
-            window.testPad = { connected: true, mapping: "standard", axes: [0, 0, 0, 0],
-                               buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
-            Object.defineProperty(navigator, "getGamepads", { value: () => [testPad], configurable: true });
-        })()""")
+        self.plug_in_pad()
         self.keys("m")
         self.wait_for_shot("mabo_question")
         self.keys("3")
         intro = self.wait_for_shot("mabo_title")
 
-        def taps(index, count):
-            before = self.browser.evaluate("TriquelPage.log.padPresses")
-            for _ in range(count):
-                self.browser.evaluate("testPad.buttons[%d].pressed = true" % index)
-                time.sleep(0.06)
-                self.browser.evaluate("testPad.buttons[%d].pressed = false" % index)
-                time.sleep(0.06)
-            self.wait_for_input_taken()
-            return self.browser.evaluate("TriquelPage.log.padPresses") - before
-
         # Back: at the opening any button ends it; at the title it is no answer.
-        self.assertEqual(taps(8, 20), 20)
+        self.assertEqual(self.taps(8, 20), 20)
         bottom = (0, 380, 639, 479)
         self.wait_for_picture(lambda p: p.region(*bottom) != intro.region(*bottom), "the title screen")
         self.browser.wait_for("TriquelKeys.log.reading === '2:106,27'", "the title's keys")
-        self.assertEqual(taps(8, 20), 20)
+        self.assertEqual(self.taps(8, 20), 20)
         # A plays; the controller pulled out in play pauses the game until a button.
         self.pad_press(0)
         self.browser.wait_for("TriquelKeys.log.reading.startsWith('1:')", "the game in play")
@@ -384,6 +384,28 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.pad_press(0)
         self.browser.wait_for("TriquelPage.log.padPaused === false", "the game going on")
         self.keys("Escape")
+        self.wait_for_menu()
+        self.browser.evaluate("testPad.connected = false")
+
+    def test_4d_quick_controller_taps_at_game_over_and_another_game(self):
+        # Bloquerama's "Game Over" and "¿Otra?" read the keys only every 100 ms.
+        self.wait_for_menu()
+        self.plug_in_pad()
+        self.keys("b")
+        self.browser.wait_for("TriquelKeys.log.reading.startsWith('4:')", "the name asked for")
+        self.keys("P", "a", "d", "Enter")
+        self.browser.wait_for("TriquelKeys.log.reading.startsWith('1:')", "the game in play")
+        # The D-pad's down held drops every piece at once, to the top of the well.
+        self.browser.evaluate("testPad.buttons[13].pressed = true")
+        self.browser.wait_for("TriquelKeys.log.reading === '3:'", "Game Over", 120)
+        self.browser.evaluate("testPad.buttons[13].pressed = false")
+        self.wait_for_input_taken()
+        # Back: the first tap goes on from "Game Over", the others are no answer to "¿Otra?".
+        self.assertEqual(self.taps(8, 20), 20)
+        self.browser.wait_for("TriquelKeys.log.reading === '2:115,110'", "¿Otra?")
+        self.assertEqual(self.taps(8, 20), 20)
+        self.assertEqual(self.browser.evaluate("TriquelKeys.log.reading"), "2:115,110")
+        self.pad_press(1)  # B: "n", back to the menu
         self.wait_for_menu()
         self.browser.evaluate("testPad.connected = false")
 

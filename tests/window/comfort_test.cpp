@@ -9,15 +9,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fonts.h"
 #include "real_window.h"
 #include "script_run.h"
 #include "speaker_wave.h"
@@ -34,6 +37,26 @@ bool InPalette(uint32_t rgb)
     for (uint32_t c : Palette)
         if (c == rgb) return true;
     return false;
+}
+
+// Dinamitorio's clock box: "M:SS" at twice the 8 × 8 font's size, black on light grey.
+constexpr int ClockLeft = 511, ClockTop = 201, ClockWidth = 99, ClockHeight = 24;
+std::vector<uint8_t> clockInk;
+
+std::vector<uint8_t> ClockFace(int minutes, int seconds)
+{
+    clockInk.assign(ClockWidth * ClockHeight, 0);
+    char text[8];
+    std::snprintf(text, sizeof text, "%d:%02d", minutes, seconds);
+    const fonts::Painter painter{[](int x, int y) {
+                                     x -= ClockLeft;
+                                     y -= ClockTop;
+                                     if (x >= 0 && x < ClockWidth && y >= 0 && y < ClockHeight)
+                                         clockInk[std::size_t(y * ClockWidth + x)] = 1;
+                                 },
+                                 nullptr};
+    fonts::DrawText(0, 2, 515, 205, text, painter);
+    return clockInk;
 }
 
 class WindowComfort : public RealWindow {
@@ -82,6 +105,25 @@ protected:
     {
         Png first = WindowShot();
         return WaitFor([&] { return WindowShot().rgb != first.rgb; }, std::chrono::seconds(30));
+    }
+
+    // The seconds Dinamitorio's clock shows, read from the game's pixels; -1 when the box
+    // shows no time (not drawn yet, or drawn over).
+    static int ClockShown(const Image& image)
+    {
+        static const std::vector<std::vector<uint8_t>> faces = [] {
+            std::vector<std::vector<uint8_t>> all;
+            for (int t = 0; t < 600; ++t) all.push_back(ClockFace(t / 60, t % 60));
+            return all;
+        }();
+        std::vector<uint32_t> box;
+        for (int y = ClockTop; y < ClockTop + ClockHeight; ++y)
+            for (int x = ClockLeft; x < ClockLeft + ClockWidth; ++x) box.push_back(Pixel(image, x, y));
+        for (std::size_t t = 0; t < faces.size(); ++t)
+            if (std::equal(box.begin(), box.end(), faces[t].begin(),
+                           [](uint32_t shown, uint8_t ink) { return shown == (ink ? 0x000000u : 0xAAAAAAu); }))
+                return int(t);
+        return -1;
     }
 
     pid_t other = -1;
@@ -196,6 +238,93 @@ TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
     // The count goes down at each change of the second: 19 to 20 seconds played.
     EXPECT_GE(counted, milliseconds(19000) + away - milliseconds(400)) << "a second was counted twice";
     EXPECT_LE(counted, milliseconds(20000) + away + milliseconds(3000));
+}
+
+// Dinamitorio's clock counts the seconds played and none of the time away: left three
+// times for 3 s, at different moments of a second, it stands still while away and its
+// ticks keep a second of play apart. Under the window manager the picture read is the
+// game's own 640 × 480 pixels, those the script driver shows.
+TEST_F(WindowComfort, DinamitoriosClockCountsOnlyTheSecondsPlayed)
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    const std::string expected = dir + "/dinamitorio.png";
+    ASSERT_EQ(RunScript(dir, "wait 1500\nkey d\nwait 3000\nshot " + expected + "\n").exitCode, 124);
+    const Png reference = ReadPng(expected);
+    StartWindowManager();
+    StartOtherWindow();
+    const std::string xlogo = Shell("xdotool search --name '^xlogo$' | head -1");
+    StartProgram();
+    if (HasFatalFailure()) return;
+    Shell("xdotool windowactivate --sync " + window);
+    Shell("xdotool key --window " + window + " d");
+    // All but the clock (the script driver's shows another time) as the script driver draws it.
+    auto sameAsTheScriptDriver = [&](const Image& image) {
+        int same = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const bool inClock = x >= ClockLeft && x < ClockLeft + ClockWidth && y >= ClockTop &&
+                                     y < ClockTop + ClockHeight;
+                same += inClock || Pixel(image, x, y) == reference.At(x, y);
+            }
+        return same >= 640 * 480 * 99 / 100;
+    };
+    ASSERT_TRUE(WaitForPicture(sameAsTheScriptDriver, std::chrono::seconds(60))) << "not the script driver's picture";
+
+    // A reading of the clock from a shot taken between from and to.
+    struct Reading {
+        Clock::time_point from, to;
+        int seconds;
+    };
+    auto read = [&] {
+        const auto from = Clock::now();
+        const int seconds = ClockShown(Shot());
+        return Reading{from, Clock::now(), seconds};
+    };
+    // When the clock moved on to each value: after the last shot showing the value before
+    // began, before the first shot showing the new one ended.
+    std::map<int, std::pair<Clock::time_point, Clock::time_point>> ticks;
+    Reading last = read();
+    auto watchUntil = [&](int seconds) {
+        ASSERT_TRUE(WaitFor([&] {
+            const Reading now = read();
+            EXPECT_GE(now.seconds, last.seconds) << "the clock went back or cannot be read";
+            if (now.seconds == last.seconds + 1) ticks[now.seconds] = {last.from, now.to};
+            last = now;
+            return now.seconds >= seconds;
+        })) << "the clock stands at " << last.seconds;
+    };
+    watchUntil(2);
+    ASSERT_TRUE(ticks.count(2)) << "the clock moved on by more than a second between two shots";
+
+    Clock::duration away{};
+    int resumedAt = 2;
+    for (milliseconds phase : {milliseconds(250), milliseconds(500), milliseconds(750)}) {
+        SCOPED_TRACE("left " + std::to_string(phase.count()) + " ms after a tick");
+        std::this_thread::sleep_until(ticks[resumedAt].second + phase);
+        Shell("xdotool windowactivate --sync " + xlogo);
+        const auto left = Clock::now();
+        ASSERT_TRUE(WaitFor([&] { return WindowName().rfind("TRIQUEL (en pausa", 0) == 0; })) << WindowName();
+        const int stood = read().seconds;
+        int ran = 0;
+        while (Clock::now() < left + milliseconds(3000)) ran += read().seconds != stood;
+        EXPECT_EQ(ran, 0) << "the clock ran while away from " << stood;
+        Shell("xdotool windowactivate --sync " + window);
+        away += Clock::now() - left;
+        last = read();
+        resumedAt = last.seconds + 2;
+        watchUntil(resumedAt);
+        ASSERT_TRUE(ticks.count(resumedAt)) << "the clock moved on by more than a second between two shots";
+    }
+
+    // From the tick to 2 to the last one, as many seconds of play as the clock counted.
+    const auto [firstFrom, firstTo] = ticks[2];
+    const auto [lastFrom, lastTo] = ticks[resumedAt];
+    const auto counted = std::chrono::seconds(resumedAt - 2);
+    const auto slack = milliseconds(250);  // the pause begins and ends within a frame or two of the focus's move
+    EXPECT_GE(lastTo - firstFrom - away, counted - slack) << "a second was counted twice";
+    EXPECT_LE(lastFrom - firstTo - away, counted + slack) << "a second was lost";
+    CloseWindow();
 }
 
 // pause=0 in the settings: the game plays on behind another window.

@@ -14,6 +14,9 @@
 
 #include "fonts.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 std::string Shell(const std::string& command)
 {
     std::string out;
@@ -41,23 +44,34 @@ Placement::Placement(const Geometry& g, bool wholeMultiples)
 
 namespace {
 
-// A binary PPM (P6, maxval 255), as xwdtopnm writes it.
-Png ReadPpm(const std::string& path)
+// The whole screen as the server holds it: the root window's 24 bits, each pixel in 32.
+Png ScreenPixels(Display* server)
 {
     Png image;
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> image.width >> image.height >> maxval;
-    in.get();
-    if (magic != "P6" || maxval != 255) return Png{};
-    std::vector<uint8_t> rgb(std::size_t(image.width) * std::size_t(image.height) * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
-    if (!in) return Png{};
-    image.rgb.reserve(rgb.size() / 3);
-    for (std::size_t i = 0; i < rgb.size(); i += 3)
-        image.rgb.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+    const Window root = DefaultRootWindow(server);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(server, root, &attributes)) return image;
+    XImage* shot = XGetImage(server, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                             ZPixmap);
+    if (!shot) return image;
+    if (shot->bits_per_pixel == 32 && shot->red_mask == 0xFF0000 && shot->green_mask == 0xFF00 && shot->blue_mask == 0xFF) {
+        image.width = shot->width;
+        image.height = shot->height;
+        image.rgb.resize(std::size_t(image.width) * std::size_t(image.height));
+        for (int y = 0; y < image.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(shot->data + std::ptrdiff_t(y) * shot->bytes_per_line);
+            for (int x = 0; x < image.width; ++x) image.rgb[std::size_t(y) * std::size_t(image.width) + std::size_t(x)] = row[x] & 0xFFFFFF;
+        }
+    }
+    XDestroyImage(shot);
     return image;
+}
+
+void WritePpm(const Png& image, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6 " << image.width << " " << image.height << " 255\n";
+    for (uint32_t c : image.rgb) out.put(char(c >> 16)).put(char(c >> 8)).put(char(c));
 }
 
 void Stop(pid_t& child, int signal)
@@ -72,7 +86,7 @@ void Stop(pid_t& child, int signal)
 
 void RealWindow::SetUp()
 {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd", "xwdtopnm", "xprop"})
+    for (const char* tool : {"Xvfb", "xdotool", "xprop", "xwininfo", "pnmtopng"})
         ASSERT_FALSE(Shell(std::string("command -v ") + tool).empty()) << tool << " is missing";
     // Each test its own directories: ctest runs them side by side. The window keeps its
     // settings, and F12 its shots, where the test says, not in the home of whoever runs it.
@@ -115,6 +129,8 @@ void RealWindow::SetUp()
 void RealWindow::TearDown()
 {
     if (HasFailure()) KeepFailureArtefacts();
+    if (server) XCloseDisplay(server);
+    server = nullptr;
     Stop(windowManager, SIGTERM);
     Stop(program, SIGKILL);
     Stop(xvfb, SIGTERM);
@@ -130,8 +146,14 @@ void RealWindow::KeepFailureArtefacts()
     const std::string kept = std::string(TRIQUEL_TEST_FAILURES) + "/" + test->test_suite_name() + "." + test->name();
     std::filesystem::remove_all(kept);
     std::filesystem::create_directories(kept);
-    Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 2>/dev/null | pnmtopng > " + kept + "/screen-at-end.png 2>/dev/null");
-    Shell("pnmtopng " + dir + "/window.ppm > " + kept + "/last-shot.png 2>/dev/null");
+    auto keep = [&](const Png& image, const std::string& name) {
+        if (image.width <= 0) return;
+        WritePpm(image, kept + "/" + name + ".ppm");
+        Shell("pnmtopng " + kept + "/" + name + ".ppm > " + kept + "/" + name + ".png 2>/dev/null && rm " + kept + "/" + name + ".ppm");
+    };
+    keep(lastShot, "last-shot");
+    if (!server) server = XOpenDisplay(display.c_str());
+    if (server) keep(ScreenPixels(server), "screen-at-end");
     for (const char* file : {"stdout.txt", "stderr.txt"}) {
         std::error_code ignored;
         std::filesystem::copy_file(dir + "/" + file, kept + "/" + file, ignored);
@@ -229,16 +251,23 @@ void RealWindow::StartWindowManager()
     }
 }
 
+// The window's own inside, where it is on the screen. Not xdotool's geometry: under a
+// window manager that puts a frame around the window it adds the window's place in the
+// frame to the place it already has on the screen, a title bar's height too low.
 Geometry RealWindow::WindowGeometry() const
 {
-    std::istringstream geometry(Shell("xdotool getwindowgeometry --shell " + window));
+    std::istringstream geometry(Shell("xwininfo -id " + window + " 2>/dev/null"));
     std::string line;
     Geometry g;
+    auto value = [&](const std::string& label, int& into) {
+        const std::size_t at = line.find(label);
+        if (at != std::string::npos) into = std::stoi(line.substr(at + label.size()));
+    };
     while (std::getline(geometry, line)) {
-        if (line.rfind("X=", 0) == 0) g.x = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0) g.y = std::stoi(line.substr(2));
-        if (line.rfind("WIDTH=", 0) == 0) g.width = std::stoi(line.substr(6));
-        if (line.rfind("HEIGHT=", 0) == 0) g.height = std::stoi(line.substr(7));
+        value("Absolute upper-left X:", g.x);
+        value("Absolute upper-left Y:", g.y);
+        value("  Width:", g.width);
+        value("  Height:", g.height);
     }
     return g;
 }
@@ -252,19 +281,21 @@ void RealWindow::Click(int x, int y)
           " mousedown 1 mouseup 1");
 }
 
-// The whole screen, as the window's own depth may carry an alpha channel the converter
-// misreads; the geometry read before and after the shot agree, or it is taken again.
+// The whole screen, not the window's own pixels, as the window's depth may carry an
+// alpha channel; the geometry read before and after the shot agree, or it is taken again.
 Image RealWindow::Shot()
 {
-    const std::string path = dir + "/window.ppm";
+    if (!server) server = XOpenDisplay(display.c_str());
+    if (!server) return Image{};
     for (;;) {
         Geometry before = WindowGeometry();
-        Shell("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255 > " + path + " 2>/dev/null");
+        Png screen = ScreenPixels(server);
         if (WindowGeometry() != before) continue;
         Image image;
-        static_cast<Png&>(image) = ReadPpm(path);
+        static_cast<Png&>(image) = std::move(screen);
         image.geometry = before;
         image.window = Placement(before, wholeMultiples);
+        lastShot = image;
         return image;
     }
 }

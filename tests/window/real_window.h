@@ -1,5 +1,6 @@
 // The real window program under a virtual X server of its own (1600 × 1200),
-// driven with xdotool and looked at with xwd: the fixture the window tests share.
+// driven with xdotool and looked at straight from the server: the fixture the
+// window tests share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <thread>
 
 #include "script_run.h"
+
+struct _XDisplay;  // the X library's connection
 
 // The output of a shell command, without its trailing newlines.
 std::string Shell(const std::string& command);
@@ -112,4 +115,6 @@ protected:
 
 private:
     void KeepFailureArtefacts();
+    _XDisplay* server = nullptr;  // the test's own connection, for the shots
+    Png lastShot;
 };

@@ -1,5 +1,5 @@
 // The real window program under a virtual X server, driven with xdotool and
-// looked at with xwd: the road a player takes, pixels and all.
+// looked at straight from the server: the road a player takes, pixels and all.
 #include <gtest/gtest.h>
 #include <signal.h>
 
