@@ -265,5 +265,7 @@ var TriquelBoard = (function () {
         aimsInLoupe: () => active() && needsLoupe(),
         flagging: () => flagging,
         loupeOpen: () => shown !== null,
+        // For the tests: the board's cell under a point of the page, or null.
+        cellAt: (x, y) => (active() ? boardCell(x, y) : null),
     };
 })();

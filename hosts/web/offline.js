@@ -6,6 +6,10 @@
 // it keeps, and the worker takes them from the browser's cache rather than again.
 if ("serviceWorker" in navigator && window.isSecureContext) {
     window.addEventListener("triquel-running", () => {
-        navigator.serviceWorker.register("service_worker.js").catch((e) => console.warn("offline:", e));
+        // A worker already in place is not checked again by register() itself, and not every
+        // engine checks it on a navigation it answered: ask for the server's version each start.
+        navigator.serviceWorker.register("service_worker.js")
+            .then((registration) => registration.active && registration.update())
+            .catch((e) => console.warn("offline:", e));
     }, { once: true });
 }

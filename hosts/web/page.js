@@ -30,6 +30,8 @@ var TriquelPage = (function () {
     const fit = () => TriquelComforts.fit(screen);
     window.addEventListener("resize", fit);
     document.addEventListener("fullscreenchange", fit);
+    // The room changes without a resize too: the header's status or a message above the picture.
+    if (window.ResizeObserver) new ResizeObserver(fit).observe(screen);
     fit();
 
     // Browsers let a page sound only after the player's first key or click.
