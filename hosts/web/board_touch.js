@@ -42,7 +42,9 @@ var TriquelBoard = (function () {
     let shown = null;         // the loupe's cells: { column, row, across, down }
     let drawing = 0;
 
-    const active = () => grid !== null && document.body.classList.contains("touch");
+    // The frame a replay plays in takes no aim: its game is the replay's.
+    const watched = new URLSearchParams(location.search).has("ver") && window.parent !== window;
+    const active = () => grid !== null && !watched && document.body.classList.contains("touch");
     const pictureBox = () => canvas.getBoundingClientRect();
     const cellCss = () => grid.size * pictureBox().width / 640;
     const needsLoupe = () => cellCss() < FingerPx;
@@ -265,7 +267,5 @@ var TriquelBoard = (function () {
         aimsInLoupe: () => active() && needsLoupe(),
         flagging: () => flagging,
         loupeOpen: () => shown !== null,
-        // For the tests: the board's cell under a point of the page, or null.
-        cellAt: (x, y) => (active() ? boardCell(x, y) : null),
     };
 })();

@@ -2,6 +2,7 @@
 engine of the run, its canvas read back, waits for what the program shows,
 and the run that skips when there is no browser build or no such browser."""
 import base64
+import math
 import os
 import re
 import sys
@@ -94,6 +95,33 @@ class PageTest:
 
     def wait_for_input_taken(self):
         self.browser.wait_for("TriquelPage.events.length === 0", "the program to take the input")
+
+    def tap_picture(self, x, y):
+        self.browser.tap(*self.picture_point(x, y))
+        self.wait_for_input_taken()
+
+    def act_on_cell(self, column, row, flag, jitter=0, rng=None):
+        """A step (a tap) or a flag (a long press) on the board's cell (column, row), counted
+        from the board's first cell, through the loupe where the page opens one; each touch
+        lands up to jitter CSS pixels off the centre it aims at."""
+        def aim():
+            x, y = self.browser.evaluate("TriquelBoard.cellCentre(%d, %d)" % (column, row))
+            if not jitter:
+                return x, y
+            angle, distance = rng.uniform(0, 2 * math.pi), rng.uniform(0, jitter)
+            return x + distance * math.cos(angle), y + distance * math.sin(angle)
+        if self.browser.evaluate("TriquelBoard.aimsInLoupe()"):
+            opened = self.browser.evaluate("TriquelBoard.log.opened")
+            self.browser.tap(*aim())
+            self.browser.wait_for("TriquelBoard.log.opened > %d" % opened, "the loupe")
+        if flag:
+            flags = self.browser.evaluate("TriquelBoard.log.flags")
+            self.browser.touch_start(*aim())
+            self.browser.wait_for("TriquelBoard.log.flags > %d" % flags, "the long press")
+            self.browser.touch_end()
+        else:
+            self.browser.tap(*aim())
+        self.wait_for_input_taken()
 
     def picture_point(self, x, y):
         """The page's point over the game's pixel (x, y), through the page's scaling of the canvas."""

@@ -140,24 +140,6 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         cls.browser.close()
         cls.server.close()
 
-    def tap_picture(self, x, y):
-        self.browser.tap(*self.picture_point(x, y))
-        self.wait_for_input_taken()
-
-    def step_on_picture(self, x, y):
-        """A step on the board's cell under the picture's point (x, y): a tap there, and
-        a second one on the cell in the loupe where the cells are smaller than a finger."""
-        px, py = self.picture_point(x, y)
-        cell = self.browser.evaluate("TriquelBoard.cellAt(%f, %f)" % (px, py))
-        self.assertIsNotNone(cell, "no cell there")
-        if self.browser.evaluate("TriquelBoard.aimsInLoupe()"):
-            opened = self.browser.evaluate("TriquelBoard.log.opened")
-            self.browser.tap(px, py)
-            self.browser.wait_for("TriquelBoard.log.opened > %d" % opened, "the loupe")
-            px, py = self.browser.evaluate("TriquelBoard.cellCentre(%d, %d)" % (cell["column"], cell["row"]))
-        self.browser.tap(px, py)
-        self.wait_for_input_taken()
-
     def tap_element(self, selector):
         x, y = self.browser.evaluate(
             "(() => { const r = document.querySelector(%s).getBoundingClientRect();"
@@ -189,7 +171,7 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         self.wait_for_menu()
         self.tap_picture(195, 90)  # Dinamitorio
         board = self.wait_for_picture(lambda p: p.share_with(self.shots["dinamitorio"]) >= 0.99, "the board")
-        self.step_on_picture(110, 110)
+        self.act_on_cell(4, 4, flag=False)  # the cell under (110, 110), through the loupe on a phone
         self.wait_for_picture(lambda p: p.region(100, 100, 108, 108) != board.region(100, 100, 108, 108),
                               "the stepped cell to open")
         # The board as the step left it (and the pointer on it), held for three seconds of

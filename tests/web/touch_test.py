@@ -9,7 +9,6 @@ Exits 77 (skipped) when the browser build or the browser is not there."""
 import gzip
 import hashlib
 import json
-import math
 import os
 import random
 import re
@@ -97,33 +96,6 @@ class TouchPage(PageTest):
 
     def tap_key(self, key):
         self.browser.tap(*self.key_centre(key))
-        self.wait_for_input_taken()
-
-    def tap_picture(self, x, y):
-        self.browser.tap(*self.picture_point(x, y))
-        self.wait_for_input_taken()
-
-    def act_on_cell(self, column, row, flag, jitter=0, rng=None):
-        """A step (a tap) or a flag (a long press) on the board's cell (column, row), counted
-        from the board's first cell, through the loupe where the page opens one; each touch
-        lands up to jitter CSS pixels off the centre it aims at."""
-        def aim():
-            x, y = self.browser.evaluate("TriquelBoard.cellCentre(%d, %d)" % (column, row))
-            if not jitter:
-                return x, y
-            angle, distance = rng.uniform(0, 2 * math.pi), rng.uniform(0, jitter)
-            return x + distance * math.cos(angle), y + distance * math.sin(angle)
-        if self.browser.evaluate("TriquelBoard.aimsInLoupe()"):
-            opened = self.browser.evaluate("TriquelBoard.log.opened")
-            self.browser.tap(*aim())
-            self.browser.wait_for("TriquelBoard.log.opened > %d" % opened, "the loupe")
-        if flag:
-            flags = self.browser.evaluate("TriquelBoard.log.flags")
-            self.browser.touch_start(*aim())
-            self.browser.wait_for("TriquelBoard.log.flags > %d" % flags, "the long press")
-            self.browser.touch_end()
-        else:
-            self.browser.tap(*aim())
         self.wait_for_input_taken()
 
 
