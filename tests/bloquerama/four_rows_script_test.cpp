@@ -8,7 +8,7 @@
 #include "fixture.h"
 #include "installed_set.h"
 #include "script_run.h"
-#include "spectrum.h"
+#include "tone_analysis.h"
 
 using namespace bloquerama;
 

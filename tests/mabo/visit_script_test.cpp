@@ -12,7 +12,7 @@
 #include "machine.h"
 #include "score_files.h"
 #include "script_run.h"
-#include "spectrum.h"
+#include "tone_analysis.h"
 
 namespace {
 const std::string fixedClock = "--clock \"1994-06-11 10:00:00\"";

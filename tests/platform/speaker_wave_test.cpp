@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "machine.h"
-#include "spectrum.h"
+#include "tone_analysis.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "machine.h"
 #include "real_window.h"
 #include "script_run.h"
-#include "spectrum.h"
+#include "tone_analysis.h"
 #include "well.h"
 
 namespace {
