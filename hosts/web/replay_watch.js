@@ -81,9 +81,14 @@ var TriquelWatch = (function () {
 
     // Sound may start only at the player's touch: each one wakes it here and in the frame.
     function wake() {
-        TriquelPage.startAudio();
-        const inside = frame && frame.contentWindow && frame.contentWindow.TriquelPage;
-        if (inside) inside.startAudio();
+        // A sound the browser refuses never keeps a control from working.
+        try {
+            TriquelPage.startAudio();
+            const inside = frame && frame.contentWindow && frame.contentWindow.TriquelPage;
+            if (inside) inside.startAudio();
+        } catch (e) {
+            console.warn("sound:", e);
+        }
     }
 
     const clock = (micros) => {
