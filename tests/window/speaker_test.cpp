@@ -27,16 +27,20 @@ struct Placement {
     int turns = 0, column = 0, drops = 0, cost = 0;
 };
 
-// Covered empty cells of the bottom row cost most, then its empty cells, then height.
+// Covered holes cost most, then height and an uneven surface: a well kept low and
+// flat, where some row always comes to be filled.
 int Cost()
 {
-    int cost = 0;
+    int cost = 0, previous = -1;
     for (int c = 1; c <= 10; ++c) {
         int height = 0;
         for (int r = TopRow; r >= 1 && height == 0; --r)
             if (well[c][r] != EmptyCell) height = r;
-        if (well[c][1] == EmptyCell) cost += height > 1 ? 100 : 10;
-        cost += height;
+        for (int r = 1; r < height; ++r)
+            if (well[c][r] == EmptyCell) cost += 100;
+        cost += 5 * height;
+        if (previous >= 0) cost += 2 * std::abs(height - previous);
+        previous = height;
     }
     return cost;
 }
@@ -193,11 +197,12 @@ TEST_F(WindowSpeaker, ARowRemovedSoundsItsTwoTonesAtTheTimersPitchesThroughTheCo
         cleared = p.clearsARow;
         Shell("xdotool key --window " + window + " --delay 25 " + keys);
         if (cleared) break;
+        // The falling piece's own colour is its kind; the preview may not be drawn yet.
         ASSERT_TRUE(WaitForPicture([&](const Image& image) {
             if (!ShowsTheWell(image)) return false;
-            kind = nextKind;
+            kind = FallingKind(image);
             nextKind = image.ColourAt(image.window.X(PreviewX + 7), image.window.Y(PreviewY + 7));
-            return FallingKind(image) > 0 && nextKind > 0;
+            return kind > 0 && nextKind > 0;
         })) << "piece " << n << " did not land where planned";
     }
     ASSERT_TRUE(cleared) << "no row in 30 pieces";
