@@ -455,6 +455,8 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.keys("Enter")
         self.wait_for_picture(lambda p: p.height == 480 and p.region(*cell) != board.region(*cell),
                               "the board again, flag and all")
+        # The board is drawn again before the buttons are read: a click meanwhile is lost.
+        self.browser.wait_for("TriquelKeys.log.reading.startsWith('6:')", "the board's clicks")
         self.click(560, 440)  # SALIDA
         self.wait_for_menu()
 
