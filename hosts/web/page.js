@@ -159,8 +159,23 @@ var TriquelPage = (function () {
             canvas.focus();
             window.dispatchEvent(new Event("triquel-running"));
         },
-        onAbort: () => { status.textContent = "El programa se ha detenido por un error."; restart.hidden = false; },
+        onAbort: () => {
+            if (vectorsMissing) return;  // said already, and no reload would mend it
+            status.textContent = "El programa se ha detenido por un error.";
+            restart.hidden = false;
+        },
     };
+    // The program is built with WebAssembly's vector instructions (the speaker's steps are
+    // laid with them): a browser without them cannot start it, and is told so at once.
+    const vectorsMissing = typeof WebAssembly !== "object" || !WebAssembly.validate(new Uint8Array([
+        0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]));
+    if (vectorsMissing) {
+        status.textContent = "Navegador antiguo";
+        const notice = document.createElement("p");
+        notice.className = "notice";
+        notice.textContent = "Este navegador no puede ejecutar TRIQUEL: hace falta una versión más reciente.";
+        document.querySelector("footer").prepend(notice);
+    }
 
     return {
         events,
