@@ -1,6 +1,7 @@
 // Four rows at once, played from the menu: the test watches which piece
 // comes (the game replays identically from the same script), plans where it
 // goes with the game's own well, and listens to the speaker.
+#include <cctype>
 #include <cstring>
 #include <fstream>
 
@@ -9,42 +10,28 @@
 #include "installed_set.h"
 #include "script_run.h"
 #include "tone_analysis.h"
+#include "well_planner.h"
 
 using namespace bloquerama;
 
 namespace {
 
-struct Plan {
-    bool found = false;
-    bool fourRows = false;
-    std::string keys;
-    int cost = 0;
-    int turns = 0;
-    int column = 0;
-};
-
 // Key presses in bursts the 15-key buffer can hold.
-std::string Bursts(const std::vector<std::string>& keys)
+std::string Bursts(const std::string& presses)
 {
     std::string s;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        s += "key " + keys[i] + "\n";
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        s += presses[i] == ' ' ? "key Space\n" : std::string("key ") + char(std::toupper(presses[i])) + "\n";
         if (i % 10 == 9) s += "wait 5\n";
     }
     return s + "wait 5\n";
 }
 
-int ColumnHeight(int c)
-{
-    for (int r = TopRow; r >= 1; --r)
-        if (well[c][r] != EmptyCell) return r;
-    return 0;
-}
-
-// Lower is better; −1 for anything in column 10, kept free for a standing straight.
-// Holes cost most, then narrow gaps that only a straight could fill, then height.
+// Never anything in column 10, kept free for a standing straight. Holes cost most,
+// then narrow gaps that only a straight could fill, then height.
 int Cost()
 {
+    using well_planner::ColumnHeight;
     if (ColumnHeight(10) > 0) return -1;
     int holes = 0, total = 0, highest = 0, bumps = 0, gaps = 0;
     for (int c = 1; c <= 9; ++c) {
@@ -61,78 +48,7 @@ int Cost()
     return holes * 1000 + gaps * 30 + highest * 10 + total + bumps * 3;
 }
 
-// Plays one placement the way the keys would: a first drop (so the straight
-// may stand up), the turns, the side steps, then drops until it lands.
-Plan TryPlacement(int kind, int turns, int column)
-{
-    Plan plan;
-    plan.turns = turns;
-    plan.column = column;
-    std::vector<std::string> keys;
-    piece = {SpawnX, SpawnY, SpawnShape(kind), uint8_t(kind)};
-    if (PieceHasLanded()) return plan;
-    MovePieceDown();
-    keys.push_back("Space");
-    for (int i = 0; i < turns; ++i) {
-        uint16_t turned = TurnedShape(piece.shape);
-        if (!PieceFits(turned, 0)) return plan;
-        TurnPiece(turned);
-        keys.push_back("K");
-    }
-    while (PieceColumn() != column) {
-        int step = column > PieceColumn() ? +1 : -1;
-        if (!PieceFits(piece.shape, step)) return plan;
-        if (step > 0) MovePieceRight(); else MovePieceLeft();
-        keys.push_back(step > 0 ? "L" : "J");
-    }
-    while (!PieceHasLanded()) {
-        MovePieceDown();
-        keys.push_back("Space");
-    }
-    keys.push_back("Space");  // the press that finds it landed
-    uint8_t saved[WellColumns][WellRows];
-    std::memcpy(saved, well, sizeof well);
-    int rows = 0, points = 0;
-    LockAndClearRows(rows, points);
-    plan.fourRows = rows == 4;
-    plan.cost = Cost();
-    std::memcpy(well, saved, sizeof well);
-    plan.found = plan.fourRows || (rows == 0 && plan.cost >= 0);
-    plan.keys = Bursts(keys);
-    return plan;
-}
-
-Plan BestPlacement(int kind, int nextKind);
-
-// Places the piece on the simulated well for real.
-void Apply(const Plan& plan, int kind)
-{
-    TryPlacement(kind, plan.turns, plan.column);
-    int rows, points;
-    LockAndClearRows(rows, points);
-}
-
-// The best place for this piece, judged by where the next one could go after it.
-Plan BestPlacement(int kind, int nextKind)
-{
-    Plan best;
-    for (int turns = 0; turns < 4; ++turns)
-        for (int column = 1; column <= 10; ++column) {
-            Plan plan = TryPlacement(kind, turns, column);
-            if (!plan.found) continue;
-            if (plan.fourRows) return plan;
-            if (nextKind > 0) {
-                uint8_t saved[WellColumns][WellRows];
-                std::memcpy(saved, well, sizeof well);
-                Apply(plan, kind);
-                Plan after = BestPlacement(nextKind, 0);
-                std::memcpy(well, saved, sizeof well);
-                plan.cost = after.found ? (after.fourRows ? 0 : after.cost) : plan.cost + 100000;
-            }
-            if (!best.found || plan.cost < best.cost) best = plan;
-        }
-    return best;
-}
+const well_planner::Aim FourRows{Cost, 4};
 
 // The speaker's changes as the sound log gives them: (ms, Hz).
 std::vector<std::pair<long, int>> SoundLog(const std::string& path)
@@ -163,11 +79,11 @@ TEST_F(BloqueramaTest, FourRowsSoundTheRemovalsAndTheCelebration)
         int nextKind = shot.ColourAt(PreviewX + 7, PreviewY + 7);
         ASSERT_GE(kind, 1) << "piece " << n;
         ASSERT_LE(kind, 7) << "piece " << n;
-        Plan plan = BestPlacement(kind, nextKind);
-        ASSERT_TRUE(plan.found) << "no place for piece " << n;
-        Apply(plan, kind);  // keeps the simulated well in step with the game's
-        script += plan.keys;
-        fourRows = plan.fourRows;
+        const well_planner::Placement plan = well_planner::Best(kind, nextKind, FourRows);
+        ASSERT_TRUE(plan.possible) << "no place for piece " << n;
+        well_planner::Place(plan, kind, FourRows);  // keeps the planned well in step with the game's
+        script += Bursts(well_planner::Presses(plan));
+        fourRows = plan.rows == 4;
         script += fourRows ? "wait 1500\n" : "wait 100\n";
     }
     ASSERT_TRUE(fourRows) << "no four rows in 80 pieces";

@@ -17,95 +17,28 @@
 #include "script_run.h"
 #include "tone_analysis.h"
 #include "well.h"
+#include "well_planner.h"
 
 namespace {
 
 using namespace bloquerama;
 
-struct Placement {
-    bool possible = false, clearsARow = false;
-    int turns = 0, column = 0, drops = 0, cost = 0;
-};
-
 // Covered holes cost most, then height and an uneven surface: a well kept low and
 // flat, where some row always comes to be filled.
 int Cost()
 {
-    int cost = 0, previous = -1;
+    int cost = 0;
     for (int c = 1; c <= 10; ++c) {
-        int height = 0;
-        for (int r = TopRow; r >= 1 && height == 0; --r)
-            if (well[c][r] != EmptyCell) height = r;
+        const int height = well_planner::ColumnHeight(c);
         for (int r = 1; r < height; ++r)
             if (well[c][r] == EmptyCell) cost += 100;
         cost += 5 * height;
-        if (previous >= 0) cost += 2 * std::abs(height - previous);
-        previous = height;
+        if (c > 1) cost += 2 * std::abs(height - well_planner::ColumnHeight(c - 1));
     }
     return cost;
 }
 
-// The piece of that kind from its spawn: a row down, the turns, the side steps, then
-// down until it lands; the well is left as it was.
-Placement Try(int kind, int turns, int column)
-{
-    Placement p;
-    p.turns = turns;
-    p.column = column;
-    piece = {SpawnX, SpawnY, SpawnShape(kind), uint8_t(kind)};
-    if (PieceHasLanded()) return p;
-    MovePieceDown();
-    for (int i = 0; i < turns; ++i) {
-        const uint16_t turned = TurnedShape(piece.shape);
-        if (!PieceFits(turned, 0)) return p;
-        TurnPiece(turned);
-    }
-    while (PieceColumn() != column) {
-        const int step = column > PieceColumn() ? 1 : -1;
-        if (!PieceFits(piece.shape, step)) return p;
-        if (step > 0) MovePieceRight();
-        else MovePieceLeft();
-    }
-    for (; !PieceHasLanded(); ++p.drops) MovePieceDown();
-    uint8_t saved[WellColumns][WellRows];
-    std::memcpy(saved, well, sizeof well);
-    int rows = 0, points = 0;
-    LockAndClearRows(rows, points);
-    p.clearsARow = rows > 0;
-    p.cost = Cost();
-    std::memcpy(well, saved, sizeof well);
-    p.possible = true;
-    return p;
-}
-
-void Place(const Placement& p, int kind)
-{
-    Try(kind, p.turns, p.column);
-    int rows = 0, points = 0;
-    LockAndClearRows(rows, points);
-}
-
-// The placement that fills the bottom row soonest, looking one piece ahead.
-Placement Best(int kind, int nextKind)
-{
-    Placement best;
-    for (int turns = 0; turns < 4; ++turns)
-        for (int column = 1; column <= 10; ++column) {
-            Placement p = Try(kind, turns, column);
-            if (!p.possible) continue;
-            if (p.clearsARow) return p;
-            if (nextKind > 0) {
-                uint8_t saved[WellColumns][WellRows];
-                std::memcpy(saved, well, sizeof well);
-                Place(p, kind);
-                const Placement after = Best(nextKind, 0);
-                std::memcpy(well, saved, sizeof well);
-                p.cost = after.clearsARow ? 0 : after.possible ? after.cost : p.cost + 10000;
-            }
-            if (!best.possible || p.cost < best.cost) best = p;
-        }
-    return best;
-}
+const well_planner::Aim AnyRow{Cost, 1};
 
 class WindowSpeaker : public RealWindow {
 protected:
@@ -180,22 +113,16 @@ TEST_F(WindowSpeaker, ARowRemovedSoundsItsTwoTonesAtTheTimersPitchesThroughTheCo
     })) << "no piece falls";
     bool cleared = false;
     for (int n = 0; n < 30 && !cleared; ++n) {
-        const Placement p = Best(kind, nextKind);
+        const well_planner::Placement p = well_planner::Best(kind, nextKind, AnyRow);
         ASSERT_TRUE(p.possible) << "no place for piece " << n;
-        // The keys as Try takes the piece: a row down, the turns, the side steps.
-        std::string keys = "space";
-        for (int i = 0; i < p.turns; ++i) keys += " k";
-        piece = {SpawnX, SpawnY, SpawnShape(kind), uint8_t(kind)};
-        MovePieceDown();
-        for (int i = 0; i < p.turns; ++i) TurnPiece(TurnedShape(piece.shape));
-        const int steps = p.column - PieceColumn();
-        for (int i = 0; i < std::abs(steps); ++i) keys += steps > 0 ? " l" : " j";
-        // Down until it lands, and the press that finds it landed (gravity may have
-        // taken some rows meanwhile: the rest fall to the next piece, high in the well).
-        for (int i = 0; i <= p.drops; ++i) keys += " space";
-        Place(p, kind);
-        cleared = p.clearsARow;
-        Shell("xdotool key --window " + window + " --delay 25 " + keys);
+        // Gravity may take some rows while the keys come: the drops left over fall to the
+        // next piece, high in the well.
+        std::string keys;
+        for (char press : well_planner::Presses(p))
+            keys += press == ' ' ? " space" : std::string(" ") + press;
+        well_planner::Place(p, kind, AnyRow);
+        cleared = p.rows > 0;
+        Shell("xdotool key --window " + window + " --delay 25" + keys);
         if (cleared) break;
         // The falling piece's own colour is its kind; the preview may not be drawn yet.
         ASSERT_TRUE(WaitForPicture([&](const Image& image) {
