@@ -1,10 +1,11 @@
-"""Replays in the page, in headless Chromium: a game played by touch on a phone
-and watched again to the same last screen, a replay shared by a link and opened
-in a fresh browser (and offline once the page is kept), replay files brought in
-and out, and bad links and files refused with a message that changes nothing.
+"""Replays in the page, in the browser TRIQUEL_BROWSER names (headless Chromium by
+default): a game played by touch on a phone and watched again to the same last
+screen, a replay shared by a link and opened in a fresh browser (and offline once
+the page is kept), replay files brought in and out, the controls clicked as a hand
+clicks, and bad links and files refused with a message that changes nothing.
 
 replay_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
-Exits 77 (skipped) when the browser build or Chromium is not there."""
+Exits 77 (skipped) when the browser build or the browser is not there."""
 import base64
 import json
 import os
@@ -217,6 +218,7 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         # Sought back from the end, paused: the board one second before the end, played
         # again from the start unseen.
         self.tap_element("#replay-controls [data-do=pause]")
+        self.browser.wait_for("TriquelWatch.log.paused", "the pause at the end")
         self.browser.evaluate("(() => { const bar = document.getElementById('replay-seek');"
                               " bar.value = String(TriquelWatch.log.length - 1000000);"
                               " bar.dispatchEvent(new Event('change')); })()")
