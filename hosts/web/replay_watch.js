@@ -69,6 +69,10 @@ var TriquelWatch = (function () {
     const seek = bar.querySelector("#replay-seek");
     const time = bar.querySelector("#replay-time");
     const pauseButton = bar.querySelector("[data-do=pause]");
+    // The state comes at every turn of the viewer, so during a click too: the label's text
+    // is changed in place, never replaced, since WebKit gives no click to a press whose
+    // node has left the page by its release (a text set again is a new node).
+    const pauseLabel = pauseButton.firstChild;
     const log = { watched: 0, ended: 0, at: 0, length: 0, speed: 1, paused: false, result: null, agrees: null };
 
     let frame = null;
@@ -135,7 +139,8 @@ var TriquelWatch = (function () {
             seek.value = String(at);
         }
         time.textContent = clock(at) + " / " + clock(length);
-        pauseButton.textContent = paused ? "Seguir" : "Pausa";
+        const label = paused ? "Seguir" : "Pausa";
+        if (pauseLabel.data !== label) pauseLabel.data = label;
         for (const b of bar.querySelectorAll("[data-speed]"))
             b.setAttribute("aria-pressed", String(Number(b.dataset.speed) === speed));
     }

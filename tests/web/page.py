@@ -110,6 +110,14 @@ class PageTest:
                 return x, y
             angle, distance = rng.uniform(0, 2 * math.pi), rng.uniform(0, jitter)
             return x + distance * math.cos(angle), y + distance * math.sin(angle)
+        if "touch input" in self.browser.lacks:
+            # The driver's finger is the mouse, which the page gives the game as it comes:
+            # a click on the cell itself, where the loupe never opens.
+            if flag:
+                raise unittest.SkipTest("a flag needs a long press, which this engine's driver cannot give")
+            self.browser.tap(*aim())
+            self.wait_for_input_taken()
+            return
         if self.browser.evaluate("TriquelBoard.aimsInLoupe()"):
             opened = self.browser.evaluate("TriquelBoard.log.opened")
             self.browser.tap(*aim())

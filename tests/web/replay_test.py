@@ -1,10 +1,11 @@
-"""Replays in the page, in headless Chromium: a game played by touch on a phone
-and watched again to the same last screen, a replay shared by a link and opened
-in a fresh browser (and offline once the page is kept), replay files brought in
-and out, and bad links and files refused with a message that changes nothing.
+"""Replays in the page, in the browser TRIQUEL_BROWSER names (headless Chromium by
+default): a game played by touch on a phone and watched again to the same last
+screen, a replay shared by a link and opened in a fresh browser (and offline once
+the page is kept), replay files brought in and out, the controls clicked as a hand
+clicks, and bad links and files refused with a message that changes nothing.
 
 replay_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
-Exits 77 (skipped) when the browser build or Chromium is not there."""
+Exits 77 (skipped) when the browser build or the browser is not there."""
 import base64
 import json
 import os
@@ -217,6 +218,7 @@ class PlayedByTouchThenWatched(ReplayPage, unittest.TestCase):
         # Sought back from the end, paused: the board one second before the end, played
         # again from the start unseen.
         self.tap_element("#replay-controls [data-do=pause]")
+        self.browser.wait_for("TriquelWatch.log.paused", "the pause at the end")
         self.browser.evaluate("(() => { const bar = document.getElementById('replay-seek');"
                               " bar.value = String(TriquelWatch.log.length - 1000000);"
                               " bar.dispatchEvent(new Event('change')); })()")
@@ -310,6 +312,32 @@ class FilesAndLinks(ReplayPage, unittest.TestCase):
         self.close_list()
         self.assertEqual(offered[0], kept)
         self.assertEqual(bytes(offered[1]), self.replay)
+
+    def test_a_click_held_over_the_viewers_turns_works_the_controls(self):
+        """A hand's click lasts longer than a turn of the viewer, whose state the
+        controls show meanwhile: the press and its release still make the click."""
+        give_file(self.browser, self.replay, "partida.trq", "chooser")
+        self.browser.wait_for("TriquelWatch.active() && TriquelWatch.log.at > 0", "the replay to play")
+        x, y = self.browser.evaluate(
+            "(() => { const r = document.querySelector('#replay-controls [data-do=pause]').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        # The turns counted as the frame's program tells the page its state.
+        self.browser.evaluate("(() => { const state = TriquelWatch.state; window.turns = 0;"
+                              " TriquelWatch.state = function () { ++turns; return state.apply(this, arguments); };"
+                              " window.uncounted = () => { TriquelWatch.state = state; }; })()")
+        try:
+            for paused in (True, False):
+                with self.subTest(paused=paused):
+                    self.browser.mouse("mouseMoved", x, y)
+                    self.browser.mouse("mousePressed", x, y, "left", 1)
+                    turns = self.browser.evaluate("turns")
+                    self.browser.wait_for("turns > %d" % turns, "a turn of the viewer")
+                    self.browser.mouse("mouseReleased", x, y, "left", 0)
+                    self.browser.wait_for("TriquelWatch.log.paused === %s" % ("true" if paused else "false"),
+                                          "the pause" if paused else "the replay to go on")
+        finally:
+            self.browser.evaluate("uncounted()")
+        self.tap_leave()
 
     def tap_leave(self):
         self.browser.evaluate("document.querySelector('#replay-controls [data-do=leave]').click()")

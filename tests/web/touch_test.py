@@ -496,7 +496,10 @@ class KeptForOffline(TouchPage, unittest.TestCase):
             self.wait_for_menu()
             self.browser.wait_for("navigator.serviceWorker.controller !== null", "the page kept")
             twice = sorted({path for path in server.requests if server.requests.count(path) > 1})
-            if ENGINE != "webkit":  # WebKit's worker does not see what the page put in the browser's cache
+            if "http cache" in self.browser.lacks:
+                # The worker has no cache to take the page's files from: they come again.
+                self.browser.note("no HTTP cache: the worker downloads the page's files again")
+            else:
                 self.assertEqual(twice, [], "downloaded twice on the first visit")
             self.assertEqual(self.browser.evaluate("Module.triquelKeepAsked"), 0, "no saves yet")
             store_saved_file(self.browser, "Records.Blq", low_record_table("Antes"))

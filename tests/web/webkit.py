@@ -31,11 +31,13 @@ class WebKit(Engine):
 
     name = "WebKit"
     # Its driver sends no dead key, saves no download, sends a right button's release as
-    # the left's and a finger's actions as the mouse; the browser it drives keeps the
-    # page's storage only while it runs; the display sets the pixel ratio;
-    # and its window is no narrower than its toolbar (447 CSS px).
-    lacks = frozenset({"dead keys", "downloads", "right button", "touch input", "kept profile", "pixel ratio",
-                       "narrow window"})
+    # the left's and a finger's actions as the mouse; the browser it drives runs in
+    # automation mode on an ephemeral session, which keeps the page's storage only while
+    # it runs and has no HTTP cache at all (a file fetched again is downloaded again,
+    # whoever asks); the display sets the pixel ratio; and its window is no narrower than
+    # its toolbar (447 CSS px).
+    lacks = frozenset({"dead keys", "downloads", "right button", "touch input", "kept profile", "http cache",
+                       "pixel ratio", "narrow window"})
 
     def __init__(self, driver=None, width=1024, height=868, profile=None, touch=False):
         super().__init__(profile, "triquel-webkit-")
