@@ -21,6 +21,8 @@
 #include "window_title.h"
 #include "window_wait.h"
 
+class ReplayViewer;
+
 class WindowHost : public FrameLoopHost {
 public:
     // Opens the window; false if no window can be had (nor, with windowSystemOnly,
@@ -42,6 +44,8 @@ public:
     void Note(const std::string& text);
 
 private:
+    // Hands the viewer the keys and clicks SDL holds; true if any (or a window event) came.
+    bool TakeViewerEvents(ReplayViewer& viewer);
     // Input: at each frame's start, and whenever it comes while the host sleeps.
     void TakeInput() override;
     bool Sleep(uint64_t micros) override;

@@ -25,6 +25,44 @@ void WindowHost::Note(const std::string& text)
     ShowTitle();
 }
 
+bool WindowHost::TakeViewerEvents(ReplayViewer& viewer)
+{
+    bool acted = false;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) wait_.WatchControllers();
+        if (pads_.Take(e)) continue;
+        int x, y;
+        switch (e.type) {
+        case SDL_QUIT: Close();
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                if (!e.key.repeat) ToggleFullScreen();
+            } else if (auto key = ViewerKey(e.key.keysym.sym)) {
+                viewer.Key(*key);
+            }
+            acted = true;
+            break;
+        case SDL_TEXTINPUT:
+            if (e.text.text[0] != ' ') viewer.Typed(e.text.text[0]);
+            acted = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            surface_.ToScreen(e.button.x, e.button.y, x, y);
+            if (e.button.button == SDL_BUTTON_LEFT) viewer.Click(x, y);
+            acted = true;
+            break;
+        case SDL_WINDOWEVENT:
+            focus_.Take(e.window.event);
+            exposed_ = true;
+            acted = true;
+            break;
+        default: break;  // the pointer's moves, a key let go: nothing to show
+        }
+    }
+    return acted;
+}
+
 bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
 {
     ReplayViewer viewer(std::make_unique<ForkEngine>());
@@ -37,42 +75,35 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
     title_.Note("repeticiones: Esc vuelve al juego", RealMicros());
     std::vector<ChangedSpan> all(ScreenHeight, ChangedSpan{0, ScreenWidth - 1});
     uint64_t last = RealMicros();
+    uint64_t due = last;  // the next frame's moment while playing: one every FrameMicros
     bool wasAudible = false;
+    bool changed = true;  // the first picture
     while (!viewer.Done()) {
         if (closeAsked_) Close();
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 1)) {
-            do {
-                if (pads_.Take(e)) continue;
-                int x, y;
-                switch (e.type) {
-                case SDL_QUIT: Close();
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
-                        if (!e.key.repeat) ToggleFullScreen();
-                    } else if (auto key = ViewerKey(e.key.keysym.sym)) {
-                        viewer.Key(*key);
-                    }
-                    break;
-                case SDL_TEXTINPUT:
-                    if (e.text.text[0] != ' ') viewer.Typed(e.text.text[0]);
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    surface_.ToScreen(e.button.x, e.button.y, x, y);
-                    if (e.button.button == SDL_BUTTON_LEFT) viewer.Click(x, y);
-                    break;
-                case SDL_WINDOWEVENT:
-                    focus_.Take(e.window.event);
-                    exposed_ = true;
-                    break;
-                default: break;
-                }
-            } while (SDL_PollEvent(&e));
+        // Playing, the wait ends when the next frame is due (the sound is topped up with it),
+        // less than a millisecond early; the list, a pause or the end change only with the
+        // player's input, and the wait is for that alone.
+        const bool moving = viewer.Moving();
+        int timeoutMs = -1;
+        if (changed) {
+            timeoutMs = 0;
+        } else if (moving) {
+            const uint64_t now = RealMicros();
+            timeoutMs = due > now ? int((due - now) / 1000) : 0;
         }
+        if (wait_.Wait(timeoutMs)) changed |= TakeViewerEvents(viewer);
         const uint64_t now = RealMicros();
-        if (now - last < machine::FrameMicros) continue;
-        viewer.Tick(now - last);
+        const bool frameDue = moving && now + 1000 > due;
+        if (!changed && !frameDue) continue;
+        changed = false;
+        // Time spent still is not the replay's: it goes on from where it stood.
+        viewer.Tick(moving ? now - last : 0);
         last = now;
+        // On the same beat; a frame missed (a stall) is not made up.
+        if (frameDue || !moving) {
+            due += machine::FrameMicros;
+            if (due <= now) due = now + machine::FrameMicros;
+        }
         // The replay's sound, at 1× only, on the replay's own time.
         const bool audible = audio_ && viewer.Audible() && !settings_.muted;
         if (audible && !wasAudible) {
