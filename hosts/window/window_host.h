@@ -62,6 +62,8 @@ private:
     void WaitWhileLeft() override;
     void ShowTitle();
     void RenderAudio(uint64_t nowMicros) override;
+    // The wave up to now into the audio queue, a buffer ahead of the device; none while silent.
+    void QueueSound(SpeakerWave& wave, uint64_t nowMicros);
     uint64_t RealMicros() override;
     void SavePlace();
     window_place::Rect WindowedPlace() const;

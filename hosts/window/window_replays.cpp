@@ -104,31 +104,26 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
             due += machine::FrameMicros;
             if (due <= now) due = now + machine::FrameMicros;
         }
-        // The replay's sound, at 1× only, on the replay's own time.
+        // The replay's sound, at 1× only, on the replay's own time as real time reaches it.
         const bool audible = audio_ && viewer.Audible() && !settings_.muted;
-        if (audible && !wasAudible) {
-            SDL_ClearQueuedAudio(audio_);
+        const uint64_t reached = viewer.Reached();
+        auto soundAfresh = [&] {
             replayWave_ = SpeakerWave{};
             replayWave_.SetSampleRate(wave_.SampleRate());
-            replayWave_.Skip(viewer.Position());
+            replayWave_.SetModel(settings_.speaker);
+            replayWave_.Skip(reached);
+        };
+        if (audible && !wasAudible) {
+            SDL_ClearQueuedAudio(audio_);
+            soundAfresh();
         }
         wasAudible = audible;
         for (const auto& [at, hz] : viewer.TakeSpeakerChanges())
             if (audible) replayWave_.Change(std::max(at, replayWave_.RenderedUpTo()), hz);
         // A jump back starts the sound afresh there; a jump on is not played through.
-        if (audible && viewer.Position() + 1000 < replayWave_.RenderedUpTo()) {
-            replayWave_ = SpeakerWave{};
-            replayWave_.SetSampleRate(wave_.SampleRate());
-            replayWave_.Skip(viewer.Position());
-        }
-        if (audible && viewer.Position() > replayWave_.RenderedUpTo() + 200'000) replayWave_.Skip(viewer.Position());
-        if (audible && viewer.Position() > replayWave_.RenderedUpTo()) {
-            replayWave_.Render(viewer.Position(), audioBuffer_);
-            const float gain = volume::Gain(settings_.volume, settings_.muted);
-            for (float& sample : audioBuffer_) sample *= gain;
-            if (!audioBuffer_.empty())
-                SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
-        }
+        if (audible && reached + 1000 < replayWave_.RenderedUpTo()) soundAfresh();
+        if (audible && reached > replayWave_.RenderedUpTo() + 200'000) replayWave_.Skip(reached);
+        if (audible) QueueSound(replayWave_, reached);
         surface_.Show(window_, viewer.Picture(), all, exposed_);
         exposed_ = false;
         const std::string title = "TRIQUEL: " + viewer.Status();
