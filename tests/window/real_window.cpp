@@ -176,6 +176,11 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
         }
         fcntl(fds[1], F_SETFL, flags);
     }
+    if (virtualPad) {
+        padLines = dir + "/pad.txt";
+        WriteBytes(padLines, {});
+        setenv("TRIQUEL_VIRTUAL_PAD", padLines.c_str(), 1);
+    }
     program = fork();
     if (program == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
@@ -197,6 +202,7 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
         execl(command, command, static_cast<char*>(nullptr));
         _exit(127);
     }
+    unsetenv("TRIQUEL_VIRTUAL_PAD");
     if (output == Output::ToAClosedPipe) close(fds[0]);  // nobody reads it: every write finds it closed
     if (output == Output::ToAFullPipe) {
         if (unread >= 0) close(unread);
@@ -206,6 +212,8 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
     window = Shell("timeout 120 xdotool search --sync --name '" + title + "' | head -1");
     ASSERT_FALSE(window.empty());
 }
+
+void RealWindow::Pad(const std::string& line) { std::ofstream(padLines, std::ios::app) << line << "\n"; }
 
 // The program takes SIGTERM as its window's close.
 void RealWindow::CloseWindow()
@@ -274,12 +282,15 @@ Geometry RealWindow::WindowGeometry() const
 
 std::string RealWindow::WindowName() const { return Shell("xdotool getwindowname " + window); }
 
-void RealWindow::Click(int x, int y)
+std::string RealWindow::MovePointer(int x, int y) const
 {
     Placement at = Where();
-    Shell("xdotool mousemove --sync " + std::to_string(at.X(x)) + " " + std::to_string(at.Y(y)) +
-          " mousedown 1 mouseup 1");
+    return "xdotool mousemove --sync " + std::to_string(at.X(x)) + " " + std::to_string(at.Y(y));
 }
+
+void RealWindow::PointAt(int x, int y) { Shell(MovePointer(x, y)); }
+
+void RealWindow::Click(int x, int y) { Shell(MovePointer(x, y) + " mousedown 1 mouseup 1"); }
 
 // The whole screen, not the window's own pixels, as the window's depth may carry an
 // alpha channel; the geometry read before and after the shot agree, or it is taken again.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,11 +24,8 @@ std::vector<std::string> KeptReplays(const std::string& shelf)
 
 TEST_F(RealWindow, GamesPlayedWithKeysMouseAndControllerReplayExactly)
 {
-    const std::string padLines = dir + "/pad.txt";
-    WriteBytes(padLines, {});
-    setenv("TRIQUEL_VIRTUAL_PAD", padLines.c_str(), 1);
+    virtualPad = true;
     StartProgram();
-    unsetenv("TRIQUEL_VIRTUAL_PAD");
     const std::string shelf = home + "/.local/share/triquel/replays";
     auto kept = [&](std::size_t n) { return WaitFor([&] { return KeptReplays(shelf).size() >= n; }); };
     auto menu = [&](const Image& image) { return MenuShown(image); };
@@ -41,10 +37,10 @@ TEST_F(RealWindow, GamesPlayedWithKeysMouseAndControllerReplayExactly)
     ASSERT_TRUE(WaitForPicture(boardShown)) << "the board is not up";
     Click(110, 110);
     Click(30, 330);
-    std::ofstream(padLines, std::ios::app) << "attach\n";
-    const Placement at = Where();
-    Shell("xdotool mousemove --sync " + std::to_string(at.X(410)) + " " + std::to_string(at.Y(390)));
-    std::ofstream(padLines, std::ios::app) << "a down\na up\n";
+    Pad("attach");
+    PointAt(410, 390);
+    Pad("a down");
+    Pad("a up");
     Shell("sleep 1");
     Click(560, 440);  // SALIDA
     ASSERT_TRUE(WaitForPicture(menu)) << "the menu is not back";
