@@ -161,7 +161,8 @@ void RealWindow::KeepFailureArtefacts()
     ADD_FAILURE() << "the screen, the last shot and the program's output are kept in " << kept;
 }
 
-void RealWindow::StartProgram(Output output, const char* command, const std::string& title)
+void RealWindow::StartProgram(Output output, const char* command, const std::string& title,
+                              const std::vector<std::string>& arguments)
 {
     int fds[2] = {-1, -1};
     if (output == Output::ToAClosedPipe || output == Output::ToAFullPipe) {
@@ -199,7 +200,10 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
         } else if (!freopen("stderr.txt", "w", stderr)) {
             _exit(127);
         }
-        execl(command, command, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(command)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(command, argv.data());
         _exit(127);
     }
     unsetenv("TRIQUEL_VIRTUAL_PAD");

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "script_run.h"
 
@@ -64,10 +65,11 @@ protected:
     // Standard output and error into files, output into a pipe nobody reads (closed,
     // or open and full), output closed (`>&-`), or input and error closed (`<&- 2>&-`).
     enum class Output { ToFile, ToAClosedPipe, ToAFullPipe, Closed, InputAndErrorClosed };
-    // The window program, or what starts it, in the game directory (standard output and
-    // error in stdout.txt and stderr.txt); its window is found by a title matching title.
+    // The window program, or what starts it, with the arguments given, in the game directory
+    // (standard output and error in stdout.txt and stderr.txt); its window is found by a
+    // title matching title.
     void StartProgram(Output output = Output::ToFile, const char* command = TRIQUEL_WINDOW_PROGRAM,
-                      const std::string& title = "^TRIQUEL$");
+                      const std::string& title = "^TRIQUEL$", const std::vector<std::string>& arguments = {});
     // A line for SDL's virtual controller, which the program has when virtualPad is set:
     // "attach", "a down", "2 detach" plug it in, press and pull out as they are written.
     void Pad(const std::string& line);
