@@ -56,25 +56,6 @@ std::string Clock(uint64_t micros)
     return text;
 }
 
-std::string ShortResult(const replay::Result& r)
-{
-    char text[64];
-    switch (r.game) {
-    case machine::Game::Bloquerama:
-        std::snprintf(text, sizeof text, "%d puntos, %d líneas", r.points, r.lines);
-        break;
-    case machine::Game::Mabo: std::snprintf(text, sizeof text, "%d puntos, nivel %d", r.points, r.level); break;
-    default:
-        std::snprintf(text, sizeof text, "%s %dx%d, %d:%02d",
-                      r.outcome == replay::Outcome::Won    ? "ganada"
-                      : r.outcome == replay::Outcome::Lost ? "perdida"
-                                                           : "sin acabar",
-                      r.width, r.height, r.minutes, r.seconds);
-        break;
-    }
-    return text;
-}
-
 void NewPicture(frame::Picture& picture)
 {
     picture.width = ScreenWidth;
@@ -272,7 +253,7 @@ void ReplayViewer::DrawList()
         Text(20, y, e.when.substr(0, 16), colour);
         Text(188, y, replay::GameName(e.claim.game), colour);
         Text(292, y, Utf8FromCp437(e.claim.name).substr(0, 12), colour);
-        Text(396, y, ShortResult(e.claim) + (e.forGood ? " *" : ""), colour);
+        Text(396, y, replay::BriefResult(e.claim, replay::Brief::Shown) + (e.forGood ? " *" : ""), colour);
     }
     Box(0, ScreenHeight - 40, ScreenWidth - 1, ScreenHeight - 1, Blue);
     if (!message_.empty()) Text(20, ScreenHeight - 34, message_, LightRed);

@@ -6,6 +6,7 @@
 // Picture(); the replay's sound comes through TakeSpeakerChanges at 1×.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,7 +46,13 @@ public:
     // and the replay time reached; none while not playing at 1×.
     std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges();
     bool Audible() const { return playing_ && !paused_ && speed_ == 1; }
+    // The replay plays on by itself, so a host ticks the viewer every frame; otherwise (the
+    // list, paused, at the end) only the player's keys and clicks change what it shows.
+    bool Moving() const { return playing_ && !paused_ && !engine_->Ended(); }
     uint64_t Position() const { return position_; }
+    // Where real time at the chosen speed has got to, never past the frame shown: what the
+    // sound has reached (the frame shown may be a whole delay on, its changes known already).
+    uint64_t Reached() const { return std::min(target_, position_); }
     uint64_t Duration() const { return duration_; }
     // 1, 2, 4 or 8, 0 as fast as the machine goes; and whether paused (for a host's own controls).
     int Speed() const { return speed_; }

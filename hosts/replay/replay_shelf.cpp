@@ -32,23 +32,6 @@ std::string Plain(const std::string& cp437)
     return out.empty() ? "anonimo" : out;
 }
 
-std::string ResultWords(const Result& r)
-{
-    char text[80];
-    switch (r.game) {
-    case machine::Game::Bloquerama:
-        std::snprintf(text, sizeof text, "%dpuntos-%dlineas", r.points, r.lines);
-        break;
-    case machine::Game::Mabo: std::snprintf(text, sizeof text, "%dpuntos-nivel%d", r.points, r.level); break;
-    default:
-        std::snprintf(text, sizeof text, "%s-%dx%d-%dminas-%dm%02ds",
-                      r.outcome == Outcome::Won ? "ganada" : r.outcome == Outcome::Lost ? "perdida" : "sinacabar",
-                      r.width, r.height, r.mines, r.minutes, r.seconds);
-        break;
-    }
-    return text;
-}
-
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace
@@ -63,6 +46,33 @@ std::string DefaultShelf()
     return (base / "triquel" / "replays").string();
 }
 
+std::string BriefResult(const Result& r, Brief brief)
+{
+    const bool inFileName = brief == Brief::FileName;
+    char text[80];
+    switch (r.game) {
+    case machine::Game::Bloquerama:
+        std::snprintf(text, sizeof text, inFileName ? "%dpuntos-%dlineas" : "%d puntos, %d líneas", r.points, r.lines);
+        break;
+    case machine::Game::Mabo:
+        std::snprintf(text, sizeof text, inFileName ? "%dpuntos-nivel%d" : "%d puntos, nivel %d", r.points, r.level);
+        break;
+    default: {
+        const char* outcome = r.outcome == Outcome::Won    ? "ganada"
+                              : r.outcome == Outcome::Lost ? "perdida"
+                              : inFileName                 ? "sinacabar"
+                                                           : "sin acabar";
+        if (inFileName)
+            std::snprintf(text, sizeof text, "%s-%dx%d-%dminas-%dm%02ds", outcome, r.width, r.height, r.mines,
+                          r.minutes, r.seconds);
+        else
+            std::snprintf(text, sizeof text, "%s %dx%d, %d:%02d", outcome, r.width, r.height, r.minutes, r.seconds);
+        break;
+    }
+    }
+    return text;
+}
+
 bool KeptForGood(const Replay& replay) { return replay.madeTable || replay.claim.outcome == Outcome::Won; }
 
 std::string FileNameFor(const Replay& replay, bool forGood)
@@ -73,7 +83,7 @@ std::string FileNameFor(const Replay& replay, bool forGood)
     std::snprintf(when, sizeof when, "%04d-%02d-%02d_%02d%02d%02d", t[0], t[1], t[2], t[3], t[4], t[5]);
     std::string name = std::string(forGood ? ForGoodPrefix : OtherPrefix) + when + "_" + GameName(replay.claim.game);
     if (replay.claim.game != machine::Game::Dinamitorio) name += "_" + Plain(replay.claim.name);
-    return name + "_" + ResultWords(replay.claim) + Extension;
+    return name + "_" + BriefResult(replay.claim, Brief::FileName) + Extension;
 }
 
 bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error)

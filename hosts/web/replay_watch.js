@@ -53,12 +53,11 @@ var TriquelWatch = (function () {
     bar.hidden = true;
     bar.setAttribute("role", "toolbar");
     bar.setAttribute("aria-label", "Repetición");
+    const speeds = [1, 2, 4, 8].map((speed) => `<button type="button" data-speed="${speed}">${speed}×</button>`);
     bar.innerHTML = `
         <span id="replay-title"></span>
         <button type="button" data-do="pause">Pausa</button>
-        <button type="button" data-speed="1">1×</button><button type="button" data-speed="2">2×</button><button
-         type="button" data-speed="4">4×</button><button type="button" data-speed="8">8×</button><button
-         type="button" data-speed="0" aria-label="Tan rápido como se pueda">Máx</button>
+        ${speeds.join("")}<button type="button" data-speed="0" aria-label="Tan rápido como se pueda">Máx</button>
         <button type="button" data-do="step" aria-label="Un fotograma">+1</button>
         <button type="button" data-do="back" aria-label="10 segundos atrás">−10 s</button>
         <button type="button" data-do="on" aria-label="10 segundos adelante">+10 s</button>

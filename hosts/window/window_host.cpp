@@ -386,26 +386,28 @@ void WindowHost::SpeakerChanged(uint64_t now, int hz)
     if (audio_) wave_.Change(now, hz);
 }
 
-void WindowHost::RenderAudio(uint64_t now)
+void WindowHost::RenderAudio(uint64_t now) { QueueSound(wave_, now); }
+
+void WindowHost::QueueSound(SpeakerWave& wave, uint64_t now)
 {
     if (audio_ == 0) return;
     // Far behind or far ahead (a stall, a long delay): drop rather than pile up.
-    if (SDL_GetQueuedAudioSize(audio_) > Uint32(wave_.SampleRate() * sizeof(float))) {
-        wave_.Skip(now);
+    if (SDL_GetQueuedAudioSize(audio_) > Uint32(wave.SampleRate() * sizeof(float))) {
+        wave.Skip(now);
         return;
     }
     // Silence need not be sent: the device plays it when nothing is queued. A tone after
     // silence gets one buffer of it ahead, so that the device never runs dry mid-tone.
     bool empty = SDL_GetQueuedAudioSize(audio_) == 0;
-    if (wave_.Silent() && empty) {
-        wave_.Skip(now);
+    if (wave.Silent() && empty) {
+        wave.Skip(now);
         return;
     }
     if (empty) {
         audioBuffer_.assign(deviceSamples_, 0.0f);
         SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
     }
-    wave_.Render(now, audioBuffer_);
+    wave.Render(now, audioBuffer_);
     // The volume and the mute apply after the speaker model.
     const float gain = volume::Gain(settings_.volume, settings_.muted);
     if (gain != 1.0f)

@@ -21,6 +21,8 @@
 #include "window_title.h"
 #include "window_wait.h"
 
+class ReplayViewer;
+
 class WindowHost : public FrameLoopHost {
 public:
     // Opens the window; false if no window can be had (nor, with windowSystemOnly,
@@ -42,6 +44,8 @@ public:
     void Note(const std::string& text);
 
 private:
+    // Hands the viewer the keys and clicks SDL holds; true if any (or a window event) came.
+    bool TakeViewerEvents(ReplayViewer& viewer);
     // Input: at each frame's start, and whenever it comes while the host sleeps.
     void TakeInput() override;
     bool Sleep(uint64_t micros) override;
@@ -58,6 +62,8 @@ private:
     void WaitWhileLeft() override;
     void ShowTitle();
     void RenderAudio(uint64_t nowMicros) override;
+    // The wave up to now into the audio queue, a buffer ahead of the device; none while silent.
+    void QueueSound(SpeakerWave& wave, uint64_t nowMicros);
     uint64_t RealMicros() override;
     void SavePlace();
     window_place::Rect WindowedPlace() const;

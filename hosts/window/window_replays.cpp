@@ -25,6 +25,44 @@ void WindowHost::Note(const std::string& text)
     ShowTitle();
 }
 
+bool WindowHost::TakeViewerEvents(ReplayViewer& viewer)
+{
+    bool acted = false;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) wait_.WatchControllers();
+        if (pads_.Take(e)) continue;
+        int x, y;
+        switch (e.type) {
+        case SDL_QUIT: Close();
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                if (!e.key.repeat) ToggleFullScreen();
+            } else if (auto key = ViewerKey(e.key.keysym.sym)) {
+                viewer.Key(*key);
+            }
+            acted = true;
+            break;
+        case SDL_TEXTINPUT:
+            if (e.text.text[0] != ' ') viewer.Typed(e.text.text[0]);
+            acted = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            surface_.ToScreen(e.button.x, e.button.y, x, y);
+            if (e.button.button == SDL_BUTTON_LEFT) viewer.Click(x, y);
+            acted = true;
+            break;
+        case SDL_WINDOWEVENT:
+            focus_.Take(e.window.event);
+            exposed_ = true;
+            acted = true;
+            break;
+        default: break;  // the pointer's moves, a key let go: nothing to show
+        }
+    }
+    return acted;
+}
+
 bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
 {
     ReplayViewer viewer(std::make_unique<ForkEngine>());
@@ -37,67 +75,55 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
     title_.Note("repeticiones: Esc vuelve al juego", RealMicros());
     std::vector<ChangedSpan> all(ScreenHeight, ChangedSpan{0, ScreenWidth - 1});
     uint64_t last = RealMicros();
+    uint64_t due = last;  // the next frame's moment while playing: one every FrameMicros
     bool wasAudible = false;
+    bool changed = true;  // the first picture
     while (!viewer.Done()) {
         if (closeAsked_) Close();
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 1)) {
-            do {
-                if (pads_.Take(e)) continue;
-                int x, y;
-                switch (e.type) {
-                case SDL_QUIT: Close();
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
-                        if (!e.key.repeat) ToggleFullScreen();
-                    } else if (auto key = ViewerKey(e.key.keysym.sym)) {
-                        viewer.Key(*key);
-                    }
-                    break;
-                case SDL_TEXTINPUT:
-                    if (e.text.text[0] != ' ') viewer.Typed(e.text.text[0]);
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    surface_.ToScreen(e.button.x, e.button.y, x, y);
-                    if (e.button.button == SDL_BUTTON_LEFT) viewer.Click(x, y);
-                    break;
-                case SDL_WINDOWEVENT:
-                    focus_.Take(e.window.event);
-                    exposed_ = true;
-                    break;
-                default: break;
-                }
-            } while (SDL_PollEvent(&e));
+        // Playing, the wait ends when the next frame is due (the sound is topped up with it),
+        // less than a millisecond early; the list, a pause or the end change only with the
+        // player's input, and the wait is for that alone.
+        const bool moving = viewer.Moving();
+        int timeoutMs = -1;
+        if (changed) {
+            timeoutMs = 0;
+        } else if (moving) {
+            const uint64_t now = RealMicros();
+            timeoutMs = due > now ? int((due - now) / 1000) : 0;
         }
+        if (wait_.Wait(timeoutMs)) changed |= TakeViewerEvents(viewer);
         const uint64_t now = RealMicros();
-        if (now - last < machine::FrameMicros) continue;
-        viewer.Tick(now - last);
+        const bool frameDue = moving && now + 1000 > due;
+        if (!changed && !frameDue) continue;
+        changed = false;
+        // Time spent still is not the replay's: it goes on from where it stood.
+        viewer.Tick(moving ? now - last : 0);
         last = now;
-        // The replay's sound, at 1× only, on the replay's own time.
+        // On the same beat; a frame missed (a stall) is not made up.
+        if (frameDue || !moving) {
+            due += machine::FrameMicros;
+            if (due <= now) due = now + machine::FrameMicros;
+        }
+        // The replay's sound, at 1× only, on the replay's own time as real time reaches it.
         const bool audible = audio_ && viewer.Audible() && !settings_.muted;
-        if (audible && !wasAudible) {
-            SDL_ClearQueuedAudio(audio_);
+        const uint64_t reached = viewer.Reached();
+        auto soundAfresh = [&] {
             replayWave_ = SpeakerWave{};
             replayWave_.SetSampleRate(wave_.SampleRate());
-            replayWave_.Skip(viewer.Position());
+            replayWave_.SetModel(settings_.speaker);
+            replayWave_.Skip(reached);
+        };
+        if (audible && !wasAudible) {
+            SDL_ClearQueuedAudio(audio_);
+            soundAfresh();
         }
         wasAudible = audible;
         for (const auto& [at, hz] : viewer.TakeSpeakerChanges())
             if (audible) replayWave_.Change(std::max(at, replayWave_.RenderedUpTo()), hz);
         // A jump back starts the sound afresh there; a jump on is not played through.
-        if (audible && viewer.Position() + 1000 < replayWave_.RenderedUpTo()) {
-            replayWave_ = SpeakerWave{};
-            replayWave_.SetSampleRate(wave_.SampleRate());
-            replayWave_.Skip(viewer.Position());
-        }
-        if (audible && viewer.Position() > replayWave_.RenderedUpTo() + 200'000) replayWave_.Skip(viewer.Position());
-        if (audible && viewer.Position() > replayWave_.RenderedUpTo()) {
-            replayWave_.Render(viewer.Position(), audioBuffer_);
-            const float gain = volume::Gain(settings_.volume, settings_.muted);
-            for (float& sample : audioBuffer_) sample *= gain;
-            if (!audioBuffer_.empty())
-                SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
-        }
+        if (audible && reached + 1000 < replayWave_.RenderedUpTo()) soundAfresh();
+        if (audible && reached > replayWave_.RenderedUpTo() + 200'000) replayWave_.Skip(reached);
+        if (audible) QueueSound(replayWave_, reached);
         surface_.Show(window_, viewer.Picture(), all, exposed_);
         exposed_ = false;
         const std::string title = "TRIQUEL: " + viewer.Status();

@@ -161,7 +161,8 @@ void RealWindow::KeepFailureArtefacts()
     ADD_FAILURE() << "the screen, the last shot and the program's output are kept in " << kept;
 }
 
-void RealWindow::StartProgram(Output output, const char* command, const std::string& title)
+void RealWindow::StartProgram(Output output, const char* command, const std::string& title,
+                              const std::vector<std::string>& arguments)
 {
     int fds[2] = {-1, -1};
     if (output == Output::ToAClosedPipe || output == Output::ToAFullPipe) {
@@ -175,6 +176,11 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
         while (write(fds[1], block.data(), block.size()) > 0) {
         }
         fcntl(fds[1], F_SETFL, flags);
+    }
+    if (virtualPad) {
+        padLines = dir + "/pad.txt";
+        WriteBytes(padLines, {});
+        setenv("TRIQUEL_VIRTUAL_PAD", padLines.c_str(), 1);
     }
     program = fork();
     if (program == 0) {
@@ -194,9 +200,13 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
         } else if (!freopen("stderr.txt", "w", stderr)) {
             _exit(127);
         }
-        execl(command, command, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(command)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(command, argv.data());
         _exit(127);
     }
+    unsetenv("TRIQUEL_VIRTUAL_PAD");
     if (output == Output::ToAClosedPipe) close(fds[0]);  // nobody reads it: every write finds it closed
     if (output == Output::ToAFullPipe) {
         if (unread >= 0) close(unread);
@@ -206,6 +216,8 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
     window = Shell("timeout 120 xdotool search --sync --name '" + title + "' | head -1");
     ASSERT_FALSE(window.empty());
 }
+
+void RealWindow::Pad(const std::string& line) { std::ofstream(padLines, std::ios::app) << line << "\n"; }
 
 // The program takes SIGTERM as its window's close.
 void RealWindow::CloseWindow()
@@ -274,12 +286,15 @@ Geometry RealWindow::WindowGeometry() const
 
 std::string RealWindow::WindowName() const { return Shell("xdotool getwindowname " + window); }
 
-void RealWindow::Click(int x, int y)
+std::string RealWindow::MovePointer(int x, int y) const
 {
     Placement at = Where();
-    Shell("xdotool mousemove --sync " + std::to_string(at.X(x)) + " " + std::to_string(at.Y(y)) +
-          " mousedown 1 mouseup 1");
+    return "xdotool mousemove --sync " + std::to_string(at.X(x)) + " " + std::to_string(at.Y(y));
 }
+
+void RealWindow::PointAt(int x, int y) { Shell(MovePointer(x, y)); }
+
+void RealWindow::Click(int x, int y) { Shell(MovePointer(x, y) + " mousedown 1 mouseup 1"); }
 
 // The whole screen, not the window's own pixels, as the window's depth may carry an
 // alpha channel; the geometry read before and after the shot agree, or it is taken again.

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "script_run.h"
 
@@ -64,10 +65,14 @@ protected:
     // Standard output and error into files, output into a pipe nobody reads (closed,
     // or open and full), output closed (`>&-`), or input and error closed (`<&- 2>&-`).
     enum class Output { ToFile, ToAClosedPipe, ToAFullPipe, Closed, InputAndErrorClosed };
-    // The window program, or what starts it, in the game directory (standard output and
-    // error in stdout.txt and stderr.txt); its window is found by a title matching title.
+    // The window program, or what starts it, with the arguments given, in the game directory
+    // (standard output and error in stdout.txt and stderr.txt); its window is found by a
+    // title matching title.
     void StartProgram(Output output = Output::ToFile, const char* command = TRIQUEL_WINDOW_PROGRAM,
-                      const std::string& title = "^TRIQUEL$");
+                      const std::string& title = "^TRIQUEL$", const std::vector<std::string>& arguments = {});
+    // A line for SDL's virtual controller, which the program has when virtualPad is set:
+    // "attach", "a down", "2 detach" plug it in, press and pull out as they are written.
+    void Pad(const std::string& line);
     // Closes the window as its close button does and expects a clean end.
     void CloseWindow();
     // The program's exit status once it ends, -1 after a signal, -2 if it runs on past the limit.
@@ -79,7 +84,8 @@ protected:
     std::string WindowName() const;
     // Where the picture is now: the window's geometry, read afresh.
     Placement Where() const { return Placement(WindowGeometry(), wholeMultiples); }
-    // A click of the left button on the game's pixel (x, y).
+    // The pointer on the game's pixel (x, y); a click of the left button there.
+    void PointAt(int x, int y);
     void Click(int x, int y);
 
     // The whole screen, taken again if the window moved meanwhile.
@@ -109,12 +115,16 @@ protected:
     static bool Running(const std::string& commandLine);
 
     bool wholeMultiples = false;  // the settings ask for scaling by whole multiples
+    bool virtualPad = false;      // the program started with a virtual controller (Pad)
     std::string dir, home, config, display, window;
     pid_t xvfb = -1, program = -1, windowManager = -1;
     int unread = -1;  // the end of a full pipe that nobody reads
 
 private:
+    // The xdotool command that puts the pointer on the game's pixel (x, y).
+    std::string MovePointer(int x, int y) const;
     void KeepFailureArtefacts();
     _XDisplay* server = nullptr;  // the test's own connection, for the shots
     Png lastShot;
+    std::string padLines;  // the virtual controller's file
 };

@@ -1,14 +1,21 @@
 // Games played in the real window are kept as replays that play again exactly:
-// every second's screen and the result, checked headless.
+// every second's screen and the result, checked headless; and a replay watched in
+// the window sounds as the game did and rests while nothing changes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "machine.h"
 #include "real_window.h"
 #include "script_run.h"
+#include "tone_analysis.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +32,8 @@ std::vector<std::string> KeptReplays(const std::string& shelf)
 
 TEST_F(RealWindow, GamesPlayedWithKeysMouseAndControllerReplayExactly)
 {
-    const std::string padLines = dir + "/pad.txt";
-    WriteBytes(padLines, {});
-    setenv("TRIQUEL_VIRTUAL_PAD", padLines.c_str(), 1);
+    virtualPad = true;
     StartProgram();
-    unsetenv("TRIQUEL_VIRTUAL_PAD");
     const std::string shelf = home + "/.local/share/triquel/replays";
     auto kept = [&](std::size_t n) { return WaitFor([&] { return KeptReplays(shelf).size() >= n; }); };
     auto menu = [&](const Image& image) { return MenuShown(image); };
@@ -41,10 +45,10 @@ TEST_F(RealWindow, GamesPlayedWithKeysMouseAndControllerReplayExactly)
     ASSERT_TRUE(WaitForPicture(boardShown)) << "the board is not up";
     Click(110, 110);
     Click(30, 330);
-    std::ofstream(padLines, std::ios::app) << "attach\n";
-    const Placement at = Where();
-    Shell("xdotool mousemove --sync " + std::to_string(at.X(410)) + " " + std::to_string(at.Y(390)));
-    std::ofstream(padLines, std::ios::app) << "a down\na up\n";
+    Pad("attach");
+    PointAt(410, 390);
+    Pad("a down");
+    Pad("a up");
     Shell("sleep 1");
     Click(560, 440);  // SALIDA
     ASSERT_TRUE(WaitForPicture(menu)) << "the menu is not back";
@@ -87,6 +91,76 @@ TEST_F(RealWindow, GamesPlayedWithKeysMouseAndControllerReplayExactly)
         EXPECT_NE(verified.find("\ncoincide con lo que dice la repetición\nexit 0"), std::string::npos)
             << file << ":\n" << verified;
     }
+}
+
+// The times the program's main thread went to sleep (and so woke again) over the
+// seconds given.
+double WakeupsPerSecond(pid_t program, double seconds)
+{
+    auto count = [&] {
+        std::ifstream status("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+        return -1000000L;
+    };
+    const long before = count();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return double(count() - before) / seconds;
+}
+
+// Watched at 1×, Mabo's replay sounds its level's 500 ms tone whole, though the game
+// spends it in one delay and the frame shown jumps past it at once; the viewer wakes
+// for its frames, and paused or at the end, where nothing changes, only for the player.
+TEST_F(RealWindow, AReplayWatchedSoundsItsTonesWholeAndRestsWhileNothingChanges)
+{
+    const std::string sound = dir + "/sound.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+    virtualPad = true;
+    StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL: ", {"--replay", TRIQUEL_REPLAYS_DIR "/mabo.trq"});
+    auto shows = [&](const std::string& status) {
+        return WaitFor([&] { return WindowName().find(status) != std::string::npos; });
+    };
+    auto key = [&](const std::string& keys) { Shell("xdotool key --window " + window + " " + keys); };
+    // On to 0:20: the tone comes at 0:29, a second after its level begins.
+    key("Right Right");
+    ASSERT_TRUE(shows("repetición 0:2")) << WindowName();
+    // A frame every 16.7 ms, and the replay's process answering: not a wake-up a millisecond.
+    EXPECT_LT(WakeupsPerSecond(program, 1.5), 200) << "playing at 1×";
+    ASSERT_TRUE(shows("repetición 0:31 / 1:06 ×1")) << WindowName();
+
+    key("space");
+    ASSERT_TRUE(shows("en pausa")) << WindowName();
+    EXPECT_LT(WakeupsPerSecond(program, 2), 3) << "paused";
+    key("space End");
+    ASSERT_TRUE(shows("repetición 1:06 / 1:06 ×1")) << WindowName();
+    EXPECT_LT(WakeupsPerSecond(program, 2), 3) << "at the end";
+    // With a controller plugged in, the wait is the window's own (SDL's looks at it every millisecond).
+    Pad("attach");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(WakeupsPerSecond(program, 2), 3) << "at the end, a controller plugged in";
+
+    // The disk driver wrote the samples (32-bit floats) as they were played: the tone is the
+    // only sound before 0:31, 1100 Hz at the timer's pitch, loud all through its half second.
+    const std::vector<uint8_t> bytes = ReadBytes(sound);
+    std::vector<float> wave(bytes.size() / 4);
+    if (!wave.empty()) std::memcpy(wave.data(), bytes.data(), wave.size() * 4);
+    const int rate = 44100, block = rate / 500;  // 2 ms
+    std::size_t first = 0, last = 0, loud = 0;
+    for (std::size_t at = 0; at + block <= wave.size(); at += block) {
+        float peak = 0;
+        for (std::size_t i = at; i < at + block; ++i) peak = std::max(peak, std::fabs(wave[i]));
+        if (peak < 0.02f) continue;
+        if (loud++ == 0) first = at;
+        last = at + block;
+    }
+    ASSERT_GT(loud, 0u) << "no sound";
+    const double spanMs = double(last - first) * 1000 / rate, loudMs = double(loud * block) * 1000 / rate;
+    EXPECT_NEAR(spanMs, 500, 40) << "from the tone's start to its end";
+    EXPECT_GT(loudMs, 470) << "of the tone's " << spanMs << " ms";
+    EXPECT_NEAR(PitchOf(wave, first + rate / 50, rate / 4, rate, 1100), machine::SpeakerPitch(1100), 0.5);
+    CloseWindow();
 }
 
 }  // namespace

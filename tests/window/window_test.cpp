@@ -49,31 +49,23 @@ TEST_F(RealWindow, MenuToDinamitorioAndOutThroughTheFarewell)
 // where the pointer is, and pulling it out lets go of the button it held.
 TEST_F(RealWindow, AControllerPluggedInMidwayClicksAndLetsGoWhenPulledOut)
 {
-    const std::string padLines = dir + "/pad.txt";
-    WriteBytes(padLines, {});
-    setenv("TRIQUEL_VIRTUAL_PAD", padLines.c_str(), 1);
+    virtualPad = true;
     StartProgram();
-    unsetenv("TRIQUEL_VIRTUAL_PAD");
-    auto send = [&](const std::string& line) { std::ofstream(padLines, std::ios::app) << line << "\n"; };
-    auto pointTo = [&](int x, int y) {
-        Placement at = Where();
-        Shell("xdotool mousemove --sync " + std::to_string(at.X(x)) + " " + std::to_string(at.Y(y)));
-    };
     ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
 
-    send("attach");
-    pointTo(195, 90);  // the Dinamitorio button
-    send("a down");
-    send("a up");
+    Pad("attach");
+    PointAt(195, 90);  // the Dinamitorio button
+    Pad("a down");
+    Pad("a up");
     auto boardShown = [&](const Image& board) { return Pixel(board, 30, 30) == 0xAAAAAAu && Pixel(board, 520, 437) == 0xAA0000u; };
     ASSERT_TRUE(WaitForPicture(boardShown)) << "A did not click the Dinamitorio button";
 
     // B held on cell (5, 5), then the controller pulled out: the button comes up, the flag goes down.
     // The pointer at the cell's lower right corner, clear of where the flag is drawn.
-    pointTo(117, 117);
-    send("b down");
-    send("detach");
-    send("attach");  // a later line, read once the detach is done
+    PointAt(117, 117);
+    Pad("b down");
+    Pad("detach");
+    Pad("attach");  // a later line, read once the detach is done
     auto flagged = [&](const Image& board) {
         for (int y = 101; y < 116; ++y)
             for (int x = 101; x < 116; ++x)
@@ -89,23 +81,19 @@ TEST_F(RealWindow, AControllerPluggedInMidwayClicksAndLetsGoWhenPulledOut)
 // the game waits, the title says why, until the first's Start.
 TEST_F(RealWindow, TwoControllersHoldTheirOwnButtonsAndOnePulledOutInPlayPauses)
 {
-    const std::string padLines = dir + "/pad.txt";
-    WriteBytes(padLines, {});
-    setenv("TRIQUEL_VIRTUAL_PAD", padLines.c_str(), 1);
+    virtualPad = true;
     StartProgram();
-    unsetenv("TRIQUEL_VIRTUAL_PAD");
-    auto send = [&](const std::string& line) { std::ofstream(padLines, std::ios::app) << line << "\n"; };
     ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
-    send("attach");
-    send("2 attach");
+    Pad("attach");
+    Pad("2 attach");
     Shell("xdotool key b");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Shell("xdotool type Eva");
     Shell("xdotool key Return");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    send("dpleft down");
-    send("2 dpleft down");
-    send("2 dpleft up");
+    Pad("dpleft down");
+    Pad("2 dpleft down");
+    Pad("2 dpleft up");
     // Column 1 of the well (x 211–226) holds part of the falling piece, high up.
     auto atTheWall = [&](const Image& image) {
         for (int y = 61; y < 61 + 16 * 8; y += 4)
@@ -114,15 +102,15 @@ TEST_F(RealWindow, TwoControllersHoldTheirOwnButtonsAndOnePulledOutInPlayPauses)
         return false;
     };
     EXPECT_TRUE(WaitForPicture(atTheWall, std::chrono::seconds(5))) << "the first controller's repeat stopped";
-    send("dpleft up");
+    Pad("dpleft up");
 
-    send("2 detach");
+    Pad("2 detach");
     EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL (en pausa: mando desconectado)"; })) << WindowName();
     Png still = WindowShot();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_TRUE(WindowShot().rgb == still.rgb) << "the piece fell on";
-    send("start down");
-    send("start up");
+    Pad("start down");
+    Pad("start up");
     EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL"; })) << WindowName();
     EXPECT_TRUE(WaitForPicture([&](const Image&) { return WindowShot().rgb != still.rgb; }, std::chrono::seconds(10)))
         << "the game did not go on";
