@@ -65,7 +65,8 @@ protected:
     // or open and full), output closed (`>&-`), or input and error closed (`<&- 2>&-`).
     enum class Output { ToFile, ToAClosedPipe, ToAFullPipe, Closed, InputAndErrorClosed };
     // The window program, or what starts it, in the game directory (standard output and
-    // error in stdout.txt and stderr.txt); its window is found by a title matching title.
+    // error in stdout.txt and stderr.txt); its window is found by a title matching title
+    // (none looked for with an empty title).
     void StartProgram(Output output = Output::ToFile, const char* command = TRIQUEL_WINDOW_PROGRAM,
                       const std::string& title = "^TRIQUEL$");
     // Closes the window as its close button does and expects a clean end.
