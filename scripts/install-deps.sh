@@ -11,6 +11,9 @@ FUZZ_PACKAGES="clang libclang-rt-14-dev"
 # The browser build and its tests: wanted, not required. Firefox and WebKitGTK's
 # driver run the page's tests in the two other engines.
 WEB_PACKAGES="emscripten node-acorn chromium python3-websocket firefox-esr webkit2gtk-driver"
+# The window's test on Wayland: Weston, and the software OpenGL SDL draws the window
+# with there. Wanted, not required.
+WAYLAND_PACKAGES="weston libegl-mesa0 libgl1-mesa-dri"
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -35,14 +38,19 @@ install() {
           $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
 }
 
-# Without the browser's packages `make web` cannot run and the browser test is
-# skipped, which this says in one line.
-web_missing=$(missing_of $WEB_PACKAGES)
-if [ -n "$web_missing" ]; then
-    echo "Installing for the browser version:$web_missing"
-    ( install $web_missing ) >/dev/null 2>&1 ||
-        echo "Could not install$web_missing: the browser version is not built and its test is skipped."
-fi
+# Packages wanted, not required: without them what they serve is left out, which
+# this says in one line. Usage: wanted FOR WITHOUT PACKAGE...
+wanted() {
+    for_what=$1 without=$2
+    shift 2
+    m=$(missing_of "$@")
+    [ -z "$m" ] && return 0
+    echo "Installing for $for_what:$m"
+    ( install $m ) >/dev/null 2>&1 || echo "Could not install$m: $without"
+}
+# Without the browser's packages `make web` cannot run and the browser test is skipped.
+wanted "the browser version" "the browser version is not built and its test is skipped." $WEB_PACKAGES
+wanted "the Wayland test" "the window's test on Wayland is skipped." $WAYLAND_PACKAGES
 
 missing=$(missing_of $PACKAGES)
 [ -z "$missing" ] && exit 0

@@ -86,8 +86,9 @@ bool WindowHost::Open(bool windowSystemOnly)
         return false;
     }
     // The window's own surface, sent with the window system's shared memory: no GPU or
-    // software 3-D renderer is needed to show 640 × 480 pixels.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // software 3-D renderer is needed to show 640 × 480 pixels. SDL 2 has no such surface
+    // on Wayland, where it shows the window's surface through its renderer.
+    if (!driver || std::strcmp(driver, "wayland") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     placePath_ = window_place::SettingsPath();
     settingsPath_ = window_settings::SettingsPath();
     settings_ = window_settings::Load(settingsPath_);

@@ -213,6 +213,7 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
         unread = fds[0];  // open, but never read
     }
     if (fds[1] >= 0) close(fds[1]);
+    if (title.empty()) return;  // a window that is no window of the X server's (one on Wayland)
     window = Shell("timeout 120 xdotool search --sync --name '" + title + "' | head -1");
     ASSERT_FALSE(window.empty());
 }

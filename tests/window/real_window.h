@@ -67,7 +67,7 @@ protected:
     enum class Output { ToFile, ToAClosedPipe, ToAFullPipe, Closed, InputAndErrorClosed };
     // The window program, or what starts it, with the arguments given, in the game directory
     // (standard output and error in stdout.txt and stderr.txt); its window is found by a
-    // title matching title.
+    // title matching title (none looked for with an empty title).
     void StartProgram(Output output = Output::ToFile, const char* command = TRIQUEL_WINDOW_PROGRAM,
                       const std::string& title = "^TRIQUEL$", const std::vector<std::string>& arguments = {});
     // A line for SDL's virtual controller, which the program has when virtualPad is set:
