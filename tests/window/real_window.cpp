@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "fonts.h"
 
@@ -219,6 +220,20 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
 }
 
 void RealWindow::Pad(const std::string& line) { std::ofstream(padLines, std::ios::app) << line << "\n"; }
+
+double RealWindow::WakeUpsPerSecond(double seconds) const
+{
+    auto count = [&] {
+        std::ifstream status("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+        return -1000000L;
+    };
+    const long before = count();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return double(count() - before) / seconds;
+}
 
 // The program takes SIGTERM as its window's close.
 void RealWindow::CloseWindow()

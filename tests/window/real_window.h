@@ -111,6 +111,9 @@ protected:
     static bool MenuShown(const Image& image);
 
     bool OutputHas(const std::string& text) const;
+    // The times the program's main thread went to sleep (and so woke again) a second, over
+    // the seconds given.
+    double WakeUpsPerSecond(double seconds) const;
     // A process with exactly that command line runs.
     static bool Running(const std::string& commandLine);
 

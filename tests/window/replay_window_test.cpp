@@ -93,22 +93,6 @@ TEST_F(RealWindow, GamesPlayedWithKeysMouseAndControllerReplayExactly)
     }
 }
 
-// The times the program's main thread went to sleep (and so woke again) over the
-// seconds given.
-double WakeupsPerSecond(pid_t program, double seconds)
-{
-    auto count = [&] {
-        std::ifstream status("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-        return -1000000L;
-    };
-    const long before = count();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    return double(count() - before) / seconds;
-}
-
 // Watched at 1×, Mabo's replay sounds its level's 500 ms tone whole, though the game
 // spends it in one delay and the frame shown jumps past it at once; the viewer wakes
 // for its frames, and paused or at the end, where nothing changes, only for the player.
@@ -127,19 +111,19 @@ TEST_F(RealWindow, AReplayWatchedSoundsItsTonesWholeAndRestsWhileNothingChanges)
     key("Right Right");
     ASSERT_TRUE(shows("repetición 0:2")) << WindowName();
     // A frame every 16.7 ms, and the replay's process answering: not a wake-up a millisecond.
-    EXPECT_LT(WakeupsPerSecond(program, 1.5), 200) << "playing at 1×";
+    EXPECT_LT(WakeUpsPerSecond(1.5), 200) << "playing at 1×";
     ASSERT_TRUE(shows("repetición 0:31 / 1:06 ×1")) << WindowName();
 
     key("space");
     ASSERT_TRUE(shows("en pausa")) << WindowName();
-    EXPECT_LT(WakeupsPerSecond(program, 2), 3) << "paused";
+    EXPECT_LT(WakeUpsPerSecond(2), 3) << "paused";
     key("space End");
     ASSERT_TRUE(shows("repetición 1:06 / 1:06 ×1")) << WindowName();
-    EXPECT_LT(WakeupsPerSecond(program, 2), 3) << "at the end";
+    EXPECT_LT(WakeUpsPerSecond(2), 3) << "at the end";
     // With a controller plugged in, the wait is the window's own (SDL's looks at it every millisecond).
     Pad("attach");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LT(WakeupsPerSecond(program, 2), 3) << "at the end, a controller plugged in";
+    EXPECT_LT(WakeUpsPerSecond(2), 3) << "at the end, a controller plugged in";
 
     // The disk driver wrote the samples (32-bit floats) as they were played: the tone is the
     // only sound before 0:31, 1100 Hz at the timer's pitch, loud all through its half second.

@@ -70,40 +70,21 @@ protected:
         unsetenv("XDG_RUNTIME_DIR");
     }
 
-    // The program on Weston's socket, with SDL's virtual controller fed from padLines.
+    // The program on Weston's socket, with SDL's virtual controller (Pad).
     void StartOnWayland()
     {
-        padLines = dir + "/pad.txt";
-        WriteBytes(padLines, {});
-        setenv("TRIQUEL_VIRTUAL_PAD", padLines.c_str(), 1);
+        virtualPad = true;
         setenv("WAYLAND_DISPLAY", "triquel", 1);
         unsetenv("DISPLAY");
         StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "");
         setenv("DISPLAY", display.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
-        unsetenv("TRIQUEL_VIRTUAL_PAD");
     }
-    void Send(const std::string& line) { std::ofstream(padLines, std::ios::app) << line << "\n"; }
+    // SDL's own wait with a controller open wakes some 900 times a second; the frame
+    // loop's sleep between frames some 60.
+    double WakeUpsASecond() { return lastRate = WakeUpsPerSecond(2); }
 
-    // How often the program's main thread went to sleep and woke again, a second, over
-    // two seconds. SDL's own wait with a controller open: some 900; the frame loop's
-    // sleep between frames: some 60.
-    double WakeUpsASecond()
-    {
-        auto count = [this] {
-            const std::string id = std::to_string(program);
-            std::ifstream status("/proc/" + id + "/task/" + id + "/status");
-            std::string line;
-            while (std::getline(status, line))
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
-            return 0L;
-        };
-        const long before = count();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        return lastRate = double(count() - before) / 2;
-    }
-
-    std::string runtime, padLines;
+    std::string runtime;
     pid_t weston = -1;
     double lastRate = 0;
 };
@@ -116,7 +97,7 @@ TEST_F(WaylandWindow, AControllerPluggedInLeavesTheWaitAtRestAndInputStillArrive
 {
     StartOnWayland();
     ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
-    Send("attach");
+    Pad("attach");
     Shell("xdotool key d");
     auto boardShown = [&](const Image& board) { return Pixel(board, 30, 30) == 0xAAAAAAu && Pixel(board, 520, 437) == 0xAA0000u; };
     ASSERT_TRUE(WaitForPicture(boardShown)) << "the key d did not start Dinamitorio";
@@ -127,8 +108,8 @@ TEST_F(WaylandWindow, AControllerPluggedInLeavesTheWaitAtRestAndInputStillArrive
     // B on cell (5, 5), the pointer at its lower right corner: a flag.
     const Placement at = Where();
     Shell("xdotool mousemove --sync " + std::to_string(at.X(117)) + " " + std::to_string(at.Y(117)));
-    Send("b down");
-    Send("b up");
+    Pad("b down");
+    Pad("b up");
     auto flagged = [&](const Image& board) {
         for (int y = 101; y < 116; ++y)
             for (int x = 101; x < 116; ++x)
