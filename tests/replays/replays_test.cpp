@@ -308,6 +308,21 @@ TEST(RecordedPlay, DinamitorioAfterTheMine)
     PlayedAndReplayedShowTheSame("dinamitorio", "mouse 560 440 1", std::string("Config.dat:") + "\x09\0\x09\0\x0a\0"s);
 }
 
+// A shell-out's prompt names the directory the game was played in, the replay's
+// C:\TRIQUEL>: a player who stands at it for whole seconds still plays as recorded.
+TEST(RecordedPlay, APromptStandingForSecondsPlaysAsRecorded)
+{
+    const std::string dir = FreshGameDir("replay_prompt");
+    const ScriptResult played = RunScript(dir,
+                                          "wait 200\nkey B\nwait 300\ntype Eva\nkey Enter\nwait 500\nkey Q\n"
+                                          "wait 2500\ntype echo hola\nkey Enter\nwait 300\ntype exit\nkey Enter\n"
+                                          "wait 500\nkey Esc\nwait 300\nkey s\nwait 1000\n",
+                                          "--record rec.trq");
+    ASSERT_TRUE(fs::exists(dir + "/rec.trq")) << played.output;
+    const DriverRun verified = Driver(dir, "--verify rec.trq");
+    EXPECT_EQ(verified.exitCode, 0) << verified.output;
+}
+
 TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
 {
     const std::string dir = ScratchDir("replay_shelf") + "/replays";
