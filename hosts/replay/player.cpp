@@ -129,8 +129,11 @@ private:
     void CheckSums(uint64_t since)
     {
         while (nextSum_ < replay_.screenSums.size() && since >= (nextSum_ + 1) * 1000000) {
-            // The text screen after a command that did not run differs by its output: not compared.
+            // A shell-out's text screen is not compared: its prompt names the directory the game
+            // was recorded in (C:\TRIQUEL> here), and after a command that did not run the
+            // screen lacks its output.
             if (screen::graphicsMode) textUnsure_ = false;
+            else if (machine::CurrentInputWants().kind == InputKind::Text) textUnsure_ = true;
             const bool comparable = screen::graphicsMode || !textUnsure_;
             if (comparable && ScreenSum() != replay_.screenSums[nextSum_])
                 Part((nextSum_ + 1) * 1000000, "la pantalla difiere de la grabada");

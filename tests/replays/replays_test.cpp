@@ -186,7 +186,9 @@ TEST(ReplayFile, BadFilesAreRefusedWithASentenceAndChangeNothing)
 }
 
 // The suite's replays of real games, made by playing (make_replays.sh): each plays
-// exactly, every second's screen and the result as recorded.
+// exactly, every second's screen and the result as recorded: Bloquerama's rows (four
+// at once among them) up to the third level, Mabo's score that asks for a name, the
+// board won.
 TEST(SuiteReplays, EachPlaysAsRecordedAndMatchesItsClaim)
 {
     const std::string dir = FreshGameDir("replay_suite");
@@ -194,16 +196,16 @@ TEST(SuiteReplays, EachPlaysAsRecordedAndMatchesItsClaim)
     const std::vector<uint8_t> records = ReadBytes(dir + "/Records.Blq"), table = ReadBytes(dir + "/record.mab");
     const struct {
         const char* file;
-        const char* result;
+        const char* said;
     } expected[] = {
-        {"bloquerama.trq", "nombre: Eva"},
-        {"mabo.trq", "nombre: Ana"},
-        {"dinamitorio.trq", "resultado: perdida, tablero 9 × 9, 10 minas"},
+        {"bloquerama.trq", "nombre: Eva\nresultado: 92391 puntos, 21 líneas, 74 piezas\n"},
+        {"mabo.trq", "nombre: Ana\nresultado: 410 puntos, nivel 2\n"},
+        {"dinamitorio.trq", "resultado: ganada, tablero 9 × 9, 10 minas, 0:41\n"},
     };
     for (const auto& e : expected) {
         const DriverRun run = Driver(dir, "--verify " + SuiteDir + "/" + e.file);
         EXPECT_EQ(run.exitCode, 0) << e.file << ":\n" << run.output;
-        EXPECT_NE(run.output.find(e.result), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(e.said), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("\ncoincide"), std::string::npos) << run.output;
         // Its screens are compared every second to the end: the play lasts as long as the recording.
         const Replay replay = Load(SuiteDir + "/" + e.file);
@@ -230,7 +232,7 @@ TEST(SuiteReplays, AShellOutShowsThePromptAndRunsNothing)
     ASSERT_TRUE(outcome.error.empty()) << outcome.error;
     EXPECT_TRUE(outcome.stopped);
     const std::string text = textscreen::Dump();
-    EXPECT_NE(text.find("C:\\TRIQUEL>echo hola\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("C:\\TRIQUEL>echo hola; sleep 1\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("\nhola"), std::string::npos) << "the command ran:\n" << text;
     EXPECT_EQ(outcome.partedAtMicros, -1) << outcome.parted;
 }
@@ -266,9 +268,11 @@ TEST(SuiteReplays, AnEditedClaimOrInputFailsNamingWhereItParts)
 namespace {
 
 // Plays the suite's script for game with a shot at the line before the one that
-// starts with mark, recording the game; then the replay, stopped at the moment of
-// that shot, must show the same picture.
-void PlayedAndReplayedShowTheSame(const std::string& game, const std::string& mark, const std::string& setup = "")
+// starts with mark, the game kept on a shelf as the window keeps it, under keptAs (each
+// of them for good: a record table entered, a board won). The replay, stopped at the
+// moment of that shot, must show the same picture.
+void PlayedAndReplayedShowTheSame(const std::string& game, const std::string& mark, const std::string& keptAs,
+                                  const std::string& setup = "")
 {
     const std::string dir = FreshGameDir("replay_recorded_" + game);
     if (!setup.empty()) Spill(dir + "/" + setup.substr(0, setup.find(':')), setup.substr(setup.find(':') + 1));
@@ -283,29 +287,60 @@ void PlayedAndReplayedShowTheSame(const std::string& game, const std::string& ma
         script += line + "\n";
     }
     ASSERT_TRUE(marked);
-    const ScriptResult played = RunScript(dir, script, "--clock \"1994-06-11 10:00:00\" --record rec.trq");
+    const ScriptResult played = RunScript(dir, script, "--clock \"1994-06-11 10:00:00\" --replays shelf");
     const std::size_t at = played.output.find("mark ");
     ASSERT_NE(at, std::string::npos) << played.output;
     const uint64_t markMicros = std::stoull(played.output.substr(at + 5));
-    const Replay replay = Load(dir + "/rec.trq");
+    const std::string rec = "shelf/" + keptAs;
+    ASSERT_TRUE(fs::exists(dir + "/" + rec)) << [&] {
+        std::string kept = "kept:";
+        for (const ShelfEntry& e : ListShelf(dir + "/shelf")) kept += " " + fs::path(e.path).filename().string();
+        return kept;
+    }();
+    const Replay replay = Load(dir + "/" + rec);
     const uint64_t since = markMicros - replay.start.nowMicros;
 
-    const DriverRun shot = Driver(dir, "--replay-shot rec.trq " + std::to_string(since) + " replayed.png");
+    const DriverRun shot = Driver(dir, "--replay-shot " + rec + " " + std::to_string(since) + " replayed.png");
     ASSERT_EQ(shot.exitCode, 0) << shot.output;
     const Png a = ReadPng(dir + "/played.png"), b = ReadPng(dir + "/replayed.png");
     EXPECT_EQ(a.rgb, b.rgb) << game << " at " << since << " µs";
-    const DriverRun verified = Driver(dir, "--verify rec.trq");
+    const DriverRun verified = Driver(dir, "--verify " + rec);
     EXPECT_EQ(verified.exitCode, 0) << verified.output;
 }
 
 }  // namespace
 
 // Seeking (playing headless up to a point) shows what playing from the start showed there.
-TEST(RecordedPlay, BloqueramaAtGameOver) { PlayedAndReplayedShowTheSame("bloquerama", "key n"); }
-TEST(RecordedPlay, MaboInPlay) { PlayedAndReplayedShowTheSame("mabo", "until text", "record.mab:" + std::string(190, '\0')); }
-TEST(RecordedPlay, DinamitorioAfterTheMine)
+TEST(RecordedPlay, BloqueramaAtGameOver)
 {
-    PlayedAndReplayedShowTheSame("dinamitorio", "mouse 560 440 1", std::string("Config.dat:") + "\x09\0\x09\0\x0a\0"s);
+    PlayedAndReplayedShowTheSame("bloquerama", "key n",
+                                 "record_1994-06-11_100000_Bloquerama_Eva_92391puntos-21lineas.trq");
+}
+TEST(RecordedPlay, MaboInPlay)
+{
+    PlayedAndReplayedShowTheSame("mabo", "until text", "record_1994-06-11_100000_Mabo_Ana_410puntos-nivel2.trq",
+                                 "record.mab:" + std::string(190, '\0'));
+}
+TEST(RecordedPlay, DinamitorioWon)
+{
+    PlayedAndReplayedShowTheSame("dinamitorio", "mouse 560 440 1",
+                                 "record_1994-06-11_100000_Dinamitorio_ganada-9x9-10minas-0m41s.trq",
+                                 std::string("Config.dat:") + "\x09\0\x09\0\x0a\0"s);
+}
+
+// A shell-out's prompt names the directory the game was played in, the replay's
+// C:\TRIQUEL>: a player who stands at it for whole seconds still plays as recorded.
+TEST(RecordedPlay, APromptStandingForSecondsPlaysAsRecorded)
+{
+    const std::string dir = FreshGameDir("replay_prompt");
+    const ScriptResult played = RunScript(dir,
+                                          "wait 200\nkey B\nwait 300\ntype Eva\nkey Enter\nwait 500\nkey Q\n"
+                                          "wait 2500\ntype echo hola\nkey Enter\nwait 300\ntype exit\nkey Enter\n"
+                                          "wait 500\nkey Esc\nwait 300\nkey s\nwait 1000\n",
+                                          "--record rec.trq");
+    ASSERT_TRUE(fs::exists(dir + "/rec.trq")) << played.output;
+    const DriverRun verified = Driver(dir, "--verify rec.trq");
+    EXPECT_EQ(verified.exitCode, 0) << verified.output;
 }
 
 TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
@@ -394,7 +429,7 @@ TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
     viewer.Key(keys::Named::Down);
     viewer.Key(keys::Named::Down);
     viewer.Key(keys::Named::Enter);
-    ASSERT_EQ(viewer.Status().rfind("repetición 0:00 / 5:", 0), 0u) << viewer.Status();
+    ASSERT_EQ(viewer.Status().rfind("repetición 0:00 / 3:18", 0), 0u) << viewer.Status();
     viewer.Typed('4');
     viewer.Tick(1'000'000);
     EXPECT_NEAR(double(viewer.Position()), 4e6, 2e5) << "a second at 4×";
