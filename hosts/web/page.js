@@ -102,7 +102,9 @@ var TriquelPage = (function () {
     window.addEventListener("pointerdown", () => document.body.classList.remove("tabbing"), { capture: true, passive: true });
 
     // The first controller in the standard mapping, read every animation frame while it
-    // is there, whatever the program is doing: each change is queued with the keys and clicks, so that a
+    // is there, whatever the program is doing, and at each of the program's frames and
+    // waits (checkPad), since a busy browser holds its animation frames back for a tenth
+    // of a second and more: each change is queued with the keys and clicks, so that a
     // press and its release that both come between two of the program's reads reach
     // it, in order (PadState: the buttons held as bits, the left stick in thousandths,
     // and 1 when no controller is there).
@@ -118,30 +120,34 @@ var TriquelPage = (function () {
         }
         return { pressed: 0, x: 0, y: 0, none: 1 };
     }
-    // Queues a change; true while a controller is there.
+    // Queues a change; true when there was one.
     function takePad() {
         const now = readPad();
-        if (now.pressed !== padShown.pressed || now.x !== padShown.x || now.y !== padShown.y || now.none !== padShown.none) {
-            const last = events[events.length - 1];
-            const event = { type: PageEvent.PadState, data: [now.pressed, now.x, now.y, now.none] };
-            // Only the stick moved since the last change queued: that one is brought up to date.
-            if (last && last.type === PageEvent.PadState && last.data[0] === now.pressed && last.data[3] === now.none) last.data = event.data;
-            else events.push(event);
-            padShown = now;
-        }
-        return !now.none;
+        if (now.pressed === padShown.pressed && now.x === padShown.x && now.y === padShown.y && now.none === padShown.none) return false;
+        const last = events[events.length - 1];
+        const event = { type: PageEvent.PadState, data: [now.pressed, now.x, now.y, now.none] };
+        // Only the stick moved since the last change queued: that one is brought up to date.
+        if (last && last.type === PageEvent.PadState && last.data[0] === now.pressed && last.data[3] === now.none) last.data = event.data;
+        else events.push(event);
+        padShown = now;
+        return true;
     }
     // Every animation frame only while a controller is there: without one, the program's
     // own frames look for one (checkPad), and the page asks for no frames of its own.
     let watching = false;
     function watchPad() {
-        watching = takePad();
+        takePad();
+        watching = !padShown.none;
         if (watching) requestAnimationFrame(watchPad);
     }
+    // True when it queued a change.
     function checkPad() {
-        if (watching || !takePad()) return;
-        watching = true;
-        requestAnimationFrame(watchPad);
+        const changed = takePad();
+        if (!watching && !padShown.none) {
+            watching = true;
+            requestAnimationFrame(watchPad);
+        }
+        return changed;
     }
 
     function toggleFullScreen() {

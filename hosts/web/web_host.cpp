@@ -49,8 +49,9 @@ EM_JS(void, web_speaker_changed, (double atMicros, int hz), { TriquelPage.speake
 EM_JS(void, web_key_effect, (int effect), { TriquelPage.effect(effect); });
 EM_JS(int, web_page_left, (), { return TriquelPage.paused() ? 1 : 0; });
 EM_JS(void, web_pad_paused, (int paused), { TriquelPage.padPaused(paused); });
-// Looks for a controller, which the page then reads every animation frame while it is there.
-EM_JS(void, web_check_pad, (), { TriquelPage.checkPad(); });
+// Reads the controller, or looks for one, which the page then also reads every animation
+// frame while it is there; 1 when a change was queued.
+EM_JS(int, web_check_pad, (), { return TriquelPage.checkPad() ? 1 : 0; });
 // The controller's letter picker beside the picture (empty: none).
 EM_JS(void, web_picker, (const char* text), { TriquelPage.picker(UTF8ToString(text)); });
 // For the tests: presses of the controller's buttons the program was given.
@@ -87,7 +88,11 @@ uint64_t WebHost::RealMicros() { return uint64_t(emscripten_get_now() * 1000.0);
 bool WebHost::Sleep(uint64_t micros)
 {
     // A frame at a time, so that the page left in the middle of a long delay stops it there.
-    if (!web_sleep(double(std::min(micros, machine::FrameMicros)) / 1000.0)) return false;
+    bool woken = web_sleep(double(std::min(micros, machine::FrameMicros)) / 1000.0) != 0;
+    // The controller is read after each wait too: the page's animation frames alone may
+    // come too seldom (a busy browser) to see a quick press in a long delay.
+    if (!woken && padPlugged_) woken = web_check_pad() != 0;
+    if (!woken) return false;
     TakePageEvents();
     return true;
 }

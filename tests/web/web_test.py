@@ -21,6 +21,11 @@ from shots import Picture, script_shots  # noqa: E402
 WEB_DIR, DRIVER, INSTALLED_SET, TMP, FAILURES = sys.argv[1:6] if len(sys.argv) >= 6 else (None,) * 5
 # The page keeps the logs the tests read only when its address asks for them.
 LOGGING = "?log"
+# The page's animation frames held back, as a busy browser holds them for a tenth of a
+# second and more (from the first one asked for on), and let go again.
+HOLD_FRAMES = "new Promise((held) => { window.heldFrames = []; window.givenFrame = requestAnimationFrame;" \
+              " window.requestAnimationFrame = (f) => { heldFrames.push(f); held(); }; })"
+GIVE_FRAMES = "(() => { window.requestAnimationFrame = givenFrame; heldFrames.forEach((f) => givenFrame(f)); })()"
 
 
 class BrowserVersion(PageTest, unittest.TestCase):
@@ -338,8 +343,10 @@ class BrowserVersion(PageTest, unittest.TestCase):
     def pad_press(self, index):
         """Button `index` of the stand-in controller held for a few frames, then let go."""
         for pressed in ("true", "false"):
-            now = self.browser.evaluate("TriquelPage.log.emulatedMicros")
             self.browser.evaluate("testPad.buttons[%d].pressed = %s" % (index, pressed))
+            # Counted from after the change, so that the program takes its input at least
+            # once meanwhile: a long delay's frame may have come just before it.
+            now = self.browser.evaluate("TriquelPage.log.emulatedMicros")
             self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % (now + 100000), "a few frames")
 
     def test_4b_mabo_with_a_controller(self):
@@ -389,8 +396,6 @@ class BrowserVersion(PageTest, unittest.TestCase):
 
     def test_4d_quick_controller_taps_at_game_over_and_another_game(self):
         # Bloquerama's "Game Over" and "¿Otra?" read the keys only every 100 ms.
-        if os.environ.get("TRIQUEL_BROWSER", "chromium") == "firefox":
-            self.skipTest("in Firefox under load the way back to the menu is not yet reliable")
         self.wait_for_menu()
         self.plug_in_pad()
         self.keys("b")
@@ -405,10 +410,13 @@ class BrowserVersion(PageTest, unittest.TestCase):
         # Back: the first tap goes on from "Game Over", the others are no answer to "¿Otra?".
         self.assertEqual(self.taps(8, 20), 20)
         self.browser.wait_for("TriquelKeys.log.reading === '2:115,110'", "¿Otra?")
+        # Without the page's animation frames the program's own waits and frames read the controller.
+        self.browser.evaluate(HOLD_FRAMES)
         self.assertEqual(self.taps(8, 20), 20)
         self.assertEqual(self.browser.evaluate("TriquelKeys.log.reading"), "2:115,110")
         self.pad_press(1)  # B: "n", back to the menu
         self.wait_for_menu()
+        self.browser.evaluate(GIVE_FRAMES)
         self.browser.evaluate("testPad.connected = false")
 
     def test_5_dinamitorio_clicks_and_command_prompt(self):
