@@ -177,9 +177,10 @@ bool WindowPads::PlayLine(const std::string& line)
 
 void WindowPads::AwaitTaken(uint64_t taken)
 {
-    // Bounded, for a change SDL turns into no event (a stick moved within its dead zone).
+    // Bounded, for a change SDL turns into no event (a stick moved within its dead zone),
+    // yet long enough for a program that a busy machine holds back for a while.
     std::unique_lock<std::mutex> lock(takenMutex_);
-    takenChanged_.wait_for(lock, std::chrono::seconds(1), [&] { return taken_ > taken || stopping_; });
+    takenChanged_.wait_for(lock, std::chrono::seconds(10), [&] { return taken_ > taken || stopping_; });
 }
 
 void WindowPads::StopVirtualPad()

@@ -106,8 +106,15 @@ TEST_F(WaylandWindow, AControllerPluggedInLeavesTheWaitAtRestAndInputStillArrive
         << "the still board woke " << lastRate << " times a second";
 
     // B on cell (5, 5), the pointer at its lower right corner: a flag.
-    const Placement at = Where();
-    Shell("xdotool mousemove --sync " + std::to_string(at.X(117)) + " " + std::to_string(at.Y(117)));
+    // Weston passes the pointer on in its own time: the button waits until the game draws it there.
+    const Image before = Shot();
+    PointAt(117, 117);
+    ASSERT_TRUE(WaitForPicture([&](const Image& now) {
+        for (int y = 117; y < 130; ++y)
+            for (int x = 117; x < 125; ++x)
+                if (Pixel(now, x, y) != Pixel(before, x, y)) return true;
+        return false;
+    })) << "the pointer did not come to cell (5, 5)";
     Pad("b down");
     Pad("b up");
     auto flagged = [&](const Image& board) {
