@@ -198,7 +198,17 @@ TEST_F(RealWindow, FullScreenComesBackUnderAWindowManager)
     EXPECT_NE(Shell("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
     Shell("xdotool mousemove --sync 300 300 key alt+Return");
     ASSERT_TRUE(WaitFor([&] { return WindowGeometry().width == 700; })) << WindowGeometry();
+    // The frame comes back a moment after the window: its borders, which the place kept
+    // leaves out, are known once the window manager has said them and the window stays put.
     Geometry windowed = WindowGeometry();
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string extents = Shell("xprop -id " + window + " _NET_FRAME_EXTENTS");
+        const Geometry now = WindowGeometry();
+        const bool settled = now == windowed && extents.find("= ") != std::string::npos &&
+                             extents.find("= 0, 0, 0, 0") == std::string::npos;
+        windowed = now;
+        return settled;
+    })) << Shell("xprop -id " + window + " _NET_FRAME_EXTENTS");
     CloseWindow();
     std::string kept = ReadText(config + "/triquel/window");
     EXPECT_EQ(kept.substr(kept.find("x=")), "x=30\ny=40\nwidth=700\nheight=500\nfullscreen=0\n");
