@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +131,31 @@ void SetLimit(int resource, rlim_t soft, rlim_t hard)
     }
     execve(argv[0], argv, envp);
     _exit(127);
+}
+
+// Whether the child ends before the deadline (it is not reaped here).
+bool EndsBefore(pid_t pid, std::chrono::steady_clock::time_point deadline)
+{
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            if (pidfd >= 0) close(pidfd);
+            return false;
+        }
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            poll(&p, 1, int(std::min<int64_t>(left.count(), 1000)));
+        } else {
+            // No pidfd in this kernel: look again a little later.
+            usleep(10000);
+        }
+    }
+    if (pidfd >= 0) close(pidfd);
+    return true;
 }
 
 }  // namespace
@@ -275,8 +301,9 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
     }
     if (in >= 0) close(in);
     if (out >= 0) close(out);
-    // Its output closed, its time up or its answer too long: the whole group goes now,
-    // so that nothing of the play outlives the call.
+    // Its output closed: it has the rest of its time to end. Its time up or its answer too
+    // long: the whole group goes now, so that nothing of the play outlives the call.
+    if (!timedOut && !tooLong && !EndsBefore(pid, deadline)) timedOut = true;
     if (timedOut || tooLong) kill(-pid, SIGKILL);
     int status = 0;
     rusage usage{};

@@ -39,7 +39,8 @@ std::string DefaultVerifierProgram();
 bool BubblewrapWorks();
 
 // Plays the replay bytes in the confined child; a child killed by a limit, crashed
-// or answering nonsense gives a report whose error says so (Spanish). Thread-safe.
+// or answering nonsense gives a report whose error says so (Spanish). Thread-safe;
+// the caller must not ignore SIGCHLD (the child is waited for here).
 PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, const Confinement& confinement,
                         const Limits& limits = {});
 

@@ -28,7 +28,8 @@ struct Challenge {
 
 struct Timing {
     int64_t submittedAtMicros = 0;    // real time the submission arrived, same epoch as the issue
-    uint64_t lateAfterMicros = 0;     // how long after its own length a submission may arrive
+    // How long after the issue, beyond its own length, a submission may arrive (the server's bound).
+    uint64_t lateAfterMicros = 3600ull * 1000000;
 };
 
 struct StaticVerdict {

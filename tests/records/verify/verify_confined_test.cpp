@@ -128,6 +128,10 @@ Limits IdleLimits()
 
 TEST(RecordConfinement, TheSuitesReplaysPlayInTheChildWithOrWithoutBubblewrap)
 {
+    // The private temporary directories are made here, and gone with their plays.
+    const std::string tmp = ScratchDir("records-verify-tmp");
+    const std::string previous = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
     for (bool bubblewrap : {true, false}) {
         if (bubblewrap && !BubblewrapWorks()) continue;
         for (const char* name : {"bloquerama", "mabo", "dinamitorio"}) {
@@ -147,9 +151,9 @@ TEST(RecordConfinement, TheSuitesReplaysPlayInTheChildWithOrWithoutBubblewrap)
                         (unsigned long long)report.peakKilobytes, double(suite.durationMicros) / 1e6);
         }
     }
-    // The private temporary directories are gone with their plays.
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-        EXPECT_EQ(entry.path().filename().string().rfind("triquel-verify-", 0), std::string::npos) << entry.path();
+    EXPECT_TRUE(fs::is_empty(tmp));
+    if (previous.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", previous.c_str(), 1);
 }
 
 TEST(RecordConfinement, TheChildSeesItsOwnViewAndNoNetwork)
