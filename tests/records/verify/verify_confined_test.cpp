@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -103,18 +104,22 @@ bool GoneWithin(pid_t session, std::chrono::seconds bound)
     return true;
 }
 
-// Dinamitorio's board left alone for a long time, recorded by the script driver
-// (which records in emulated time: a day in about half a minute).
-const std::string& IdleReplay()
+// Dinamitorio's board left alone for hours, recorded by the script driver (which
+// records in emulated time: a day in about half a minute).
+const std::string& IdleReplay(uint64_t hours)
 {
-    static const std::string bytes = [] {
+    static std::map<uint64_t, std::string> made;
+    std::string& bytes = made[hours];
+    if (bytes.empty()) {
         const std::string start = IssueStartBytes(SmallBoard, {2026, 3, 4, 5, 6, 7}, Installed());
-        const uint64_t hours = Sanitized ? 2 : 23;
-        return replay::Encode(PlayFromStart(start, "wait " + std::to_string(hours * 3600 * 1000) + "\n",
-                                            "records-verify-idle"));
-    }();
+        bytes = replay::Encode(PlayFromStart(start, "wait " + std::to_string(hours * 3600 * 1000) + "\n",
+                                             "idle-" + std::to_string(hours)));
+    }
     return bytes;
 }
+
+// Nearly a day (the sanitizers make the play slower: two hours under them).
+constexpr uint64_t LongIdleHours = Sanitized ? 2 : 23;
 
 Limits IdleLimits()
 {
@@ -129,7 +134,7 @@ Limits IdleLimits()
 TEST(RecordConfinement, TheSuitesReplaysPlayInTheChildWithOrWithoutBubblewrap)
 {
     // The private temporary directories are made here, and gone with their plays.
-    const std::string tmp = ScratchDir("records-verify-tmp");
+    const std::string tmp = ScratchDir(OwnName("tmp"));
     const std::string previous = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     setenv("TMPDIR", tmp.c_str(), 1);
     for (bool bubblewrap : {true, false}) {
@@ -160,7 +165,7 @@ TEST(RecordConfinement, TheChildSeesItsOwnViewAndNoNetwork)
 {
     if (!BubblewrapWorks()) GTEST_SKIP() << "bubblewrap cannot confine here";
     Confinement c = TestConfinement();
-    c.program = Prober(ScratchDir("records-verify-prober"));
+    c.program = Prober(ScratchDir(OwnName("prober")));
     const PlayReport report = PlayConfined("", 0, c);
     // Only the loopback interface; the installed set read-only; /tmp its own; the sources unseen.
     EXPECT_EQ(report.error, "net=1 game=readonly tmp=writable src=hidden");
@@ -176,7 +181,7 @@ TEST(RecordConfinement, TheChildSeesItsOwnViewAndNoNetwork)
 
 TEST(RecordConfinement, ADayLongIdleReplayIsStoppedByItsLimitAndLeavesNothing)
 {
-    const std::string& idle = IdleReplay();
+    const std::string& idle = IdleReplay(LongIdleHours);
     const replay::Replay decoded = DecodeOrThrow(idle);
     ASSERT_GT(decoded.durationMicros, (Sanitized ? 7000ull : 82000ull) * 1000000);
     const Limits limits = IdleLimits();
@@ -207,7 +212,8 @@ TEST(RecordConfinement, ADayLongIdleReplayIsStoppedByItsLimitAndLeavesNothing)
 
 TEST(RecordConfinement, AVerifierDiesWithTheServerThatStartedIt)
 {
-    const std::string& idle = IdleReplay();
+    // Seconds of play: the verifier is at work when its server is killed.
+    const std::string& idle = IdleReplay(Sanitized ? 1 : 4);
     const replay::Replay decoded = DecodeOrThrow(idle);
     for (bool bubblewrap : {true, false}) {
         if (bubblewrap && !BubblewrapWorks()) continue;
@@ -222,7 +228,6 @@ TEST(RecordConfinement, AVerifierDiesWithTheServerThatStartedIt)
         ASSERT_GT(server, 0);
         const pid_t verifier = ChildOf(server, [&] { return waitpid(server, nullptr, WNOHANG) == 0; });
         ASSERT_GT(verifier, 0);
-        // The verifier is at work (the replay's play takes seconds) when its server is killed.
         kill(server, SIGKILL);
         waitpid(server, nullptr, 0);
         EXPECT_TRUE(GoneWithin(verifier, std::chrono::seconds(10)));

@@ -54,7 +54,7 @@ const Rebuilt& RebuiltGame(const std::string& name, const Category& category)
     if (found != made.end()) return found->second;
     Rebuilt r;
     r.challenge = ChallengeAt(category, SuiteClock);
-    r.played = PlayFromStart(r.challenge.start, ScriptFor(name), "records-verify-rebuilt-" + name);
+    r.played = PlayFromStart(r.challenge.start, ScriptFor(name), "rebuilt-" + name);
     r.bytes = replay::Encode(r.played);
     return made.emplace(name, std::move(r)).first->second;
 }
@@ -123,14 +123,14 @@ TEST(RecordJudge, ForgedAndBadSubmissionsAreRefusedWithTheirReason)
     std::string twoGamesScript = SuiteScriptFromTheGame("bloquerama");
     twoGamesScript.replace(0, std::string("wait 200").size(), "wait 300");
     const replay::Replay twoGames =
-        PlayFromStart(blocks.challenge.start, twoGamesScript, "records-verify-two-games");
+        PlayFromStart(blocks.challenge.start, twoGamesScript, "two-games");
     // NUEVO pressed once: a second board, dealt at a moment of the player's choosing.
     const replay::Replay newBoard = PlayedOnTheSmallBoard(
         "wait 300\nuntil pointer\nmouse 560 115 0\nwait 100\nmouse 560 115 1\nwait 100\nmouse 560 115 0\nwait 300\n"
         "mouse 560 440 0\nwait 100\nmouse 560 440 1\nwait 100\nmouse 560 440 0\nwait 500\n",
-        "records-verify-new-board");
+        "new-board");
     // The program ended (the window closed) with the board still in play.
-    const replay::Replay unfinished = PlayedOnTheSmallBoard("wait 3000\n", "records-verify-unfinished");
+    const replay::Replay unfinished = PlayedOnTheSmallBoard("wait 3000\n", "unfinished");
 
     const Challenge otherClock = ChallengeAt(SmallBoard, {1994, 6, 11, 10, 0, 1});
     const Challenge blocksAtTheSameClock = ChallengeAt(BloqueramaCategory, SuiteClock);
