@@ -8,6 +8,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,8 +75,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 // the installed set read-only, a private /tmp, /proc and /dev of its own.
 std::vector<std::string> BubblewrapArguments(const std::string& bwrap, const Confinement& c)
 {
-    std::vector<std::string> a = {bwrap, "--unshare-all", "--die-with-parent", "--clearenv", "--ro-bind", "/usr",
-                                  "/usr"};
+    std::vector<std::string> a = {bwrap,       "--unshare-all", "--die-with-parent", "--cap-drop", "ALL",
+                                  "--clearenv", "--ro-bind",     "/usr",              "/usr"};
     for (const char* dir : {"/lib", "/lib64", "/lib32", "/bin", "/sbin"}) {
         std::error_code ec;
         if (fs::is_symlink(dir, ec)) {
@@ -95,6 +96,9 @@ std::vector<std::string> BubblewrapArguments(const std::string& bwrap, const Con
     a.push_back(ViewProgram);
     return a;
 }
+
+// The user a verifier started by root runs as when bubblewrap cannot confine it.
+constexpr uid_t Nobody = 65534;
 
 void SetLimit(int resource, rlim_t soft, rlim_t hard)
 {
@@ -124,8 +128,14 @@ void SetLimit(int resource, rlim_t soft, rlim_t hard)
     (void)limits;
 #endif
     if (!confinedByBubblewrap) {
-        // No namespaces of bubblewrap's: at least no network where the kernel lets us.
-        unshare(CLONE_NEWUSER | CLONE_NEWNET);
+        // No namespaces of bubblewrap's: at least no network where the kernel lets us, and
+        // never the server's root: nobody, who can read the installed set but not write it.
+        if (geteuid() == 0) {
+            unshare(CLONE_NEWNET);
+            if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(127);
+        } else {
+            unshare(CLONE_NEWUSER | CLONE_NEWNET);
+        }
         SetLimit(RLIMIT_NOFILE, 64, 64);
         if (chdir(dir) != 0) _exit(127);
     }
@@ -230,6 +240,11 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
             return report;
         }
         tmp = pattern;
+        if (geteuid() == 0 && chown(tmp.c_str(), Nobody, Nobody) != 0) {
+            fs::remove_all(tmp, ec);
+            report.error = "No se puede preparar un directorio temporal para comprobar la repetición.";
+            return report;
+        }
     }
     Confinement view = confinement;
     view.program = program;

@@ -49,7 +49,8 @@ std::string Prober(const std::string& dir)
                            "if touch \"$TMPDIR/x\"; then tmp=writable; else tmp=readonly; fi\n"
                            "if ls " + fs::path(TRIQUEL_REPLAYS_DIR).parent_path().string() + " >/dev/null 2>&1; then src=seen; else src=hidden; fi\n"
                            "echo '" + line.substr(0, at) + "'\"net=$net game=$game tmp=$tmp src=$src\"'" + line.substr(at + 1) + "'\n";
-    fs::permissions(path, fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
     return path;
 }
 
@@ -171,12 +172,16 @@ TEST(RecordConfinement, TheChildSeesItsOwnViewAndNoNetwork)
     EXPECT_EQ(report.error, "net=1 game=readonly tmp=writable src=hidden");
     EXPECT_FALSE(fs::exists(Installed().dir + "/x"));
     // Without bubblewrap: a temporary directory of its own and, where the kernel lets a
-    // process make namespaces, no network either.
+    // process make namespaces, no network either; started by root, the installed set
+    // read-only too (the verifier runs as nobody).
     c.useBubblewrap = false;
     const PlayReport alone = PlayConfined("", 0, c);
     std::printf("  with limits alone: %s\n", alone.error.c_str());
-    fs::remove(Installed().dir + "/x");
     EXPECT_NE(alone.error.find("tmp=writable"), std::string::npos) << alone.error;
+    if (geteuid() == 0) {
+        EXPECT_NE(alone.error.find("net=1 game=readonly"), std::string::npos) << alone.error;
+    }
+    fs::remove(Installed().dir + "/x");
 }
 
 TEST(RecordConfinement, ADayLongIdleReplayIsStoppedByItsLimitAndLeavesNothing)
