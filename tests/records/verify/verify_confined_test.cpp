@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -37,21 +38,29 @@ std::string ReportLine(const std::string& text)
     return ReportToJson(p);
 }
 
-// A stand-in verifier: a shell script that reports, as its error, what it sees.
-std::string Prober(const std::string& dir)
+// A stand-in verifier: a shell script of the test's.
+std::string StandIn(const std::string& dir, const std::string& name, const std::string& body)
 {
-    const std::string path = dir + "/prober";
-    std::string line = ReportLine("@");
-    const std::size_t at = line.find('@');
-    std::ofstream(path) << "#!/bin/sh\n"
-                           "net=$(grep -c : /proc/net/dev)\n"
-                           "if touch /game/x 2>/dev/null || touch x 2>/dev/null; then game=writable; else game=readonly; fi\n"
-                           "if touch \"$TMPDIR/x\"; then tmp=writable; else tmp=readonly; fi\n"
-                           "if ls " + fs::path(TRIQUEL_REPLAYS_DIR).parent_path().string() + " >/dev/null 2>&1; then src=seen; else src=hidden; fi\n"
-                           "echo '" + line.substr(0, at) + "'\"net=$net game=$game tmp=$tmp src=$src\"'" + line.substr(at + 1) + "'\n";
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body;
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
     return path;
+}
+
+// A stand-in verifier that reports, as its error, what it sees.
+std::string Prober(const std::string& dir)
+{
+    const std::string line = ReportLine("@");
+    const std::size_t at = line.find('@');
+    const std::string sources = fs::path(TRIQUEL_REPLAYS_DIR).parent_path().string();
+    return StandIn(dir, "prober",
+                   "net=$(grep -c : /proc/net/dev)\n"
+                   "if touch /game/x 2>/dev/null || touch x 2>/dev/null; then game=writable; else game=readonly; fi\n"
+                   "if touch \"$TMPDIR/x\"; then tmp=writable; else tmp=readonly; fi\n"
+                   "if ls " + sources + " >/dev/null 2>&1; then src=seen; else src=hidden; fi\n"
+                   "echo '" + line.substr(0, at) + "'\"net=$net game=$game tmp=$tmp src=$src\"'" +
+                       line.substr(at + 1) + "'\n");
 }
 
 bool IsProcess(const fs::directory_entry& entry)
@@ -306,4 +315,71 @@ TEST(RecordConfinement, TheFuzzCorpusNeverHarmsTheCaller)
                 refused, stopped);
     EXPECT_GT(played, 0);
     EXPECT_GT(refused, 0);
+}
+
+// Whatever the verifier does (it is the program the replay runs in), the caller gets a
+// sentence, in time, and no process of it is left.
+TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
+{
+    const std::string dir = ScratchDir(OwnName("stand-ins"));
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"hangs", "exec sleep 600\n", "tardó demasiado"},
+        {"hangs after answering", "echo '" + ReportLine("") + "'\nexec sleep 600\n", "tardó demasiado"},
+        {"talks without end", "exec yes\n", "falló"},
+        {"answers nonsense", "echo '{\"error\": 3}'\n", "no se entiende"},
+        {"crashes", "kill -SEGV $$\n", "falló"},
+        {"fails", "exit 3\n", "falló"},
+        {"spins", "while :; do :; done\n", "más cálculo"},
+    };
+    Limits limits;
+    limits.cpuFloorSeconds = 1, limits.cpuCapSeconds = 1;
+    limits.wallFactor = 0, limits.wallFloorSeconds = 2;
+    for (bool bubblewrap : {true, false}) {
+        if (bubblewrap && !BubblewrapWorks()) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (bubblewrap ? " in bubblewrap" : " with limits alone"));
+            Confinement confinement = TestConfinement();
+            confinement.useBubblewrap = bubblewrap;
+            confinement.program = StandIn(dir, c.what[0] == 'h' ? "hangs" : "stand-in", c.body);
+            std::atomic<bool> running = true;
+            PlayReport report;
+            const auto started = std::chrono::steady_clock::now();
+            std::thread play([&] {
+                report = PlayConfined("", 0, confinement, limits);
+                running = false;
+            });
+            const pid_t verifier = ChildOf(getpid(), [&] { return running.load(); });
+            play.join();
+            EXPECT_NE(report.error.find(c.says), std::string::npos) << report.error;
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+            if (verifier > 0) {
+                EXPECT_TRUE(GoneWithin(verifier, std::chrono::seconds(10)));
+            }
+        }
+    }
+}
+
+// The server's pool plays several at once: each play gets its own answer.
+TEST(RecordConfinement, PlaysSideBySideKeepToTheirOwnReplays)
+{
+    std::vector<std::pair<std::string, replay::Replay>> replays;
+    for (const char* name : {"bloquerama", "mabo", "dinamitorio"})
+        replays.emplace_back(Slurp(std::string(TRIQUEL_REPLAYS_DIR) + "/" + name + ".trq"), SuiteReplay(name));
+    std::vector<PlayReport> reports(12);
+    std::vector<std::thread> plays;
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        plays.emplace_back([&, i] {
+            const auto& [bytes, decoded] = replays[i % replays.size()];
+            reports[i] = PlayConfined(bytes, decoded.durationMicros, TestConfinement());
+        });
+    for (std::thread& t : plays) t.join();
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].error, "") << i;
+        EXPECT_EQ(reports[i].result, replays[i % replays.size()].second.claim) << i;
+    }
 }
