@@ -335,13 +335,18 @@ TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
         {"crashes", "kill -SEGV $$\n", "falló"},
         {"fails", "exit 3\n", "falló"},
         {"spins", "while :; do :; done\n", "más cálculo"},
+        // 100 MB into a variable, then a good answer: past the 64 MB it may have.
+        {"grows", "x=$(head -c 100000000 /dev/zero | tr '\\0' a)\necho '" + ReportLine("") + "'\n", "falló"},
     };
     Limits limits;
     limits.cpuFloorSeconds = 1, limits.cpuCapSeconds = 1;
     limits.wallFactor = 0, limits.wallFloorSeconds = 2;
+    limits.memoryBytes = 64 << 20;
     for (bool bubblewrap : {true, false}) {
         if (bubblewrap && !BubblewrapWorks()) continue;
         for (const Case& c : cases) {
+            // The sanitizers reserve more address space than any limit would leave.
+            if (Sanitized && std::string(c.what) == "grows") continue;
             SCOPED_TRACE(std::string(c.what) + (bubblewrap ? " in bubblewrap" : " with limits alone"));
             Confinement confinement = TestConfinement();
             confinement.useBubblewrap = bubblewrap;
