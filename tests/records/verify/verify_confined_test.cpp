@@ -234,8 +234,11 @@ TEST(RecordConfinement, AVerifierDiesWithTheServerThatStartedIt)
         SCOPED_TRACE(bubblewrap ? "in bubblewrap" : "with limits alone");
         Confinement c = TestConfinement();
         c.useBubblewrap = bubblewrap;
+        // A server killed cannot remove the verifier's private directory: it is left here.
+        const std::string tmp = ScratchDir(OwnName(bubblewrap ? "tmp-bubblewrap" : "tmp"));
         const pid_t server = fork();
         if (server == 0) {
+            setenv("TMPDIR", tmp.c_str(), 1);
             PlayConfined(idle, decoded.durationMicros, c, IdleLimits());
             _exit(0);
         }
