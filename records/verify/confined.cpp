@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <grp.h>
 #include <sys/syscall.h>
@@ -254,13 +255,17 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
     std::vector<std::string> env = ChildEnvironment(tmp);
     std::vector<char*> argv = Pointers(args), envp = Pointers(env);
 
+    // The replay goes in through a socket: a child that ends without reading it all must
+    // not end its caller with SIGPIPE (send's MSG_NOSIGNAL; a pipe has no such flag).
     int toChild[2], fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, toChild) != 0) {
+        if (!bubblewrap) fs::remove_all(tmp, ec);
         report.error = "No se puede arrancar la comprobación de la repetición.";
         return report;
     }
     if (pipe2(fromChild, O_CLOEXEC) != 0) {
         close(toChild[0]), close(toChild[1]);
+        if (!bubblewrap) fs::remove_all(tmp, ec);
         report.error = "No se puede arrancar la comprobación de la repetición.";
         return report;
     }
@@ -274,6 +279,7 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
     if (null >= 0) close(null);
     if (pid < 0) {
         close(toChild[1]), close(fromChild[0]);
+        if (!bubblewrap) fs::remove_all(tmp, ec);
         report.error = "No se puede arrancar la comprobación de la repetición.";
         return report;
     }
@@ -281,6 +287,7 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
     std::string output;
     std::size_t written = 0;
     int in = toChild[1], out = fromChild[0];
+    shutdown(in, SHUT_RD);
     if (replayBytes.empty()) close(in), in = -1;
     const auto deadline = std::chrono::steady_clock::now() + wall;
     bool timedOut = false, tooLong = false;
@@ -296,7 +303,7 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
         if (n < 0 && errno != EINTR) break;
         if (n <= 0) continue;
         if (in >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t w = write(in, replayBytes.data() + written, replayBytes.size() - written);
+            const ssize_t w = send(in, replayBytes.data() + written, replayBytes.size() - written, MSG_NOSIGNAL);
             if (w > 0) written += std::size_t(w);
             if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == replayBytes.size()) close(in), in = -1;
         }

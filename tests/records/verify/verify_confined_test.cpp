@@ -345,6 +345,8 @@ TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
     limits.cpuFloorSeconds = 1, limits.cpuCapSeconds = 1;
     limits.wallFactor = 0, limits.wallFloorSeconds = 2;
     limits.memoryBytes = 64 << 20;
+    // More than a pipe holds: a verifier that ends without reading it all is no harm either.
+    const std::string input(4 << 20, 'T');
     for (bool bubblewrap : {true, false}) {
         if (bubblewrap && !BubblewrapWorks()) continue;
         for (const Case& c : cases) {
@@ -358,7 +360,7 @@ TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
             PlayReport report;
             const auto started = std::chrono::steady_clock::now();
             std::thread play([&] {
-                report = PlayConfined("", 0, confinement, limits);
+                report = PlayConfined(input, 0, confinement, limits);
                 running = false;
             });
             const pid_t verifier = ChildOf(getpid(), [&] { return running.load(); });
