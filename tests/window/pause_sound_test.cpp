@@ -245,15 +245,15 @@ TEST_F(PauseSound, TheDeviceRestsWhilePausedAndSilent)
 // hold it: the host in this process, driven as the machine drives it while a game sounds
 // a tone through a long drawing. The queue runs dry, so a gap cannot be avoided: the
 // tone eases out at its last sample and in again once the queue holds its lead, and
-// goes on where it stood, no sample lost or sounded twice. A stall shorter than the
-// lead leaves no gap.
+// goes on where it stood, no sample lost or sounded twice. A stall of 30 ms before it,
+// well within the lead, leaves no gap.
 TEST_F(PauseSound, AFrameLoopHeldBackMidToneEasesOutAndGoesOnWhereItStood)
 {
     machine::Reset();
     WindowHost host;
     ASSERT_TRUE(host.Open(true));
     constexpr int Hz = 1000;
-    constexpr uint64_t ToneFrom = 200000, ToneTo = 1500000, StallAt = 700000, ShortStallAt = 1100000;
+    constexpr uint64_t ToneFrom = 200000, ShortStallAt = 600000, StallAt = 1000000, ToneTo = 1500000;
     uint64_t now = 0;
     auto playTo = [&](uint64_t to) {
         for (; now < to; now += machine::PollCostMicros) host.Advance(now);
@@ -261,10 +261,10 @@ TEST_F(PauseSound, AFrameLoopHeldBackMidToneEasesOutAndGoesOnWhereItStood)
     playTo(ToneFrom);
     host.SpeakerChanged(now, Hz);
     const uint64_t toneAt = now;
+    playTo(ShortStallAt);
+    std::this_thread::sleep_for(milliseconds(30));
     playTo(StallAt);
     std::this_thread::sleep_for(milliseconds(250));
-    playTo(ShortStallAt);
-    std::this_thread::sleep_for(milliseconds(20));
     playTo(ToneTo);
     host.SpeakerChanged(now, 0);
     const uint64_t silentAt = now;
@@ -312,7 +312,7 @@ TEST_F(PauseSound, AFrameLoopHeldBackMidToneEasesOutAndGoesOnWhereItStood)
         }
         expected = at + length;
     }
-    EXPECT_EQ(runs.size(), 2u) << "the short stall made a gap too";
+    EXPECT_EQ(runs.size(), 2u) << "the short stall made a gap too: the lead is too thin";
 }
 
 // A controller pulled out on Dinamitorio's board pauses the game: the title says why,
