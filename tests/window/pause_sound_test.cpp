@@ -179,6 +179,7 @@ TEST_F(PauseSound, AToneLeftMidwaySoundsItsRestAfterThePause)
 
     const std::vector<float> samples = SoundOfTheEnd();
     const std::vector<Stretch> runs = Stretches(samples);
+    std::printf("the tone sounded %.1f ms of its 1000\n", LoudMs(samples));
     EXPECT_NEAR(LoudMs(samples), 1000, 12) << "the tone's length, pause left out";
     EXPECT_GE(runs.size(), 2u) << "the pause made no silence in the tone";
     ExpectEasedEdges(samples);
@@ -199,6 +200,7 @@ TEST_F(PauseSound, MuteSilencesAToneWithinADeviceBuffer)
     const double before = double(std::chrono::duration_cast<milliseconds>(muted - heard).count());
     // The sample heard first may have come up to a device buffer before its read, and
     // the device may hold a buffer or two already filled.
+    std::printf("the tone sounded %.1f ms, muted %.0f ms after it was first heard\n", LoudMs(samples), before);
     EXPECT_LT(LoudMs(samples), before + 150) << "the tone sounded on after the mute";
     EXPECT_GT(LoudMs(samples), 300) << "the tone was not heard before the mute";
     ExpectEasedEdges(samples);
