@@ -173,6 +173,7 @@ TEST_F(PauseSound, AToneLeftMidwaySoundsItsRestAfterThePause)
     std::this_thread::sleep_until(heard + milliseconds(400));
     Shell("xdotool windowactivate --sync " + otherWindow);
     ASSERT_TRUE(WaitFor([&] { return WindowName().rfind("TRIQUEL (en pausa", 0) == 0; })) << WindowName();
+    ASSERT_LT(Clock::now(), heard + milliseconds(900)) << "the pause came too late to fall inside the tone";
     std::this_thread::sleep_for(milliseconds(1000));
     Shell("xdotool windowactivate --sync " + window);
     ASSERT_TRUE(WaitFor([&] { return WindowName().find("pausa") == std::string::npos; })) << WindowName();
