@@ -14,8 +14,21 @@ void MouseInput::StartFrame()
 }
 
 void MouseInput::Move(int x, int y) { Take({0, false, x, y}); }
-void MouseInput::Press(int bit, int x, int y) { Take({bit, true, x, y}); }
-void MouseInput::Release(int bit, int x, int y) { Take({bit, false, x, y}); }
+void MouseInput::Press(int bit, int x, int y, int holder)
+{
+    bool heldElsewhere = false;
+    for (const auto& [who, bits] : holders_) heldElsewhere |= who != holder && (bits & bit);
+    holders_[holder] |= bit;
+    Take({heldElsewhere ? 0 : bit, true, x, y});
+}
+
+void MouseInput::Release(int bit, int x, int y, int holder)
+{
+    holders_[holder] &= ~bit;
+    bool heldElsewhere = false;
+    for (const auto& [who, bits] : holders_) heldElsewhere |= bits & bit;
+    Take({heldElsewhere ? 0 : bit, false, x, y});
+}
 
 std::size_t MouseInput::ChangesWaiting() const
 {

@@ -3,10 +3,13 @@
 // would never be seen: a button changes at most once a frame, and a second change,
 // with what comes after it, waits for the next. What waits is bounded: a backlog (a bouncing button, an auto-clicker)
 // loses its oldest whole clicks, and the host's other input never waits behind it.
+// The mouse and each controller hold the buttons on their own: a button stays down
+// while any of them holds it.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <map>
 
 class MouseInput {
 public:
@@ -19,8 +22,9 @@ public:
     void StartFrame();
     // The pointer at (x, y) on the 640 × 480 screen, the buttons as they are.
     void Move(int x, int y);
-    void Press(int bit, int x, int y);
-    void Release(int bit, int x, int y);
+    // A button pressed or let go by a holder: 0 the mouse itself, another number each controller.
+    void Press(int bit, int x, int y, int holder = 0);
+    void Release(int bit, int x, int y, int holder = 0);
     // Button changes waiting for a later frame.
     std::size_t ChangesWaiting() const;
 
@@ -35,6 +39,7 @@ private:
     void Apply(const Event& e);
     void MergeBacklog();
 
+    std::map<int, int> holders_;  // the buttons each holder holds
     std::deque<Event> waiting_;
     int held_ = 0;
     int changedThisFrame_ = 0;

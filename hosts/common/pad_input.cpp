@@ -109,10 +109,21 @@ Action ActionFor(Button button, const machine::InputWants& wants)
     return {};
 }
 
+PadInput::PadInput(MouseInput& mouse, LetterPicker* picker) : mouse_(mouse), picker_(picker)
+{
+    static int controllers = 0;
+    holder_ = ++controllers;
+}
+
+bool GameInPlay(const machine::InputWants& wants)
+{
+    return wants.kind == InputKind::PlayKeys || (wants.kind == InputKind::Mouse && wants.cells.columns > 0);
+}
+
 void PadInput::Deliver(const Action& action)
 {
     if (action.type == Action::Key) machine::PressKey(action.code);
-    else if (action.type == Action::MouseButton) mouse_.Press(action.code, machine::PointerX(), machine::PointerY());
+    else if (action.type == Action::MouseButton) mouse_.Press(action.code, machine::PointerX(), machine::PointerY(), holder_);
 }
 
 void PadInput::Start(Held& held, Button button, bool repeats)
@@ -135,7 +146,7 @@ void PadInput::Start(Held& held, Button button, bool repeats)
 void PadInput::Stop(Held& held)
 {
     if (!held.down) return;
-    if (held.action.type == Action::MouseButton) mouse_.Release(held.action.code, machine::PointerX(), machine::PointerY());
+    if (held.action.type == Action::MouseButton) mouse_.Release(held.action.code, machine::PointerX(), machine::PointerY(), holder_);
     held = Held{};
 }
 

@@ -35,6 +35,9 @@ struct Action {
     bool operator==(const Action&) const = default;
 };
 Action ActionFor(Button button, const machine::InputWants& wants);
+// A game is in play (Bloquerama's and Mabo's keys, Dinamitorio's board of cells): a
+// controller pulled out then pauses it.
+bool GameInPlay(const machine::InputWants& wants);
 
 // A held direction repeats as a held key does.
 using keys::RepeatDelayMicros, keys::RepeatEveryMicros;
@@ -47,7 +50,8 @@ constexpr double FastestPixelsPerSecond = 640;
 class PadInput {
 public:
     // With a picker, the controller types where the screen reads a name or a number.
-    explicit PadInput(MouseInput& mouse, LetterPicker* picker = nullptr) : mouse_(mouse), picker_(picker) {}
+    // Each controller holds the mouse's buttons on its own (MouseInput's holder).
+    explicit PadInput(MouseInput& mouse, LetterPicker* picker = nullptr);
 
     void Press(Button button);
     void Release(Button button);
@@ -79,6 +83,7 @@ private:
 
     MouseInput& mouse_;
     LetterPicker* picker_;
+    int holder_;
     Held buttons_[int(Button::Count)];
     Held stickLeft_, stickRight_;
     int axes_[int(Axis::Count)] = {};

@@ -146,7 +146,7 @@ void WebHost::TakePad(const int* data)
 {
     if (data[3]) {
         // None, or pulled out: nothing stays held, and a game in play waits.
-        if (padPlugged_ && machine::CurrentInputWants().kind == InputKind::PlayKeys) padUnplugged_ = true;
+        if (padPlugged_ && pad::GameInPlay(machine::CurrentInputWants())) padUnplugged_ = true;
         padPlugged_ = false;
         pad_.ReleaseAll();
         padShown_ = 0;

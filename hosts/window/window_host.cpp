@@ -24,6 +24,11 @@
 #include "window_icon.h"
 
 namespace {
+// A tone after silence starts this many device buffers ahead of the device.
+constexpr int LeadBuffers = 3;
+// The device rests once it has taken this many buffers after the sound eased out.
+constexpr uint64_t RestAfterFills = 3;
+
 // When the program was loaded, for the start-up figure of the pace log.
 const auto loadedAt = std::chrono::steady_clock::now();
 
@@ -108,23 +113,48 @@ bool WindowHost::Open(bool windowSystemOnly)
 
     QuietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = 44100;
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = 1024;  // 23 ms a buffer: the audio thread wakes half as often as with 512
-        want.callback = nullptr;  // samples are queued as emulated time goes by
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (audio_ != 0) {
-            wave_.SetSampleRate(have.freq);
-            replayWave_.SetSampleRate(have.freq);
-            deviceSamples_ = have.samples;
-            SDL_PauseAudioDevice(audio_, 0);
+        audioSpec_.freq = 44100;
+        audioSpec_.format = AUDIO_F32SYS;
+        audioSpec_.channels = 1;
+        audioSpec_.samples = 1024;  // 23 ms a buffer: the audio thread wakes half as often as with 512
+        if (OpenSoundDevice()) {
+            wave_.SetSampleRate(audioSpec_.freq);
+            replayWave_.SetSampleRate(audioSpec_.freq);
+            sound_.SetRate(audioSpec_.freq, LeadBuffers * audioSpec_.samples);
+            sound_.SetGain(volume::Gain(settings_.volume, settings_.muted));
         }
     }
     StartPace();
     Present();
     return true;
+}
+
+bool WindowHost::OpenSoundDevice()
+{
+    SDL_AudioSpec want = audioSpec_, have{};
+    want.callback = FillSound;
+    want.userdata = &sound_;
+    // Reopened after a pause, the device takes the samples as first agreed (SDL converts).
+    const bool first = audio_ == 0 && !audioResting_;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, first ? SDL_AUDIO_ALLOW_FREQUENCY_CHANGE : 0);
+    audioResting_ = false;  // a device that will not open again leaves the window without sound
+    if (audio_ == 0) return false;
+    if (first) audioSpec_ = have;
+    SDL_PauseAudioDevice(audio_, 0);
+    return true;
+}
+
+void WindowHost::RestSoundDevice()
+{
+    if (audio_ == 0) return;
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    audioResting_ = true;
+}
+
+void WindowHost::FillSound(void* queue, Uint8* stream, int bytes)
+{
+    static_cast<SoundQueue*>(queue)->Fill(reinterpret_cast<float*>(stream), std::size_t(bytes) / sizeof(float));
 }
 
 uint64_t WindowHost::RealMicros() { return SDL_GetPerformanceCounter() * 1000000ull / SDL_GetPerformanceFrequency(); }
@@ -142,7 +172,10 @@ bool WindowHost::PlayerLeft() { return (settings_.pauseWhenLeft && focus_.Left()
 
 void WindowHost::WaitWhileLeft()
 {
-    if (audio_) SDL_ClearQueuedAudio(audio_);
+    // The sound eases out and what is queued waits for the game to go on, the rest of
+    // a tone with it. Once the ease has reached the device, the device rests.
+    sound_.Hold(true);
+    uint64_t restingFrom = 0;  // the device's buffers handed over when the queue was found resting
     auto showPause = [&] {
         const bool away = settings_.pauseWhenLeft && focus_.Left();
         title_.SetPaused(true, pads_.Unplugged() && !away ? "mando desconectado" : "");
@@ -156,8 +189,13 @@ void WindowHost::WaitWhileLeft()
     bool playedOn = false;
     while (PlayerLeft()) {
         if (closeAsked_) Close();
+        if (audio_ && sound_.Resting()) {
+            if (restingFrom == 0) restingFrom = sound_.Fills() + 1;
+            else if (sound_.Fills() >= restingFrom + RestAfterFills) RestSoundDevice();
+        }
         SDL_Event e;
-        if (!wait_.Wait(250) || SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) continue;
+        if (!wait_.Wait(audio_ ? 25 : 250) || SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+            continue;
         const bool away = settings_.pauseWhenLeft && focus_.Left();
         switch (e.type) {
         case SDL_QUIT:
@@ -194,6 +232,8 @@ void WindowHost::WaitWhileLeft()
         SDL_FlushEvent(SDL_TEXTINPUT);  // the key's character
     }
     for (SDL_Event& e : held) SDL_PushEvent(&e);
+    if (audioResting_) OpenSoundDevice();
+    sound_.Hold(false);
     title_.SetPaused(false);
     ShowTitle();
 }
@@ -242,6 +282,7 @@ void WindowHost::TakeEffect(keys::Effect effect, bool repeat)
 
 void WindowHost::VolumeChanged()
 {
+    sound_.SetGain(volume::Gain(settings_.volume, settings_.muted));
     window_settings::Save(settingsPath_, settings_);
     title_.Note(volume::Describe(settings_.volume, settings_.muted), RealMicros());
     ShowTitle();
@@ -384,37 +425,40 @@ void WindowHost::ToggleFullScreen()
 
 void WindowHost::SpeakerChanged(uint64_t now, int hz)
 {
-    if (audio_) wave_.Change(now, hz);
+    if (audio_ || audioResting_) wave_.Change(now, hz);
 }
 
 void WindowHost::RenderAudio(uint64_t now) { QueueSound(wave_, now); }
 
 void WindowHost::QueueSound(SpeakerWave& wave, uint64_t now)
 {
-    if (audio_ == 0) return;
+    if (audio_ == 0 && !audioResting_) return;
     // Far behind or far ahead (a stall, a long delay): drop rather than pile up.
-    if (SDL_GetQueuedAudioSize(audio_) > Uint32(wave.SampleRate() * sizeof(float))) {
+    if (sound_.Queued() > std::size_t(wave.SampleRate())) {
         wave.Skip(now);
         return;
     }
-    // Silence need not be sent: the device plays it when nothing is queued. A tone after
-    // silence gets one buffer of it ahead, so that the device never runs dry mid-tone.
-    bool empty = SDL_GetQueuedAudioSize(audio_) == 0;
-    if (wave.Silent() && empty) {
+    // Silence need not be sent: the device plays it when nothing is queued, and what is
+    // queued plays out.
+    if (wave.Silent()) {
         wave.Skip(now);
+        sound_.EndOfSound();
+        soundIdle_ = true;
         return;
     }
-    if (empty) {
-        audioBuffer_.assign(deviceSamples_, 0.0f);
-        SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
-    }
+    // A tone after silence starts a few device buffers ahead of the device, so that a
+    // frame loop that a busy machine holds back still tops the queue up in time. A queue
+    // that ran dry mid-tone gets no silence pushed: it waits for that lead itself.
+    if (soundIdle_ && sound_.Queued() < sound_.Lead()) sound_.PushSilence(sound_.Lead() - sound_.Queued());
+    soundIdle_ = false;
     wave.Render(now, audioBuffer_);
-    // The volume and the mute apply after the speaker model.
-    const float gain = volume::Gain(settings_.volume, settings_.muted);
-    if (gain != 1.0f)
-        for (float& sample : audioBuffer_) sample *= gain;
-    if (!audioBuffer_.empty())
-        SDL_QueueAudio(audio_, audioBuffer_.data(), Uint32(audioBuffer_.size() * sizeof(float)));
+    sound_.Push(audioBuffer_.data(), audioBuffer_.size());
+}
+
+void WindowHost::DropSound()
+{
+    sound_.Clear();
+    soundIdle_ = true;
 }
 
 window_place::Rect WindowHost::WindowedPlace() const
@@ -455,8 +499,8 @@ void WindowHost::Shutdown()
             std::fclose(out);
         }
     }
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    audio_ = 0;
+    RestSoundDevice();
+    audioResting_ = false;
     SavePlace();
     pads_.Close();
     wait_.Close();

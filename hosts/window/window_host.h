@@ -12,6 +12,7 @@
 #include "frame_loop.h"
 #include "key_input.h"
 #include "mouse_input.h"
+#include "sound_queue.h"
 #include "speaker_wave.h"
 #include "window_pads.h"
 #include "window_focus.h"
@@ -62,8 +63,16 @@ private:
     void WaitWhileLeft() override;
     void ShowTitle();
     void RenderAudio(uint64_t nowMicros) override;
-    // The wave up to now into the audio queue, a buffer ahead of the device; none while silent.
+    // The wave up to now into the sound queue, a few device buffers ahead of the device
+    // after silence; none while silent.
     void QueueSound(SpeakerWave& wave, uint64_t nowMicros);
+    // What is queued eases out and goes; the next tone starts with its lead again.
+    void DropSound();
+    // The sound device, opened as first found (false without one); closed while the
+    // game is paused and silent, so that SDL's thread does not feed it silence meanwhile.
+    bool OpenSoundDevice();
+    void RestSoundDevice();
+    static void FillSound(void* queue, Uint8* stream, int bytes);
     uint64_t RealMicros() override;
     void SavePlace();
     window_place::Rect WindowedPlace() const;
@@ -72,10 +81,13 @@ private:
     std::string placePath_;
     window_place::Rect windowed_;  // the window's place when not full screen
     SDL_AudioDeviceID audio_ = 0;
+    SDL_AudioSpec audioSpec_{};  // the device's format, as first opened
+    bool audioResting_ = false;  // closed for the pause
+    SoundQueue sound_;
+    bool soundIdle_ = true;  // the wave was silent at the last frame
     SpeakerWave wave_;
     SpeakerWave replayWave_;  // the sound of a replay being watched, on its own time
     std::vector<float> audioBuffer_;
-    std::size_t deviceSamples_ = 0;  // samples in one of the device's buffers
     uint64_t firstPictureAt_ = 0;
     WindowSurface surface_;
     bool exposed_ = true;

@@ -63,7 +63,7 @@ bool WindowPads::TakeEvent(const SDL_Event& e)
             i->input->ReleaseAll();
             SDL_GameControllerClose(i->controller);
             open_.erase(i);
-            if (machine::CurrentInputWants().kind == InputKind::PlayKeys) unplugged_ = true;
+            if (pad::GameInPlay(machine::CurrentInputWants())) unplugged_ = true;
             break;
         }
         return true;

@@ -71,7 +71,7 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
         if (whyNot) *whyNot = viewer.Message();
         return false;
     }
-    if (audio_) SDL_ClearQueuedAudio(audio_);
+    DropSound();
     title_.Note("repeticiones: Esc vuelve al juego", RealMicros());
     std::vector<ChangedSpan> all(ScreenHeight, ChangedSpan{0, ScreenWidth - 1});
     uint64_t last = RealMicros();
@@ -114,7 +114,7 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
             replayWave_.Skip(reached);
         };
         if (audible && !wasAudible) {
-            SDL_ClearQueuedAudio(audio_);
+            DropSound();
             soundAfresh();
         }
         wasAudible = audible;
@@ -129,7 +129,7 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
         const std::string title = "TRIQUEL: " + viewer.Status();
         if (title != shownTitle_) SDL_SetWindowTitle(window_, (shownTitle_ = title).c_str());
     }
-    if (audio_) SDL_ClearQueuedAudio(audio_);
+    DropSound();
     // Back to the session as it stood: its picture whole, its time going on from where it waited.
     exposed_ = true;
     Present();

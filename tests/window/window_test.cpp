@@ -60,12 +60,17 @@ TEST_F(RealWindow, AControllerPluggedInMidwayClicksAndLetsGoWhenPulledOut)
     auto boardShown = [&](const Image& board) { return Pixel(board, 30, 30) == 0xAAAAAAu && Pixel(board, 520, 437) == 0xAA0000u; };
     ASSERT_TRUE(WaitForPicture(boardShown)) << "A did not click the Dinamitorio button";
 
-    // B held on cell (5, 5), then the controller pulled out: the button comes up, the flag goes down.
+    // B held on cell (5, 5), then the controller pulled out: the button comes up, the flag goes down
+    // once the game goes on.
     // The pointer at the cell's lower right corner, clear of where the flag is drawn.
     PointAt(117, 117);
     Pad("b down");
     Pad("detach");
     Pad("attach");  // a later line, read once the detach is done
+    // Pulled out on the board, the controller paused the game: a button goes on.
+    EXPECT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL (en pausa: mando desconectado)"; })) << WindowName();
+    Pad("x down");
+    Pad("x up");
     auto flagged = [&](const Image& board) {
         for (int y = 101; y < 116; ++y)
             for (int x = 101; x < 116; ++x)

@@ -199,6 +199,32 @@ TEST_F(Pad, ButtonsHoldTheMouseAndAnUnplugLetsGo)
     EXPECT_EQ(buttonsDown(), 2);
 }
 
+// Two controllers and the mouse each hold the left button on their own: it comes up,
+// and the click acts, only when the last of them lets go, whichever order they let go in.
+TEST_F(Pad, EachControllerAndTheMouseHoldTheButtonOnTheirOwn)
+{
+    WantInput(InputKind::Mouse, "q");
+    pad::PadInput second{mouse};
+    auto leftDown = [&] {
+        for (int frame = 0; frame < 3; ++frame) mouse.StartFrame();
+        int16_t ax = 3, bx = -1, cx = 0, dx = 0;
+        MouseInterrupt(ax, bx, cx, dx);
+        return (bx & MouseInput::Left) != 0;
+    };
+    pad.Press(Button::A);
+    second.Press(Button::A);
+    second.Release(Button::A);
+    EXPECT_TRUE(leftDown()) << "the second controller let go of the first's button";
+    mouse.Press(MouseInput::Left, 10, 10);
+    pad.Release(Button::A);
+    EXPECT_TRUE(leftDown()) << "the first controller let go of the mouse's button";
+    second.Press(Button::A);
+    second.ReleaseAll();  // pulled out
+    EXPECT_TRUE(leftDown());
+    mouse.Release(MouseInput::Left, 10, 10);
+    EXPECT_FALSE(leftDown());
+}
+
 }  // namespace
 
 // The letter picker: Dinamitorio's Minas field reads digits only, a name the letters
