@@ -12,6 +12,7 @@
 #include "frame_loop.h"
 #include "key_input.h"
 #include "mouse_input.h"
+#include "replay_window.h"
 #include "speaker_wave.h"
 #include "window_pads.h"
 #include "window_focus.h"
@@ -21,9 +22,7 @@
 #include "window_title.h"
 #include "window_wait.h"
 
-class ReplayViewer;
-
-class WindowHost : public FrameLoopHost {
+class WindowHost : public FrameLoopHost, private ReplayWindow {
 public:
     // Opens the window; false if no window can be had (nor, with windowSystemOnly,
     // when SDL would fall back to a driver that shows nothing).
@@ -44,8 +43,15 @@ public:
     void Note(const std::string& text);
 
 private:
-    // Hands the viewer the keys and clicks SDL holds; true if any (or a window event) came.
-    bool TakeViewerEvents(ReplayViewer& viewer);
+    // The window as watching replays sees it (replay_window.h).
+    bool TakeViewerInput(ReplayViewer& viewer, int timeoutMs) override;
+    bool Sounding() const override;
+    SpeakerWave FreshWave() const override;
+    void ClearSound() override;
+    void ShowWhole(const frame::Picture& picture) override;
+    void SetTitle(const std::string& title) override;
+    void NoteLater(const std::string& text) override;
+    void BackToSession() override;
     // Input: at each frame's start, and whenever it comes while the host sleeps.
     void TakeInput() override;
     bool Sleep(uint64_t micros) override;
@@ -63,7 +69,7 @@ private:
     void ShowTitle();
     void RenderAudio(uint64_t nowMicros) override;
     // The wave up to now into the audio queue, a buffer ahead of the device; none while silent.
-    void QueueSound(SpeakerWave& wave, uint64_t nowMicros);
+    void QueueSound(SpeakerWave& wave, uint64_t nowMicros) override;
     uint64_t RealMicros() override;
     void SavePlace();
     window_place::Rect WindowedPlace() const;
@@ -73,7 +79,6 @@ private:
     window_place::Rect windowed_;  // the window's place when not full screen
     SDL_AudioDeviceID audio_ = 0;
     SpeakerWave wave_;
-    SpeakerWave replayWave_;  // the sound of a replay being watched, on its own time
     std::vector<float> audioBuffer_;
     std::size_t deviceSamples_ = 0;  // samples in one of the device's buffers
     uint64_t firstPictureAt_ = 0;
