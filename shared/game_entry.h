@@ -41,7 +41,10 @@ struct Carry {
     bool ok = true;
     // A plain value (a number, an array or a struct of them) as its bytes.
     template <class T>
-    void Plain(T& value) { Raw(&value, sizeof value); }
+    void Plain(T& value)
+    {
+        Raw(&value, sizeof value);
+    }
     void Raw(void* value, std::size_t size);
     // A text of up to 255 bytes, after its length.
     void Text(std::string& text);

@@ -21,7 +21,7 @@ bool WatchReplaysIn(ReplayWindow& window, const std::string& path, std::string* 
     window.NoteLater("repeticiones: Esc vuelve al juego");
     uint64_t last = window.RealMicros();
     uint64_t due = last;  // the next frame's moment while playing: one every FrameMicros
-    SpeakerWave wave;  // the replay's sound, on its own time
+    SpeakerWave wave;     // the replay's sound, on its own time
     bool wasAudible = false;
     bool changed = true;  // the first picture
     while (!viewer.Done()) {
