@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "input_tap.h"
 
@@ -43,11 +44,13 @@ struct Carry {
     template <class T>
     void Plain(T& value)
     {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain values are carried as their bytes");
         Raw(&value, sizeof value);
     }
     void Raw(void* value, std::size_t size);
     // A text of up to 255 bytes, after its length.
     void Text(std::string& text);
+    // One byte (a value read through the game's own accessors).
     void Byte(uint8_t& value);
 };
 
