@@ -19,7 +19,11 @@ struct Outcome {
 // The driver with arguments (shell words), its standard output and error apart.
 Outcome Driver(const std::string& arguments, const std::string& outTo = "")
 {
-    const std::string dir = ScratchDir("script-options");
+    // A directory of each run's own: the tests may run side by side.
+    static int runs = 0;
+    const std::string dir = ScratchDir(std::string("script-options-") +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                                       std::to_string(++runs));
     const std::string command = "cd '" + dir + "' && " + TRIQUEL_SCRIPT_DRIVER + " " + arguments + " </dev/null >" +
                                 (outTo.empty() ? "out.txt" : outTo) + " 2>err.txt";
     const int status = std::system(command.c_str());
