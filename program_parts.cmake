@@ -4,8 +4,11 @@
 # driver natively), each with its program.
 add_subdirectory(platform)
 add_subdirectory(shared)
-add_subdirectory(bloquerama)
-add_subdirectory(mabo)
-add_subdirectory(dinamitorio)
+# The games, a folder and a target (triquel_<folder>) each; the table of games
+# (launcher/games.h) links them all.
+set(TRIQUEL_GAMES bloquerama mabo dinamitorio)
+foreach(game IN LISTS TRIQUEL_GAMES)
+    add_subdirectory(${game})
+endforeach()
 add_subdirectory(launcher)
 add_subdirectory(hosts)

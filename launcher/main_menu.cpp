@@ -1,16 +1,14 @@
 #include <array>
 
-#include "bloquerama.h"
 #include "console.h"
-#include "dinamitorio.h"
 #include "fractal.h"
+#include "games.h"
 #include "graphics.h"
 #include "information.h"
 #include "input_tap.h"
 #include "installation_check.h"
 #include "key_codes.h"
 #include "launcher.h"
-#include "mabo.h"
 #include "menu.h"
 #include "mouse.h"
 #include "start_graphics.h"
@@ -23,14 +21,18 @@ struct ButtonPlace {
     const char* caption;
 };
 
-// In the order of MenuButton; the centre button's caption comes from text line 1.
-constexpr std::array<ButtonPlace, ButtonCount> buttons = {{
-    {367, 20, 517, 40, "Bloquerama"},
-    {120, 20, 270, 40, "Mabo"},
-    {120, 80, 270, 100, "Dinamitorio"},
-    {367, 80, 517, 100, "Exit"},
-    {278, 260, 362, 325, ""},
-}};
+// In the order of MenuButton: the games' buttons as their table places and names them,
+// then Exit and the centre button, whose caption comes from text line 1.
+const std::array<ButtonPlace, ButtonCount> buttons = [] {
+    std::array<ButtonPlace, ButtonCount> b{};
+    for (int i = 0; i < games::Count; ++i) {
+        const games::MenuPlace& p = games::listed[i].place;
+        b[i] = {p.x1, p.y1, p.x2, p.y2, games::listed[i].entry->name};
+    }
+    b[ExitButton] = {367, 80, 517, 100, "Exit"};
+    b[CentreButton] = {278, 260, 362, 325, ""};
+    return b;
+}();
 
 constexpr int CentreCaptionLength = 22;
 
@@ -60,8 +62,13 @@ void ReadMouseRecord()
 
 void PollMenu()
 {
-    constexpr char reads[] = {'b', 'm', 'd', 's', 'e', keys::Esc};
-    WantInput(InputKind::Mouse, {reads, sizeof reads});
+    // Each game's letter, then those of the centre button and Exit.
+    static const std::string reads = [] {
+        std::string r;
+        for (const games::Listed& game : games::listed) r += char(game.entry->menuKey - 'A' + 'a');
+        return r + "se" + char(keys::Esc);
+    }();
+    WantInput(InputKind::Mouse, reads);
     do {
         PlotFractalPoint();
         ReadMouseRecord();
@@ -71,19 +78,16 @@ void PollMenu()
 
 void Dispatch()
 {
-    if (menuKey == 'B' || buttonFlags[BloqueramaButton]) {
-        machine::GameStarting(machine::Game::Bloquerama);
-        RunBloquerama();
-        machine::GameEnded();
-    } else if (menuKey == 'M' || buttonFlags[MaboButton]) {
-        machine::GameStarting(machine::Game::Mabo);
-        RunMabo();
-        machine::GameEnded();
-    } else if (menuKey == 'D' || buttonFlags[DinamitorioButton]) {
-        machine::GameStarting(machine::Game::Dinamitorio);
-        RunDinamitorio();
-        machine::GameEnded();
-    } else if (menuKey == 'S' || buttonFlags[CentreButton]) {
+    for (int i = 0; i < games::Count; ++i) {
+        const games::Entry& game = *games::listed[i].entry;
+        if (menuKey == game.menuKey || buttonFlags[i]) {
+            machine::GameStarting(game.number);
+            game.run();
+            machine::GameEnded();
+            return;
+        }
+    }
+    if (menuKey == 'S' || buttonFlags[CentreButton]) {
         ViewInformation();
         menuRedraw = false;
     } else if (menuKey == keys::Esc || menuKey == 'E' || buttonFlags[ExitButton]) {

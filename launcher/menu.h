@@ -6,10 +6,20 @@
 #include <cstdint>
 #include <string>
 
+#include "games.h"
+
 enum class ClickState { Idle, Pressed, Released };
 
-// The five buttons, in the order of their flags.
-enum MenuButton { BloqueramaButton, MaboButton, DinamitorioButton, ExitButton, CentreButton, ButtonCount };
+// The buttons, in the order of their flags: a game's each, in the order of the table of
+// games, then Exit and the centre one.
+enum MenuButton {
+    BloqueramaButton,
+    MaboButton,
+    DinamitorioButton,
+    ExitButton = games::Count,
+    CentreButton,
+    ButtonCount
+};
 
 // The raised 3-pixel frame around the inner rectangle.
 void DrawBevelFrame(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

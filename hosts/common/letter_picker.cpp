@@ -1,11 +1,12 @@
 #include "letter_picker.h"
 
+#include "key_codes.h"
 #include "pad_input.h"
 
 namespace pad {
 
 namespace {
-constexpr uint8_t Enter = 13, Backspace = 8, Esc = 27, CapitalEnye = 0xA5;
+constexpr uint8_t CapitalEnye = 0xA5;  // Ñ in code page 437
 
 const std::string& TextChoices()
 {
@@ -63,13 +64,13 @@ bool LetterPicker::Take(Button button, const machine::InputWants& wants)
         return true;
     case Button::B:
     case Button::DpadLeft:
-        press(Backspace);
+        press(keys::Backspace);
         return true;
     case Button::Start:
-        press(Enter);
+        press(keys::Enter);
         return true;
     case Button::Back:
-        press(Esc);
+        press(keys::Esc);
         return true;
     default:
         return false;

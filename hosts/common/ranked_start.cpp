@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "bloquerama.h"
-#include "dinamitorio.h"
-#include "game_carry.h"
-#include "mabo.h"
+#include "games.h"
 #include "player.h"
 #include "start_graphics.h"
 #include "text_table.h"
@@ -26,7 +23,7 @@ bool PlayFromIssuedStart(const replay::Replay& start, std::string& error)
             return false;
         }
     }
-    if (!replay::RestoreCarried(start.claim.game, start.carried)) {
+    if (!games::RestoreCarried(start.claim.game, start.carried)) {
         error = "El reto guarda un estado del juego que esta versión no reconoce.";
         return false;
     }
@@ -35,12 +32,7 @@ bool PlayFromIssuedStart(const replay::Replay& start, std::string& error)
     StartGraphics();
     machine::RestoreStartState(start.start);
     machine::GameStarting(start.claim.game);
-    switch (start.claim.game) {
-    case machine::Game::Bloquerama: RunBloquerama(); break;
-    case machine::Game::Mabo: RunMabo(); break;
-    case machine::Game::Dinamitorio: RunDinamitorio(); break;
-    default: break;
-    }
+    if (const games::Entry* game = games::Find(start.claim.game)) game->run();
     machine::GameEnded();
     return true;
 }

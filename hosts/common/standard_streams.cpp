@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace standard_streams {
@@ -35,6 +37,13 @@ void NeverWait()
         ::dup2(opened, fd);
         ::close(opened);
     }
+}
+
+int Answer(const char* program, const std::string& text)
+{
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, std::strerror(errno));
+    return 1;
 }
 
 }  // namespace standard_streams

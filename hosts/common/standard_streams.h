@@ -2,6 +2,8 @@
 // perhaps closed (`triquel >&-`), perhaps a pipe that nobody reads.
 #pragma once
 
+#include <string>
+
 namespace standard_streams {
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file,
@@ -13,5 +15,9 @@ void KeepOpen();
 // of their own that never blocks: what the program writes there while no one reads
 // is dropped instead of holding up the game. Only this process's view changes.
 void NeverWait();
+
+// Writes a program's answer (its --help, its --version) on standard output: 0, or 1
+// when it could not be written (a full disk, a closed pipe), as program says on standard error.
+int Answer(const char* program, const std::string& text);
 
 }  // namespace standard_streams

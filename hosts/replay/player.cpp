@@ -7,17 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bloquerama.h"
 #include "command_line.h"
-#include "dinamitorio.h"
-#include "game_carry.h"
-#include "game_result.h"
+#include "games.h"
 #include "host.h"
 #include "installed_set.h"
 #include "keyboard.h"
 #include "machine.h"
 #include "machine_parts.h"
-#include "mabo.h"
 #include "pacing.h"
 #include "screen_state.h"
 #include "start_graphics.h"
@@ -197,16 +193,6 @@ private:
     bool ready_ = false;
 };
 
-void RunGame(machine::Game game)
-{
-    switch (game) {
-    case machine::Game::Bloquerama: RunBloquerama(); break;
-    case machine::Game::Mabo: RunMabo(); break;
-    case machine::Game::Dinamitorio: RunDinamitorio(); break;
-    default: break;
-    }
-}
-
 }  // namespace
 
 bool Playable(const Replay& replay, std::string& error)
@@ -220,7 +206,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
 {
     PlayOutcome outcome;
     if (!Playable(replay, outcome.error)) return outcome;
-    if (!RestoreCarried(replay.claim.game, replay.carried)) {
+    if (!games::RestoreCarried(replay.claim.game, replay.carried)) {
         outcome.error = "La repetición guarda un estado del juego que esta versión no reconoce.";
         return outcome;
     }
@@ -243,7 +229,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
         RebuildTextTable();
         StartGraphics();
         machine::RestoreStartState(replay.start);
-        RunGame(replay.claim.game);
+        if (const games::Entry* game = games::Find(replay.claim.game)) game->run();
         outcome.ended = true;
     } catch (const Stop&) {
     } catch (const machine::ProgramEnded&) {
@@ -253,7 +239,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     outcome.stopped = host.stopped_;
     outcome.ended = outcome.ended || host.ended_;
     outcome.playedMicros = pacing::Now() - replay.start.nowMicros;
-    outcome.result = ReadGameResult(replay.claim.game);
+    outcome.result = games::ReadResult(replay.claim.game);
     if (outcome.ended && outcome.playedMicros != replay.durationMicros)
         host.Part(std::min(outcome.playedMicros, replay.durationMicros),
                   "la partida termina en otro momento que la grabada");

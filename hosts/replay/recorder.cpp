@@ -5,8 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "game_carry.h"
-#include "game_result.h"
+#include "games.h"
 #include "pacing.h"
 
 #ifndef TRIQUEL_VERSION
@@ -18,7 +17,7 @@ namespace replay {
 std::vector<KeptFile> ReadKeptFiles()
 {
     std::vector<KeptFile> files;
-    for (const std::string& name : KeptFileNames()) {
+    for (const std::string& name : games::KeptFiles()) {
         KeptFile f;
         f.name = name;
         std::ifstream in(name, std::ios::binary);
@@ -44,7 +43,7 @@ void Recorder::GameStarting(machine::Game game)
     replay_.installedSet = InstalledSetIdentity();
     replay_.start = machine::CaptureStartState();
     replay_.files = ReadKeptFiles();
-    replay_.carried = CaptureCarried(game);
+    replay_.carried = games::CaptureCarried(game);
     replay_.claim.game = game;
     replay_.events.reserve(4096);
     replay_.screenSums.reserve(1024);
@@ -58,8 +57,8 @@ void Recorder::GameEnded()
 {
     if (!recording_) return;
     recording_ = false;
-    replay_.claim = ReadGameResult(replay_.claim.game);
-    replay_.madeTable = MadeTheTable(replay_.claim.game);
+    replay_.claim = games::ReadResult(replay_.claim.game);
+    replay_.madeTable = games::MadeTheTable(replay_.claim.game);
     replay_.durationMicros = pacing::Now() - startMicros_;
     if (keeper_) keeper_(replay_);
     replay_ = Replay{};

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "console.h"
+#include "games.h"
 #include "installed_set.h"
 #include "screen_state.h"
 #include "textscreen.h"
@@ -174,7 +175,8 @@ void WriteResult(Writer& w, const Result& c)
 Result ReadResult(Reader& r)
 {
     Result c;
-    c.game = machine::Game(r.Bounded(1, 3));
+    c.game = machine::Game(r.Bounded(1, UINT8_MAX));
+    if (r.error.empty() && !games::Find(c.game)) r.Fail("El archivo de repetición tiene un valor fuera de lo posible.");
     c.name = r.Text(MaxNameBytes, "El nombre del jugador de la repetición es demasiado largo.");
     c.points = int32_t(r.Bounded(INT32_MIN, INT32_MAX));
     for (int* v : {&c.lines, &c.pieces, &c.level, &c.width, &c.height, &c.mines, &c.minutes, &c.seconds})
@@ -276,14 +278,14 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
     replay.installedSet = r.Fixed(8);
     replay.start = ReadStart(r);
     const uint64_t fileCount = r.Var();
-    if (fileCount > KeptFileNames().size()) r.Fail("La repetición guarda más archivos de los que usan los juegos.");
+    if (fileCount > games::KeptFiles().size()) r.Fail("La repetición guarda más archivos de los que usan los juegos.");
     for (uint64_t i = 0; i < fileCount && r.error.empty(); ++i) {
         KeptFile f;
         f.name = r.Text(16, "La repetición guarda un archivo que no es de los juegos.");
         f.present = r.Bounded(0, 1) != 0;
         f.bytes = r.Text(MaxKeptFileBytes, "La repetición guarda un archivo demasiado grande.");
         bool known = false;
-        for (const std::string& name : KeptFileNames()) known = known || name == f.name;
+        for (const std::string& name : games::KeptFiles()) known = known || name == f.name;
         for (const KeptFile& seen : replay.files) known = known && seen.name != f.name;
         if (!known) r.Fail("La repetición guarda un archivo que no es de los juegos.");
         replay.files.push_back(std::move(f));
@@ -357,12 +359,6 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
     return replay;
 }
 
-const std::vector<std::string>& KeptFileNames()
-{
-    static const std::vector<std::string> names = {"Records.Blq", "record.mab", "Config.dat"};
-    return names;
-}
-
 uint64_t InstalledSetIdentity()
 {
     uint64_t h = 1469598103934665603ull;
@@ -413,35 +409,10 @@ void GameStartTime(const machine::StartState& s, int fields[6])
     fields[5] = int(inDay.seconds().count());
 }
 
-std::string GameName(machine::Game game)
-{
-    switch (game) {
-    case machine::Game::Bloquerama: return "Bloquerama";
-    case machine::Game::Mabo: return "Mabo";
-    case machine::Game::Dinamitorio: return "Dinamitorio";
-    default: return "?";
-    }
-}
-
 std::vector<std::string> DescribeResult(const Result& r)
 {
-    std::vector<std::string> lines{"juego: " + GameName(r.game), "nombre: " + Utf8FromCp437(r.name)};
-    char text[160];
-    switch (r.game) {
-    case machine::Game::Bloquerama:
-        std::snprintf(text, sizeof text, "resultado: %d puntos, %d líneas, %d piezas", r.points, r.lines, r.pieces);
-        break;
-    case machine::Game::Mabo: std::snprintf(text, sizeof text, "resultado: %d puntos, nivel %d", r.points, r.level); break;
-    default:
-        std::snprintf(text, sizeof text, "resultado: %s, tablero %d × %d, %d minas, %d:%02d",
-                      r.outcome == Outcome::Won    ? "ganada"
-                      : r.outcome == Outcome::Lost ? "perdida"
-                                                   : "sin acabar",
-                      r.width, r.height, r.mines, r.minutes, r.seconds);
-        break;
-    }
-    lines.push_back(text);
-    return lines;
+    return {"juego: " + games::Name(r.game), "nombre: " + Utf8FromCp437(r.name),
+            "resultado: " + games::Describe(r, games::Wording::Line)};
 }
 
 }  // namespace replay

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game_entry.h"
 #include "input_tap.h"
 
 namespace replay {
@@ -40,18 +41,9 @@ struct Event {
                               // Wait: micros passed in a
 };
 
-// What the game computed: Bloquerama points, lines, pieces; Mabo points, level;
-// Dinamitorio the board, mines, time and the outcome.
-enum class Outcome : uint8_t { Unfinished = 0, Won = 1, Lost = 2 };
-struct Result {
-    machine::Game game = machine::Game::None;
-    std::string name;  // code page 437
-    int32_t points = 0;
-    int lines = 0, pieces = 0, level = 0;
-    int width = 0, height = 0, mines = 0, minutes = 0, seconds = 0;
-    Outcome outcome = Outcome::Unfinished;
-    bool operator==(const Result&) const = default;
-};
+// What the game computed, as its entry reads it (shared/game_entry.h).
+using games::Outcome;
+using games::Result;
 
 struct KeptFile {
     std::string name;
@@ -66,7 +58,7 @@ struct Replay {
     uint64_t installedSet = 0;  // InstalledSetIdentity of the set it was played on
     machine::StartState start;
     std::vector<KeptFile> files;
-    std::string carried;  // the game's own state from its last visit (game_carry.h)
+    std::string carried;  // the game's own state from its last visit (games::CaptureCarried)
     Result claim;
     uint64_t durationMicros = 0;  // from the start to the game's end
     bool returned = true;  // the game returned to the menu (false: the program ended inside it)
@@ -80,8 +72,6 @@ std::string Encode(const Replay& replay);
 // The replay in bytes, or nothing with error set to why (in Spanish, UTF-8).
 std::optional<Replay> Decode(std::string_view bytes, std::string& error);
 
-// The names of the files the games write, kept in every replay.
-const std::vector<std::string>& KeptFileNames();
 // A hash of the installed set's files in the current directory (0 if one is missing).
 uint64_t InstalledSetIdentity();
 // A checksum of what the screen shows now (the graphics screen or the text screen).
@@ -89,8 +79,6 @@ uint32_t ScreenSum();
 
 // The date and time of day at the game's start: year, month, day, hour, minute, second.
 void GameStartTime(const machine::StartState& start, int fields[6]);
-// "Bloquerama", "Mabo", "Dinamitorio".
-std::string GameName(machine::Game game);
 // The result in words, one line each: game, name, result (UTF-8).
 std::vector<std::string> DescribeResult(const Result& result);
 

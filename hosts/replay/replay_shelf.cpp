@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "console.h"
+#include "games.h"
 #include "recorder.h"
 
 namespace replay {
@@ -46,33 +47,6 @@ std::string DefaultShelf()
     return (base / "triquel" / "replays").string();
 }
 
-std::string BriefResult(const Result& r, Brief brief)
-{
-    const bool inFileName = brief == Brief::FileName;
-    char text[80];
-    switch (r.game) {
-    case machine::Game::Bloquerama:
-        std::snprintf(text, sizeof text, inFileName ? "%dpuntos-%dlineas" : "%d puntos, %d líneas", r.points, r.lines);
-        break;
-    case machine::Game::Mabo:
-        std::snprintf(text, sizeof text, inFileName ? "%dpuntos-nivel%d" : "%d puntos, nivel %d", r.points, r.level);
-        break;
-    default: {
-        const char* outcome = r.outcome == Outcome::Won    ? "ganada"
-                              : r.outcome == Outcome::Lost ? "perdida"
-                              : inFileName                 ? "sinacabar"
-                                                           : "sin acabar";
-        if (inFileName)
-            std::snprintf(text, sizeof text, "%s-%dx%d-%dminas-%dm%02ds", outcome, r.width, r.height, r.mines,
-                          r.minutes, r.seconds);
-        else
-            std::snprintf(text, sizeof text, "%s %dx%d, %d:%02d", outcome, r.width, r.height, r.minutes, r.seconds);
-        break;
-    }
-    }
-    return text;
-}
-
 bool KeptForGood(const Replay& replay) { return replay.madeTable || replay.claim.outcome == Outcome::Won; }
 
 std::string FileNameFor(const Replay& replay, bool forGood)
@@ -81,9 +55,10 @@ std::string FileNameFor(const Replay& replay, bool forGood)
     GameStartTime(replay.start, t);
     char when[40];
     std::snprintf(when, sizeof when, "%04d-%02d-%02d_%02d%02d%02d", t[0], t[1], t[2], t[3], t[4], t[5]);
-    std::string name = std::string(forGood ? ForGoodPrefix : OtherPrefix) + when + "_" + GameName(replay.claim.game);
-    if (replay.claim.game != machine::Game::Dinamitorio) name += "_" + Plain(replay.claim.name);
-    return name + "_" + BriefResult(replay.claim, Brief::FileName) + Extension;
+    std::string name = std::string(forGood ? ForGoodPrefix : OtherPrefix) + when + "_" + games::Name(replay.claim.game);
+    const games::Entry* game = games::Find(replay.claim.game);
+    if (game && game->named) name += "_" + Plain(replay.claim.name);
+    return name + "_" + games::Describe(replay.claim, games::Wording::FileName) + Extension;
 }
 
 bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error)

@@ -18,11 +18,6 @@ inline constexpr const char* Extension = ".trq";
 std::string DefaultShelf();
 // True for a game that entered its record table's shown places, or a won board.
 bool KeptForGood(const Replay& replay);
-// A game's result in a few words, as the list of kept replays shows it ("12131 puntos,
-// 0 líneas", "ganada 9x9, 1:23") or, in letters, digits and hyphens, as it is in their
-// file names ("12131puntos-0lineas", "ganada-9x9-10minas-1m23s").
-enum class Brief { Shown, FileName };
-std::string BriefResult(const Result& result, Brief brief);
 // The file name: kind, game, date and time, player's name and result.
 std::string FileNameFor(const Replay& replay, bool forGood);
 // Saves replay into dir (made if missing) and drops the oldest of the others

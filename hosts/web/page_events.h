@@ -9,4 +9,9 @@ namespace page {
 
 enum class Event { None = 0, KeyDown = 1, MouseMove = 2, MouseButton = 3, PadState = 4 };
 
+// The viewer's controls the page sends the program that plays a replay (replay_watch.js),
+// each with one number: Speed the speed (1, 2, 4, 8, 0 as fast as it goes), Jump the µs
+// to go back (below 0) or on, Seek the point in µs.
+enum class WatchCommand { None = 0, Pause = 1, Speed = 2, Step = 3, Jump = 4, Seek = 5 };
+
 }  // namespace page

@@ -8,8 +8,7 @@
 // Home, End, Esc).
 var TriquelWatch = (function () {
     const watched = new URLSearchParams(location.search).has("ver") && window.parent !== window;
-    // The viewer's commands, as web_watch.cpp numbers them.
-    const Command = { Pause: 1, Speed: 2, Step: 3, Jump: 4, Seek: 5 };
+    const Command = TriquelCodes.watch;
 
     if (watched) {
         // The page inside the frame: the picture alone, the replay from the page around it.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console.h"
+#include "games.h"
 #include "player.h"
 #include "recorder.h"
 #include "replay_shelf.h"
@@ -54,7 +55,7 @@ std::string ResultWords(const replay::Result& result)
 // "Bloquerama · Ana · 1234 puntos, 12 líneas, 80 piezas", for the viewer's heading.
 std::string Title(const replay::Result& result)
 {
-    std::string title = replay::GameName(result.game);
+    std::string title = games::Name(result.game);
     if (!result.name.empty()) title += " · " + Utf8FromCp437(result.name);
     return title + " · " + ResultWords(result);
 }
@@ -90,7 +91,7 @@ EMSCRIPTEN_KEEPALIVE const char* triquel_replays_list()
         answer += "{\"file\":";
         Escaped(answer, std::filesystem::path(e.path).filename().string());
         answer += ",\"game\":";
-        Escaped(answer, replay::GameName(e.claim.game));
+        Escaped(answer, games::Name(e.claim.game));
         answer += ",\"name\":";
         Escaped(answer, Utf8FromCp437(e.claim.name));
         answer += ",\"when\":";

@@ -49,8 +49,6 @@ EM_JS(int, web_watch_hidden, (), { return TriquelPage.paused() ? 1 : 0; });
 namespace {
 
 constexpr const char* WatchedFile = "/watched.rep";
-// The controls' commands, as web/replay_watch.js numbers them.
-enum Command { Pause = 1, Speed = 2, Step = 3, Jump = 4, Seek = 5 };
 // The viewer's turn comes about this often; seeking headless, the page still gets one.
 constexpr double TurnMs = 15;
 
@@ -162,7 +160,7 @@ public:
             engine_.Hold();
         }
         double value = 0;
-        while (int command = web_watch_command(&value)) Command(command, value);
+        while (int command = web_watch_command(&value)) Command(page::WatchCommand(command), value);
         int at[2];
         while (web_watch_click(at, int(page::Event::MouseButton))) viewer_.Click(at[0], at[1]);
         if (viewer_.Done()) web_watch_leave();
@@ -176,8 +174,9 @@ public:
     }
 
 private:
-    void Command(int command, double value)
+    void Command(page::WatchCommand command, double value)
     {
+        using enum page::WatchCommand;
         switch (command) {
         case Pause: viewer_.Key(keys::Named::Space); break;
         case Speed: viewer_.Typed(char('0' + std::clamp(int(value), 0, 8))); break;

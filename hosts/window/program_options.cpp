@@ -1,10 +1,10 @@
 #include "program_options.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "console.h"
+#include "standard_streams.h"
 
 namespace program_options {
 
@@ -24,14 +24,8 @@ const char* const Usage =
     "  --verify FILE   play the replay FILE without a window and say whether the\n"
     "                  result is what it claims (exit 0) or where it parts (1)\n";
 
-// An answer on standard output; one that could not be written (a full disk, a
-// closed pipe) is said on standard error and ends with exit code 1.
-Choice Answer(const std::string& text)
-{
-    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return {Action::End, 0, {}};
-    std::fprintf(stderr, "triquel: cannot write to standard output: %s\n", std::strerror(errno));
-    return {Action::End, 1, {}};
-}
+// An answer on standard output, then the end.
+Choice Answer(const std::string& text) { return {Action::End, standard_streams::Answer("triquel", text), {}}; }
 }  // namespace
 
 Choice Read(int argc, char** argv)

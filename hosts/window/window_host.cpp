@@ -18,6 +18,7 @@
 #include "machine.h"
 #include "sdl_keys.h"
 #include "quiet_sound.h"
+#include "replay_viewer.h"
 #include "screenshot.h"
 #include "textscreen.h"
 #include "volume.h"
@@ -59,6 +60,13 @@ std::vector<window_place::Rect> Screens()
         screens.push_back({r.x, r.y, r.w, r.h});
     }
     return screens;
+}
+
+// The viewer's keys: those that type nothing, and the space that pauses.
+std::optional<keys::Named> ViewerKey(SDL_Keycode key)
+{
+    if (key == SDLK_SPACE) return keys::Named::Space;
+    return NamedKey(key);
 }
 
 // The mouse driver's button bit of an SDL button (0 for the others).
@@ -119,7 +127,6 @@ bool WindowHost::Open(bool windowSystemOnly)
         audioSpec_.samples = 1024;  // 23 ms a buffer: the audio thread wakes half as often as with 512
         if (OpenSoundDevice()) {
             wave_.SetSampleRate(audioSpec_.freq);
-            replayWave_.SetSampleRate(audioSpec_.freq);
             sound_.SetRate(audioSpec_.freq, LeadBuffers * audioSpec_.samples);
             sound_.SetGain(volume::Gain(settings_.volume, settings_.muted));
         }
@@ -244,6 +251,12 @@ void WindowHost::ShowTitle()
     if (title == shownTitle_) return;
     shownTitle_ = title;
     SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void WindowHost::Note(const std::string& text)
+{
+    title_.Note(text, RealMicros());
+    ShowTitle();
 }
 
 void WindowHost::TakeEffect(keys::Effect effect, bool repeat)
@@ -511,4 +524,82 @@ void WindowHost::Shutdown()
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
+}
+
+bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
+{
+    return WatchReplaysIn(*this, path, whyNot);
+}
+
+bool WindowHost::TakeViewerInput(ReplayViewer& viewer, int timeoutMs)
+{
+    if (closeAsked_) Close();
+    if (!wait_.Wait(timeoutMs)) return false;
+    bool acted = false;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) wait_.WatchControllers();
+        if (pads_.Take(e)) continue;
+        int x, y;
+        switch (e.type) {
+        case SDL_QUIT: Close();
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                if (!e.key.repeat) ToggleFullScreen();
+            } else if (auto key = ViewerKey(e.key.keysym.sym)) {
+                viewer.Key(*key);
+            }
+            acted = true;
+            break;
+        case SDL_TEXTINPUT:
+            if (e.text.text[0] != ' ') viewer.Typed(e.text.text[0]);
+            acted = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            surface_.ToScreen(e.button.x, e.button.y, x, y);
+            if (e.button.button == SDL_BUTTON_LEFT) viewer.Click(x, y);
+            acted = true;
+            break;
+        case SDL_WINDOWEVENT:
+            focus_.Take(e.window.event);
+            exposed_ = true;
+            acted = true;
+            break;
+        default: break;  // the pointer's moves, a key let go: nothing to show
+        }
+    }
+    return acted;
+}
+
+bool WindowHost::Sounding() const { return audio_ && !settings_.muted; }
+
+SpeakerWave WindowHost::FreshWave() const
+{
+    SpeakerWave wave;
+    wave.SetSampleRate(wave_.SampleRate());
+    wave.SetModel(settings_.speaker);
+    return wave;
+}
+
+void WindowHost::ClearSound() { DropSound(); }
+
+void WindowHost::ShowWhole(const frame::Picture& picture)
+{
+    static const std::vector<ChangedSpan> all(ScreenHeight, ChangedSpan{0, ScreenWidth - 1});
+    surface_.Show(window_, picture, all, exposed_);
+    exposed_ = false;
+}
+
+void WindowHost::SetTitle(const std::string& title)
+{
+    if (title != shownTitle_) SDL_SetWindowTitle(window_, (shownTitle_ = title).c_str());
+}
+
+void WindowHost::NoteLater(const std::string& text) { title_.Note(text, RealMicros()); }
+
+void WindowHost::BackToSession()
+{
+    exposed_ = true;
+    Present();
+    ResumePace(LastEmulated());
 }

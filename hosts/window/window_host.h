@@ -13,6 +13,7 @@
 #include "key_input.h"
 #include "mouse_input.h"
 #include "sound_queue.h"
+#include "replay_window.h"
 #include "speaker_wave.h"
 #include "window_pads.h"
 #include "window_focus.h"
@@ -22,9 +23,7 @@
 #include "window_title.h"
 #include "window_wait.h"
 
-class ReplayViewer;
-
-class WindowHost : public FrameLoopHost {
+class WindowHost : public FrameLoopHost, private ReplayWindow {
 public:
     // Opens the window; false if no window can be had (nor, with windowSystemOnly,
     // when SDL would fall back to a driver that shows nothing).
@@ -45,8 +44,15 @@ public:
     void Note(const std::string& text);
 
 private:
-    // Hands the viewer the keys and clicks SDL holds; true if any (or a window event) came.
-    bool TakeViewerEvents(ReplayViewer& viewer);
+    // The window as watching replays sees it (replay_window.h).
+    bool TakeViewerInput(ReplayViewer& viewer, int timeoutMs) override;
+    bool Sounding() const override;
+    SpeakerWave FreshWave() const override;
+    void ClearSound() override;
+    void ShowWhole(const frame::Picture& picture) override;
+    void SetTitle(const std::string& title) override;
+    void NoteLater(const std::string& text) override;
+    void BackToSession() override;
     // Input: at each frame's start, and whenever it comes while the host sleeps.
     void TakeInput() override;
     bool Sleep(uint64_t micros) override;
@@ -65,7 +71,7 @@ private:
     void RenderAudio(uint64_t nowMicros) override;
     // The wave up to now into the sound queue, a few device buffers ahead of the device
     // after silence; none while silent.
-    void QueueSound(SpeakerWave& wave, uint64_t nowMicros);
+    void QueueSound(SpeakerWave& wave, uint64_t nowMicros) override;
     // What is queued eases out and goes; the next tone starts with its lead again.
     void DropSound();
     // The sound device, opened as first found (false without one); closed while the
@@ -86,7 +92,6 @@ private:
     SoundQueue sound_;
     bool soundIdle_ = true;  // the wave was silent at the last frame
     SpeakerWave wave_;
-    SpeakerWave replayWave_;  // the sound of a replay being watched, on its own time
     std::vector<float> audioBuffer_;
     uint64_t firstPictureAt_ = 0;
     WindowSurface surface_;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <random>
 
-#include "game_carry.h"
+#include "games.h"
 #include "installed_set.h"
 #include "machine.h"
 #include "recorder.h"
@@ -23,9 +23,9 @@ namespace {
 // Each game's state as the program starts, taken before anything can have run a game.
 const std::array<std::string, 4> firstVisit = {
     std::string(),
-    replay::CaptureCarried(machine::Game::Bloquerama),
-    replay::CaptureCarried(machine::Game::Mabo),
-    replay::CaptureCarried(machine::Game::Dinamitorio),
+    games::CaptureCarried(machine::Game::Bloquerama),
+    games::CaptureCarried(machine::Game::Mabo),
+    games::CaptureCarried(machine::Game::Dinamitorio),
 };
 
 // Config.dat: width, height and mines, 16-bit little-endian each.

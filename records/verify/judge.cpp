@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "challenge.h"
+#include "games.h"
 #include "player.h"
 
 namespace records::verify {
@@ -55,8 +56,8 @@ StaticVerdict JudgeBeforePlay(const Challenge& challenge, std::string_view submi
         return v;
     }
     if (r.claim.game != issued->claim.game) {
-        v.refusal = "La repetición es de " + replay::GameName(r.claim.game) + " y el reto es de " +
-                    replay::GameName(issued->claim.game) + ".";
+        v.refusal = "La repetición es de " + games::Name(r.claim.game) + " y el reto es de " +
+                    games::Name(issued->claim.game) + ".";
         return v;
     }
     if (!SameClock(r.start, issued->start)) {

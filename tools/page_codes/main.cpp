@@ -60,6 +60,10 @@ int main(int argc, char** argv)
     // The events the page queues, and the mouse driver's button bits they carry.
     js += Group("event", {Named("KeyDown", page::Event::KeyDown), Named("MouseMove", page::Event::MouseMove),
                           Named("MouseButton", page::Event::MouseButton), Named("PadState", page::Event::PadState)});
+    // The viewer's controls the page sends the program playing a replay.
+    js += Group("watch", {Named("Pause", page::WatchCommand::Pause), Named("Speed", page::WatchCommand::Speed),
+                          Named("Step", page::WatchCommand::Step), Named("Jump", page::WatchCommand::Jump),
+                          Named("Seek", page::WatchCommand::Seek)});
     js += Group("button", {{"Left", MouseInput::Left}, {"Right", MouseInput::Right}});
     // What a host key asks of the page.
     js += Group("effect", {Named("ToggleFullScreen", keys::Effect::ToggleFullScreen), Named("Mute", keys::Effect::Mute),

@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "fonts.h"
+#include "games.h"
 #include "graphics.h"
 #include "machine.h"
 
@@ -251,9 +252,9 @@ void ReplayViewer::DrawList()
         char name[16];
         std::snprintf(name, sizeof name, "%-12.12s", Utf8FromCp437(e.claim.name).c_str());
         Text(20, y, e.when.substr(0, 16), colour);
-        Text(188, y, replay::GameName(e.claim.game), colour);
+        Text(188, y, games::Name(e.claim.game), colour);
         Text(292, y, Utf8FromCp437(e.claim.name).substr(0, 12), colour);
-        Text(396, y, replay::BriefResult(e.claim, replay::Brief::Shown) + (e.forGood ? " *" : ""), colour);
+        Text(396, y, games::Describe(e.claim, games::Wording::Shown) + (e.forGood ? " *" : ""), colour);
     }
     Box(0, ScreenHeight - 40, ScreenWidth - 1, ScreenHeight - 1, Blue);
     if (!message_.empty()) Text(20, ScreenHeight - 34, message_, LightRed);

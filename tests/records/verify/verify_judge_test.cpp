@@ -7,7 +7,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "game_carry.h"
+#include "games.h"
 #include "player.h"
 #include "script_run.h"
 #include "verify_fixture.h"
@@ -115,7 +115,7 @@ TEST(RecordJudge, ForgedAndBadSubmissionsAreRefusedWithTheirReason)
     const replay::PlayOutcome visited = replay::Play(blocks.played);
     std::filesystem::current_path(here);
     ASSERT_EQ(visited.error, "");
-    const std::string secondVisit = replay::CaptureCarried(Game::Bloquerama);
+    const std::string secondVisit = games::CaptureCarried(Game::Bloquerama);
     ASSERT_NE(secondVisit, blocks.played.carried);
 
     // Bloquerama's suite script played 100 ms later than it was written for: its pieces fill

@@ -1,0 +1,63 @@
+#include "games.h"
+
+namespace games {
+
+const Entry* Find(machine::Game number)
+{
+    for (const Listed& game : listed)
+        if (game.entry->number == number) return game.entry;
+    return nullptr;
+}
+
+std::string Name(machine::Game number)
+{
+    const Entry* game = Find(number);
+    return game ? game->name : "?";
+}
+
+Result ReadResult(machine::Game number)
+{
+    Result result;
+    result.game = number;
+    if (const Entry* game = Find(number)) game->readResult(result);
+    return result;
+}
+
+bool MadeTheTable(machine::Game number)
+{
+    const Entry* game = Find(number);
+    return game && game->madeTable(ReadResult(number));
+}
+
+std::string Describe(const Result& result, Wording wording)
+{
+    const Entry* game = Find(result.game);
+    return game ? game->describe(result, wording) : "?";
+}
+
+std::string CaptureCarried(machine::Game number)
+{
+    Carry carry;
+    if (const Entry* game = Find(number)) game->carry(carry);
+    return carry.bytes;
+}
+
+bool RestoreCarried(machine::Game number, const std::string& bytes)
+{
+    Carry carry{.restoring = true, .bytes = bytes};
+    if (const Entry* game = Find(number)) game->carry(carry);
+    return carry.ok && carry.at == bytes.size();
+}
+
+const std::vector<std::string>& KeptFiles()
+{
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> all;
+        for (const Listed& game : listed)
+            if (game.entry->keptFile) all.push_back(game.entry->keptFile);
+        return all;
+    }();
+    return files;
+}
+
+}  // namespace games
