@@ -74,7 +74,7 @@ void WindowHost::AskToClose()
     WindowWait::Wake();
 }
 
-bool WindowHost::Open(bool windowSystemOnly)
+bool WindowHost::Open(bool windowSystemOnly, void (*answered)())
 {
     // The program's own thread takes the signals that close the window (window_main.cpp).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -100,6 +100,7 @@ bool WindowHost::Open(bool windowSystemOnly)
     window_ = SDL_CreateWindow("TRIQUEL", windowed_.x, windowed_.y, windowed_.width, windowed_.height,
                                SDL_WINDOW_RESIZABLE | (place.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return false;
+    if (answered) answered();
     SetWindowIcon(window_);
     wait_.Open(window_);
     SDL_ShowCursor(SDL_DISABLE);
