@@ -15,5 +15,7 @@ std::optional<std::string> Encode(const frame::Picture& picture);
 // Writes picture to path as a new file beside it renamed over, synced, never
 // half-written; false with errno when it cannot be written whole.
 bool Write(const std::string& path, const frame::Picture& picture);
+// How the names of Write's new files end for a path ending in ".png", until renamed.
+inline constexpr const char* TemporaryTail = ".png.part";
 
 }  // namespace png_file

@@ -8,6 +8,7 @@
 
 #include "png_file.h"
 #include "settings_file.h"
+#include "whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -92,7 +93,9 @@ std::optional<std::string> Take(const frame::Picture& picture, std::string& why)
         why = "hay demasiadas capturas de este segundo";
         return std::nullopt;
     }
-    // Written beside, then renamed: the folder never holds half a picture.
+    // Written beside, then renamed: the folder never holds half a picture, and the
+    // halves that a killed program left go first.
+    whole_file::RemoveLeftovers(folder, png_file::TemporaryTail);
     if (!png_file::Write(path.string(), picture)) {
         why = WhyNotWritten(errno != 0 ? errno : EIO);
         return std::nullopt;
