@@ -93,6 +93,7 @@ bool WindowHost::Open(bool windowSystemOnly, void (*answered)())
     settingsPath_ = window_settings::SettingsPath();
     settings_ = window_settings::Load(settingsPath_);
     surface_.SetScaling(settings_.scaling);
+    surface_.SetColours(settings_.colours);
     wave_.SetModel(settings_.speaker);
     window_place::Place place = window_place::Choose(window_place::Load(placePath_), Screens());
     windowed_ = place.window;
