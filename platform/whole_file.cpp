@@ -93,9 +93,15 @@ int CreateTemporary(const std::string& prefix, std::string& name)
             if (errno != EEXIST || attempt >= 100) return fd;
             continue;
         }
-        // Taken for a leftover and removed between the open and the lock: made anew.
-        struct stat st{};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        // Taken for a leftover and removed between the open and the lock: made anew. A file
+        // system without locks keeps the file unlocked, and no save there removes any.
+        struct stat st{}, named{};
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            if (locked) return fd;
+            if (::lstat(name.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+                ::unlink(name.c_str());
+        }
         ::close(fd);
         if (attempt >= 100) {
             errno = EEXIST;
