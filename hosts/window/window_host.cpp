@@ -229,7 +229,7 @@ void WindowHost::TakeEffect(keys::Effect effect, bool repeat)
     case keys::Effect::Screenshot: {
         if (repeat || picture_.pixels.empty()) break;
         std::string why;
-        std::optional<std::string> path = screenshot::Take(picture_, why);
+        std::optional<std::string> path = screenshot::Take(picture_, why, palettes::Colours(settings_.colours));
         title_.Note(path ? "captura en " + *path : "no se pudo guardar la captura: " + why, RealMicros());
         ShowTitle();
         break;

@@ -179,7 +179,7 @@ TEST(WindowSettings, TheColoursAre1994sUnlessTheFileNamesAPalette)
 }
 
 // The window shows the palette its settings name: the menu's grey plate in the
-// palette's grey, the black behind it black.
+// palette's grey, the black behind it black; F12's screenshot is in it too.
 TEST_F(RealWindow, TheWindowShowsThePaletteItsSettingsName)
 {
     std::filesystem::create_directories(config + "/triquel");
@@ -187,9 +187,21 @@ TEST_F(RealWindow, TheWindowShowsThePaletteItsSettingsName)
     const uint32_t* palette = palettes::Colours(Vision::Protanopia);
     ASSERT_NE(palette[LightGray], DefaultPalette[LightGray]);
     StartProgram();
-    EXPECT_TRUE(WaitForPicture([&](const Image& image) {
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) {
         return Pixel(image, 130, 30) == palette[LightGray] && Pixel(image, 600, 300) == palette[Black];
     })) << "the menu is not in the palette's colours";
+    Shell("xdotool key --window " + window + " F12");
+    std::string written;
+    ASSERT_TRUE(WaitFor([&] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(home + "/Pictures/TRIQUEL", error))
+            if (entry.path().extension() == ".png") written = entry.path().string();
+        return !written.empty();
+    })) << "no screenshot";
+    ASSERT_TRUE(WaitFor([&] { return WindowName().find("captura en") != std::string::npos; }));
+    const Png shot = ReadPng(written);
+    ASSERT_EQ(shot.width, 640);
+    EXPECT_EQ(shot.At(130, 30), palette[LightGray]);
     CloseWindow();
 }
 

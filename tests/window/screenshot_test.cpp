@@ -45,7 +45,7 @@ TEST(Screenshot, AKilledProgramsHalfShotsAreRemoved)
     WriteBytes(mine, half);
     frame::Picture picture{4, 2, std::vector<uint8_t>(8, 1)};
     std::string why;
-    const std::optional<std::string> taken = screenshot::Take(picture, why);
+    const std::optional<std::string> taken = screenshot::Take(picture, why, DefaultPalette);
     ASSERT_TRUE(taken) << why;
     EXPECT_FALSE(std::filesystem::exists(left));
     EXPECT_TRUE(std::filesystem::exists(mine));
