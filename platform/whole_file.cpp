@@ -1,6 +1,7 @@
 #include "whole_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,9 @@ bool ReadOnly(const std::string& path, const struct stat& st)
     return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+constexpr const char* SuffixDigits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::size_t SuffixLength = 6;
+
 // Six characters that another process, or this one a moment ago, is unlikely to pick.
 std::string UniqueSuffix(unsigned attempt)
 {
@@ -61,23 +65,82 @@ std::string UniqueSuffix(unsigned attempt)
     n ^= n >> 29;
     n *= 0xBF58476D1CE4E5B9u;
     n ^= n >> 32;
-    const char* const digits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string suffix;
-    for (int i = 0; i < 6; ++i, n /= 62) suffix += digits[n % 62];
+    for (std::size_t i = 0; i < SuffixLength; ++i, n /= 62) suffix += SuffixDigits[n % 62];
     return suffix;
 }
 
+// A name this file's saves give their new files: prefix (or, with anyStart, any
+// name ending in it), a dot and a unique suffix.
+bool TemporaryName(const std::string& name, const std::string& prefix, bool anyStart)
+{
+    const std::size_t start = name.size() < prefix.size() + 1 + SuffixLength ? 0 : name.size() - 1 - SuffixLength - prefix.size();
+    if (name.size() < prefix.size() + 1 + SuffixLength || (start != 0 && !anyStart) ||
+        name.compare(start, prefix.size(), prefix) != 0 || name[start + prefix.size()] != '.')
+        return false;
+    return name.find_first_not_of(SuffixDigits, start + prefix.size() + 1) == std::string::npos;
+}
+
 // A new file of a unique name: created exclusively, so never a link or a file
-// that stood there, and removed later only by the call that made it.
+// that stood there, and locked while it is this call's, so that a later save
+// can tell it from one that a killed process left.
 int CreateTemporary(const std::string& prefix, std::string& name)
 {
     for (unsigned attempt = 0;; ++attempt) {
         name = prefix + "." + UniqueSuffix(attempt);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST || attempt >= 100) return fd;
+        if (fd < 0) {
+            if (errno != EEXIST || attempt >= 100) return fd;
+            continue;
+        }
+        // Taken for a leftover and removed between the open and the lock: made anew. A file
+        // system without locks keeps the file unlocked, and no save there removes any.
+        struct stat st{}, named{};
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            if (locked) return fd;
+            if (::lstat(name.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+                ::unlink(name.c_str());
+        }
+        ::close(fd);
+        if (attempt >= 100) {
+            errno = EEXIST;
+            return -1;
+        }
     }
 }
+
+// Removes from dir the new files of saves under prefix that a killed process left:
+// names such a save gives, regular files of this user's with no other link, that no
+// live save holds locked (the lock goes with the process). Anything else is left as it is.
+void RemoveLeftovers(const fs::path& dir, const std::string& prefix, bool anyStart)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry(dir, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path path = entry->path();
+        if (!TemporaryName(path.filename().string(), prefix, anyStart)) continue;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held{}, named{};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && held.st_nlink == 1 &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+// The directory's entry for a renamed file reaches the disk too.
+void SyncDirectory(const fs::path& dir)
+{
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 }  // namespace
+
+void RemoveLeftovers(const std::string& dir, const std::string& tempTail) { RemoveLeftovers(dir, tempTail, true); }
 
 std::optional<std::string> Read(const std::string& path, std::size_t limit)
 {
@@ -114,20 +177,26 @@ int Replace(const std::string& path, const std::string& tempPrefix, const void* 
     bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && (!S_ISREG(old.st_mode) || ReadOnly(target, old))) return 5;
     // Beside the file it replaces, so that the rename stays on one file system.
+    const fs::path dir = target.parent_path();
+    RemoveLeftovers(dir.empty() ? fs::path(".") : dir, tempPrefix, false);
     std::string fresh;
-    int fd = CreateTemporary((target.parent_path() / tempPrefix).string(), fresh);
+    int fd = CreateTemporary((dir / tempPrefix).string(), fresh);
     if (fd < 0) return DosError(errno, fresh);
     bool ok = (!replacing || ::fchmod(fd, old.st_mode & 0777) == 0) && WriteAll(fd, bytes, size) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    // The lock goes with the open file, kept by a copy of the descriptor until the rename.
+    const int lock = ok ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    ok = ::close(fd) == 0 && ok && lock >= 0;
     if (!ok) {
         ::unlink(fresh.c_str());
+        if (lock >= 0) ::close(lock);
         return 101;
     }
-    if (::rename(fresh.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        ::unlink(fresh.c_str());
-        return DosError(error);
-    }
+    const bool renamed = ::rename(fresh.c_str(), target.c_str()) == 0;
+    const int error = errno;
+    if (!renamed) ::unlink(fresh.c_str());
+    ::close(lock);
+    if (!renamed) return DosError(error);
+    SyncDirectory(dir);
     return 0;
 }
 

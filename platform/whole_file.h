@@ -15,9 +15,15 @@ std::optional<std::string> Read(const std::string& path, std::size_t limit);
 
 // Replaces the file path stands for (through any links) by size bytes: they go
 // to a file of a unique name starting with tempPrefix, created beside it, synced,
-// then renamed over it. Returns 0, or the DOS error number of the failure (5 for
+// then renamed over it, and the directory synced. New files of tempPrefix that a
+// killed save left there go first. Returns 0, or the DOS error number of the failure (5 for
 // a read-only file or a failed rename, 101 for a failed write); on a failure the
 // old file stays and no file of this call is left.
 int Replace(const std::string& path, const std::string& tempPrefix, const void* bytes, std::size_t size);
+
+// Removes from dir the new files that killed saves left, of any tempPrefix ending in
+// tempTail (for saves whose file names change, as ".trq.nuevo"): only names such a
+// save gives, regular files of this user's with no other link that no live save holds.
+void RemoveLeftovers(const std::string& dir, const std::string& tempTail);
 
 }  // namespace whole_file

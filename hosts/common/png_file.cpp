@@ -10,13 +10,13 @@
 
 namespace png_file {
 
-std::optional<std::string> Encode(const frame::Picture& picture)
+std::optional<std::string> Encode(const frame::Picture& picture, const uint32_t* colours)
 {
     uint8_t colourMap[16 * 3];
     for (int i = 0; i < 16; ++i) {
-        colourMap[3 * i] = uint8_t(DefaultPalette[i] >> 16);
-        colourMap[3 * i + 1] = uint8_t(DefaultPalette[i] >> 8);
-        colourMap[3 * i + 2] = uint8_t(DefaultPalette[i]);
+        colourMap[3 * i] = uint8_t(colours[i] >> 16);
+        colourMap[3 * i + 1] = uint8_t(colours[i] >> 8);
+        colourMap[3 * i + 2] = uint8_t(colours[i]);
     }
     std::vector<uint8_t> indices(picture.pixels.size());
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) indices[i] = picture.pixels[i] & 15;
@@ -34,9 +34,9 @@ std::optional<std::string> Encode(const frame::Picture& picture)
     return bytes;
 }
 
-bool Write(const std::string& path, const frame::Picture& picture)
+bool Write(const std::string& path, const frame::Picture& picture, const uint32_t* colours)
 {
-    const std::optional<std::string> bytes = Encode(picture);
+    const std::optional<std::string> bytes = Encode(picture, colours);
     if (!bytes) {
         errno = ENOMEM;
         return false;

@@ -1,8 +1,8 @@
 "use strict";
 // What the page adds to the game itself, with the player's choices kept in the
 // browser's storage: sharp pixels at every size (or whole multiples only), a
-// pause while the page is hidden or another window has the focus, the speaker the
-// sound comes through, the sound's volume (F8 to F10) and the screenshot (F12 or the
+// pause while the page is hidden or another window has the focus, the colours (1994's,
+// or those for a kind of colour blindness), the speaker the sound comes through, the sound's volume (F8 to F10) and the screenshot (F12 or the
 // "Captura" button).
 // page.js calls in through TriquelComforts.
 var TriquelComforts = (function () {
@@ -12,12 +12,14 @@ var TriquelComforts = (function () {
     };
     const Loudest = 10, Usual = 8;
     const Speakers = ["cone", "raw", "piezo"];  // the program's speaker models, in its order
+    const Colours = ["1994", "protanopia", "deuteranopia", "tritanopia"];  // palettes::Vision's order
     const settings = {
         pause: store.get("pause", "1") === "1",
         whole: store.get("scaling", "sharp") === "whole",
         volume: Math.min(Loudest, Math.max(0, parseInt(store.get("volume", String(Usual)), 10) || 0)),
         muted: store.get("muted", "0") === "1",
         speaker: Math.max(0, Speakers.indexOf(store.get("speaker", "cone"))),
+        colours: Math.max(0, Colours.indexOf(store.get("colours", "1994"))),
     };
     const canvas = document.getElementById("canvas");
     const view = document.getElementById("view");
@@ -161,6 +163,13 @@ var TriquelComforts = (function () {
     speaker.addEventListener("change", () => {
         settings.speaker = Math.max(0, Speakers.indexOf(speaker.value));
         store.set("speaker", Speakers[settings.speaker]);
+        canvas.focus();
+    });
+    const colours = document.getElementById("colours-setting");
+    colours.value = Colours[settings.colours];
+    colours.addEventListener("change", () => {
+        settings.colours = Math.max(0, Colours.indexOf(colours.value));
+        store.set("colours", Colours[settings.colours]);
         canvas.focus();
     });
     document.getElementById("screenshot").addEventListener("click", () => { screenshot(); canvas.focus(); });

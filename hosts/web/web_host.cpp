@@ -39,6 +39,8 @@ EM_JS(void, web_frame, (double emulatedMicros), { TriquelPage.log.emulatedMicros
 // The page's sample rate: 0 before the player's first key or click, -1 while the sound (re)starts.
 EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(true); });
 EM_JS(void, web_audio_quiet, (), { TriquelPage.audioQuiet(); });
+// The colours the player chose: palettes::Vision's number.
+EM_JS(int, web_colours, (), { return TriquelComforts.settings.colours; });
 // The speaker the player chose: 0 the cone, 1 the raw wave, 2 the piezo (speaker_model::Model's order).
 EM_JS(int, web_speaker_model, (), { return TriquelComforts.settings.speaker; });
 EM_JS(double, web_audio_ahead, (), { return TriquelPage.audioAhead(); });
@@ -217,6 +219,13 @@ void WebHost::ShowPicture(const frame::Picture& picture)
 
 void WebHost::ShowComposed()
 {
+    // Colours chosen anew show the whole picture in them.
+    const auto vision = palettes::Vision(std::clamp(web_colours(), 0, palettes::VisionCount - 1));
+    if (vision != vision_) {
+        vision_ = vision;
+        viewColoured_ = false;
+        shown_.clear();
+    }
     PresentView();
     // Only the band of rows in which a pixel changed is converted and sent: a frame
     // in which nothing changed (the pointer still, say) sends nothing.
@@ -241,9 +250,10 @@ void WebHost::ShowComposed()
     }
     if (last < first) return;
     rgba_.resize(picture_.pixels.size() * 4);
+    const uint32_t* palette = palettes::Colours(vision_);
     uint8_t* out = &rgba_[std::size_t(first) * width * 4];
     for (std::size_t i = std::size_t(first) * width; i < std::size_t(last + 1) * width; ++i) {
-        uint32_t rgb = DefaultPalette[picture_.pixels[i] & 15];
+        uint32_t rgb = palette[picture_.pixels[i] & 15];
         *out++ = uint8_t(rgb >> 16);
         *out++ = uint8_t(rgb >> 8);
         *out++ = uint8_t(rgb);
@@ -260,9 +270,10 @@ void WebHost::PresentView()
     if (width == 0 || height == 0) return;
     if (!viewColoured_) {
         // RGBA in memory: red in the lowest byte of each pixel.
+        const uint32_t* palette = palettes::Colours(vision_);
         uint32_t colours[16];
         for (int i = 0; i < 16; ++i) {
-            const uint32_t rgb = DefaultPalette[i];
+            const uint32_t rgb = palette[i];
             colours[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
         }
         view_.SetColours(colours);

@@ -9,6 +9,7 @@
 
 #include "frame_loop.h"
 #include "mouse_input.h"
+#include "palettes.h"
 #include "pad_input.h"
 #include "scaled_picture.h"
 #include "speaker_wave.h"
@@ -61,6 +62,7 @@ private:
     std::string pickerShown_;  // what the page shows of the picker
     ScaledPicture view_;
     bool viewColoured_ = false;
+    palettes::Vision vision_ = palettes::Vision::Usual;  // the colours shown
     std::vector<uint32_t> viewPixels_;
     std::vector<int> viewRects_;
     uint32_t wantsRevision_ = 0;

@@ -8,6 +8,7 @@
 
 #include "png_file.h"
 #include "settings_file.h"
+#include "whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +69,7 @@ std::string WhyNotWritten(int error)
     }
 }
 
-std::optional<std::string> Take(const frame::Picture& picture, std::string& why)
+std::optional<std::string> Take(const frame::Picture& picture, std::string& why, const uint32_t* colours)
 {
     const std::string folder = Folder();
     if (folder.empty()) {
@@ -92,8 +93,10 @@ std::optional<std::string> Take(const frame::Picture& picture, std::string& why)
         why = "hay demasiadas capturas de este segundo";
         return std::nullopt;
     }
-    // Written beside, then renamed: the folder never holds half a picture.
-    if (!png_file::Write(path.string(), picture)) {
+    // Written beside, then renamed: the folder never holds half a picture, and the
+    // halves that a killed program left go first.
+    whole_file::RemoveLeftovers(folder, png_file::TemporaryTail);
+    if (!png_file::Write(path.string(), picture, colours)) {
         why = WhyNotWritten(errno != 0 ? errno : EIO);
         return std::nullopt;
     }

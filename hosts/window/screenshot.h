@@ -3,6 +3,7 @@
 // pictures folder.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ std::string Folder();
 // "TRIQUEL-2026-12-20-19-30-05.png" for that local time.
 std::string FileName(const std::tm& local);
 // Writes picture into Folder() under the name of the present moment (with "-2", "-3" …
-// when taken twice in a second), making the folder; the path written, or none and why.
-std::optional<std::string> Take(const frame::Picture& picture, std::string& why);
+// when taken twice in a second), making the folder, in the colours shown (0xRRGGBB);
+// the path written, or none and why.
+std::optional<std::string> Take(const frame::Picture& picture, std::string& why, const uint32_t* colours);
 // Why a picture could not be written, for the error number of the failure.
 std::string WhyNotWritten(int error);
 

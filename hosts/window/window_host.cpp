@@ -87,7 +87,7 @@ void WindowHost::AskToClose()
     WindowWait::Wake();
 }
 
-bool WindowHost::Open(bool windowSystemOnly)
+bool WindowHost::Open(bool windowSystemOnly, void (*answered)())
 {
     // The program's own thread takes the signals that close the window (window_main.cpp).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -106,6 +106,7 @@ bool WindowHost::Open(bool windowSystemOnly)
     settingsPath_ = window_settings::SettingsPath();
     settings_ = window_settings::Load(settingsPath_);
     surface_.SetScaling(settings_.scaling);
+    surface_.SetColours(settings_.colours);
     wave_.SetModel(settings_.speaker);
     window_place::Place place = window_place::Choose(window_place::Load(placePath_), Screens());
     windowed_ = place.window;
@@ -113,6 +114,7 @@ bool WindowHost::Open(bool windowSystemOnly)
     window_ = SDL_CreateWindow("TRIQUEL", windowed_.x, windowed_.y, windowed_.width, windowed_.height,
                                SDL_WINDOW_RESIZABLE | (place.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return false;
+    if (answered) answered();
     SetWindowIcon(window_);
     wait_.Open(window_);
     SDL_ShowCursor(SDL_DISABLE);
@@ -280,7 +282,7 @@ void WindowHost::TakeEffect(keys::Effect effect, bool repeat)
     case keys::Effect::Screenshot: {
         if (repeat || picture_.pixels.empty()) break;
         std::string why;
-        std::optional<std::string> path = screenshot::Take(picture_, why);
+        std::optional<std::string> path = screenshot::Take(picture_, why, palettes::Colours(settings_.colours));
         title_.Note(path ? "captura en " + *path : "no se pudo guardar la captura: " + why, RealMicros());
         ShowTitle();
         break;

@@ -27,7 +27,8 @@ class WindowHost : public FrameLoopHost, private ReplayWindow {
 public:
     // Opens the window; false if no window can be had (nor, with windowSystemOnly,
     // when SDL would fall back to a driver that shows nothing).
-    bool Open(bool windowSystemOnly);
+    // answered, if given, is called once the window system has answered and the window is made.
+    bool Open(bool windowSystemOnly, void (*answered)() = nullptr);
     // Closes the window as its close button does, from any thread.
     static void AskToClose();
     void SpeakerChanged(uint64_t nowMicros, int hz) override;

@@ -1,6 +1,11 @@
 // triquel: the game in a window, with the current directory as its game directory.
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +37,17 @@ void KeepReplay(const replay::Replay& played)
     if (window) window->Note("no se ha podido guardar la repetición");
 }
 
+// How long the window system has to answer before the program gives up on it: a
+// display that takes the connection and never answers would hold it for ever.
+constexpr auto AnswerLimit = std::chrono::seconds(10);
+std::atomic<bool> windowOpen{false};
+
 // SIGINT, SIGTERM and SIGHUP from outside (a terminal's Ctrl+C, kill, a closed
 // terminal) end the program as closing the window does. They are blocked in every
 // thread but one, which waits for them and hands the window a close: it is taken
-// at once, and never in the middle of writing a file.
+// at once, and never in the middle of writing a file. Until the window is open there
+// is nothing to close or keep: a signal ends the program as it would have, and a
+// window system that has not answered within AnswerLimit ends it with a line.
 void CloseOnSignals()
 {
     sigset_t signals;
@@ -45,8 +57,33 @@ void CloseOnSignals()
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals] {
-        int signal = 0;
-        sigwait(&signals, &signal);
+        const auto giveUp = std::chrono::steady_clock::now() + AnswerLimit;
+        int signal = -1;
+        while (!windowOpen) {
+            const auto left = giveUp - std::chrono::steady_clock::now();
+            if (left <= std::chrono::seconds(0)) {
+                const char* display = std::getenv("WAYLAND_DISPLAY");
+                if (!display || !*display) display = std::getenv("DISPLAY");
+                std::fprintf(stderr, "triquel: the window system (%s) did not answer within %d seconds\n",
+                             display && *display ? display : "?", int(AnswerLimit.count()));
+                std::fflush(stderr);
+                _exit(1);
+            }
+            // Looked at again now and then: the window may have opened meanwhile.
+            const timespec wait{0, 100'000'000};
+            signal = sigtimedwait(&signals, nullptr, &wait);
+            if (signal > 0 && !windowOpen) {
+                std::signal(signal, SIG_DFL);
+                sigset_t one;
+                sigemptyset(&one);
+                sigaddset(&one, signal);
+                pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+                raise(signal);
+                _exit(128 + signal);
+            }
+            if (signal > 0) break;
+        }
+        if (signal <= 0) sigwait(&signals, &signal);
         WindowHost::AskToClose();
     }).detach();
 }
@@ -73,7 +110,9 @@ int main(int argc, char** argv)
     // is not there, its library prints a line of its own before ours.
     if (!driverAsked && !Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     static WindowHost host;
-    if (!host.Open(!driverAsked)) {
+    const bool opened = host.Open(!driverAsked, [] { windowOpen = true; });
+    windowOpen = true;
+    if (!opened) {
         std::fprintf(stderr, "triquel: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }

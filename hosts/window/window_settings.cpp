@@ -32,6 +32,8 @@ Settings Load(const std::string& path)
         if (key == "mute" && (value == "0" || value == "1")) settings.muted = value == "1";
         if (key == "scaling" && value == "sharp") settings.scaling = Scaling::Sharp;
         if (key == "scaling" && value == "whole") settings.scaling = Scaling::Whole;
+        if (key == "colours")
+            if (auto vision = palettes::FromName(value)) settings.colours = *vision;
         if (key == "speaker")
             if (auto model = speaker_model::FromName(value)) settings.speaker = *model;
         if (key == "volume") {
@@ -55,6 +57,9 @@ void Save(const std::string& path, const Settings& settings)
         << "# softened between whole multiples; scaling=whole shows the largest whole\n"
         << "# multiple of 640 x 480 that fits, with black borders.\n"
         << "scaling=" << (settings.scaling == Scaling::Whole ? "whole" : "sharp") << "\n"
+        << "# colours=1994 shows the colours of 1994; colours=protanopia, deuteranopia or\n"
+        << "# tritanopia, colours that a player with that colour blindness tells apart.\n"
+        << "colours=" << palettes::Name(settings.colours) << "\n"
         << "# speaker=cone sounds as a PC's small cone speaker, speaker=raw gives the\n"
         << "# timer's square wave as it is, speaker=piezo a later machine's thin buzzer.\n"
         << "speaker=" << speaker_model::Name(settings.speaker) << "\n"

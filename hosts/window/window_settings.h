@@ -1,10 +1,12 @@
 // The window's settings a player may change, kept beside the window's place in
 // $XDG_CONFIG_HOME/triquel/settings: whether the game pauses while the window
-// is left, how the picture is scaled, the speaker the sound comes through and its volume.
+// is left, how the picture is scaled, its colours, the speaker the sound comes through
+// and its volume.
 #pragma once
 
 #include <string>
 
+#include "palettes.h"
 #include "speaker_model.h"
 
 namespace window_settings {
@@ -17,6 +19,7 @@ enum class Scaling {
 struct Settings {
     bool pauseWhenLeft = true;
     Scaling scaling = Scaling::Sharp;
+    palettes::Vision colours = palettes::Vision::Usual;
     speaker_model::Model speaker = speaker_model::Model::Cone;
     int volume = 8;  // 0 to 10; 8 is the speaker's own loudness
     bool muted = false;

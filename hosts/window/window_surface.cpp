@@ -5,6 +5,13 @@ void WindowSurface::SetScaling(window_settings::Scaling scaling)
     scaled_.SetWholeMultiples(scaling == window_settings::Scaling::Whole);
 }
 
+void WindowSurface::SetColours(palettes::Vision vision)
+{
+    if (vision == vision_) return;
+    vision_ = vision;
+    format_ = nullptr;  // mapped again at the next frame
+}
+
 void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, const std::vector<ChangedSpan>& changed,
                          bool everything)
 {
@@ -14,10 +21,10 @@ void WindowSurface::Show(SDL_Window* window, const frame::Picture& picture, cons
     if (surface->format->BytesPerPixel != 4) return;
     if (surface->format != format_) {
         format_ = surface->format;
+        const uint32_t* palette = palettes::Colours(vision_);
         uint32_t colours[16];
         for (int i = 0; i < 16; ++i)
-            colours[i] = SDL_MapRGB(format_, Uint8(DefaultPalette[i] >> 16), Uint8(DefaultPalette[i] >> 8),
-                                    Uint8(DefaultPalette[i]));
+            colours[i] = SDL_MapRGB(format_, Uint8(palette[i] >> 16), Uint8(palette[i] >> 8), Uint8(palette[i]));
         scaled_.SetColours(colours);
     }
     SDL_LockSurface(surface);

@@ -19,11 +19,14 @@ public:
               bool everything);
     // Fills the window sharply (the default) or shows whole multiples only.
     void SetScaling(window_settings::Scaling scaling);
+    // The colours the picture's numbers are shown in.
+    void SetColours(palettes::Vision vision);
     // Where a window position falls on the 640 × 480 screen.
     void ToScreen(int windowX, int windowY, int& x, int& y) const { scaled_.ToScreen(windowX, windowY, x, y); }
 
 private:
     ScaledPicture scaled_;
-    SDL_PixelFormat* format_ = nullptr;
+    SDL_PixelFormat* format_ = nullptr;  // the surface's, for which the colours were mapped
+    palettes::Vision vision_ = palettes::Vision::Usual;
     std::vector<SDL_Rect> rects_;
 };

@@ -78,6 +78,34 @@ for round in $(seq 20); do
     [ -z "$(ls -A "$TWICE" | grep '^\.' || true)" ] || fail "two starts at once left $(ls -A "$TWICE")"
 done
 
+# A start killed while it copies leaves its half-made copy beside the file; the
+# next start removes it, and nothing of that kind that mktemp did not name (a
+# link, a name of the player's).
+KILLED=$WORK/killed/triquel
+mkdir -p "$KILLED"
+echo mine >"$WORK/mine"
+echo mine >"$KILLED/.LEEME.TXT.keep-1"
+ln -s "$WORK/mine" "$KILLED/.LEEME.TXT.abcdef"
+halfMade() { ls -A "$KILLED" | grep -v '^\.LEEME\.TXT\.\(keep-1\|abcdef\)$' | grep -c '^\..*\.[A-Za-z0-9]\{6\}$' || true; }
+kills=0
+while [ "$(halfMade)" -eq 0 ]; do
+    [ "$kills" -lt 200 ] || fail "200 starts killed at random moments left no half-made copy"
+    # Every installed file older in the game directory: each start copies them all.
+    for file in "$KILLED"/*; do [ -f "$file" ] && touch -d @0 "$file"; done
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$WORK/killed" SDL_VIDEODRIVER=x11 "$STARTER" >/dev/null 2>&1 &
+    starter=$!
+    sleep "0.0$(( $(od -An -N1 -tu1 /dev/urandom) % 80 / 10 ))$(( $(od -An -N1 -tu1 /dev/urandom) % 10 ))"
+    kill -9 "$starter" 2>/dev/null || true
+    wait "$starter" || true
+    kills=$((kills + 1))
+done
+( cd "$WORK/cwd" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$WORK/killed" SDL_VIDEODRIVER=x11 \
+    "$STARTER" 2>"$WORK/err" ) || true
+started "$WORK/err" || fail "after $kills kills the start failed: $(cat "$WORK/err")"
+[ "$(halfMade)" -eq 0 ] || fail "the half-made copies of killed starts are still there: $(ls -A "$KILLED")"
+[ "$(cat "$KILLED/.LEEME.TXT.keep-1")" = mine ] && [ -L "$KILLED/.LEEME.TXT.abcdef" ] && [ "$(cat "$WORK/mine")" = mine ] ||
+    fail "a file of that kind that no start made was touched"
+
 # A complete game directory needs no writing: read-only, or on a full disk, it
 # starts the game. Both need a file system of their own, in mounts of their own.
 if unshare -rm true 2>/dev/null; then

@@ -234,7 +234,8 @@ TEST_P(SaveTarget, AReadOnlyFileIsRefused)
     EXPECT_EQ(Names(game), std::set<std::string>{s.file});
 }
 
-// Reading a score or settings file writes nothing, so nothing is synced.
+// Reading a score or settings file writes nothing, so nothing is synced; a save
+// syncs the new file, then the directory it was renamed in.
 TEST_P(SaveTarget, LoadingSyncsNothing)
 {
     const Save& s = GetParam();
@@ -243,7 +244,7 @@ TEST_P(SaveTarget, LoadingSyncsNothing)
     s.load();
     EXPECT_EQ(syncs, 0);
     RunSave(s);
-    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(syncs, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, SaveTarget, testing::ValuesIn(Saves), [](const auto& info) {

@@ -195,6 +195,22 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.browser.evaluate("document.getElementById('pause-setting').click()")
         self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.pause')"), "1")
 
+    def test_1d_colours_for_colour_blind_players(self):
+        # "Colores" shows the picture in the palette chosen, kept in the browser's storage;
+        # the menu's grey plate is protanopia's grey (palettes.cpp), then 1994's again.
+        self.wait_for_menu()
+        grey = """(() => { const v = document.getElementById("view"), s = v.width / 640;
+            return Array.from(v.getContext("2d").getImageData(130.5 * s, 30.5 * s, 1, 1).data); })()"""
+        choose = ("(() => { const s = document.getElementById('colours-setting'); s.value = '%s';"
+                  " s.dispatchEvent(new Event('change')); })()")
+        self.assertEqual(self.browser.evaluate("document.getElementById('colours-setting').value"), "1994")
+        self.assertEqual(self.browser.evaluate(grey), [170, 170, 170, 255])
+        self.browser.evaluate(choose % "protanopia")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('triquel.colours')"), "protanopia")
+        self.browser.wait_for("(%s).join() === '142,150,146,255'" % grey, "the palette's grey")
+        self.browser.evaluate(choose % "1994")
+        self.browser.wait_for("(%s).join() === '170,170,170,255'" % grey, "1994's grey")
+
     def test_1e_sharp_pixels_at_every_size_or_whole_multiples(self):
         self.wait_for_menu()
         sizes = """(() => { const v = document.getElementById("view"), s = document.getElementById("screen");

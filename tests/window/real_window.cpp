@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "fonts.h"
 
@@ -169,7 +171,11 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
     if (output == Output::ToAClosedPipe || output == Output::ToAFullPipe) {
         ASSERT_EQ(pipe(fds), 0);
     }
-    if (output == Output::ToAFullPipe) {
+    if (output == Output::ToAFullSocket) {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        std::swap(fds[0], fds[1]);  // fds[1] the program's, as with the pipe
+    }
+    if (output == Output::ToAFullPipe || output == Output::ToAFullSocket) {
         // Filled here, then blocking again as the program gets it.
         const int flags = fcntl(fds[1], F_GETFL);
         fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
@@ -190,6 +196,11 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
             close(fds[0]);
             dup2(fds[1], 1);
             close(fds[1]);
+        } else if (output == Output::ToAFullSocket) {
+            close(fds[0]);
+            dup2(fds[1], 1);
+            dup2(fds[1], 2);
+            close(fds[1]);
         } else if (output == Output::Closed) {
             close(1);
         } else if (!freopen("stdout.txt", "w", stdout)) {  // the text screen, for the tests to wait on
@@ -198,7 +209,7 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
         if (output == Output::InputAndErrorClosed) {
             close(0);
             close(2);
-        } else if (!freopen("stderr.txt", "w", stderr)) {
+        } else if (output != Output::ToAFullSocket && !freopen("stderr.txt", "w", stderr)) {
             _exit(127);
         }
         std::vector<char*> argv{const_cast<char*>(command)};
@@ -209,7 +220,7 @@ void RealWindow::StartProgram(Output output, const char* command, const std::str
     }
     unsetenv("TRIQUEL_VIRTUAL_PAD");
     if (output == Output::ToAClosedPipe) close(fds[0]);  // nobody reads it: every write finds it closed
-    if (output == Output::ToAFullPipe) {
+    if (output == Output::ToAFullPipe || output == Output::ToAFullSocket) {
         if (unread >= 0) close(unread);
         unread = fds[0];  // open, but never read
     }

@@ -63,8 +63,9 @@ protected:
     void TearDown() override;
 
     // Standard output and error into files, output into a pipe nobody reads (closed,
-    // or open and full), output closed (`>&-`), or input and error closed (`<&- 2>&-`).
-    enum class Output { ToFile, ToAClosedPipe, ToAFullPipe, Closed, InputAndErrorClosed };
+    // or open and full), output and error into a stream socket that is full (a session's
+    // journal that takes nothing), output closed (`>&-`), or input and error closed (`<&- 2>&-`).
+    enum class Output { ToFile, ToAClosedPipe, ToAFullPipe, ToAFullSocket, Closed, InputAndErrorClosed };
     // The window program, or what starts it, with the arguments given, in the game directory
     // (standard output and error in stdout.txt and stderr.txt); its window is found by a
     // title matching title (none looked for with an empty title).
@@ -121,7 +122,7 @@ protected:
     bool virtualPad = false;      // the program started with a virtual controller (Pad)
     std::string dir, home, config, display, window;
     pid_t xvfb = -1, program = -1, windowManager = -1;
-    int unread = -1;  // the end of a full pipe that nobody reads
+    int unread = -1;  // the end of a full pipe or socket that nobody reads
 
 private:
     // The xdotool command that puts the pointer on the game's pixel (x, y).

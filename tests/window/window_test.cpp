@@ -1,7 +1,12 @@
 // The real window program under a virtual X server, driven with xdotool and
 // looked at straight from the server: the road a player takes, pixels and all.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "real_window.h"
 #include "script_run.h"
@@ -306,16 +312,24 @@ TEST_F(RealWindow, AFloodOfClicksHoldsUpNeitherKeysNorTheClose)
 }
 
 // With standard output a pipe nobody reads (`triquel | true`, or a reader that hangs
-// with the pipe full), or closed (`triquel >&-`),
-// or input and error closed (`triquel <&- 2>&-`), as launchers start programs, the
-// program plays on: Mabo's question, written to standard output too, is answered and
-// left, and SIGTERM ends it.
+// with the pipe full), a session's journal socket that takes nothing, or closed
+// (`triquel >&-`), or input and error closed (`triquel <&- 2>&-`), as launchers start
+// programs, the program plays on: Mabo's question, written to standard output too, is
+// answered and left, and SIGTERM ends it. A closed descriptor is given to nothing the
+// program opens (the window's wake-up eventfd, made before main, took it once).
 TEST_F(RealWindow, StandardStreamsClosedOrUnreadEndNothing)
 {
-    for (Output output : {Output::ToAClosedPipe, Output::ToAFullPipe, Output::Closed, Output::InputAndErrorClosed}) {
+    for (Output output : {Output::ToAClosedPipe, Output::ToAFullPipe, Output::Closed, Output::InputAndErrorClosed,
+                          Output::ToAFullSocket}) {
         SCOPED_TRACE(int(output));
         StartProgram(output);
         ASSERT_TRUE(WaitForPicture([&](const Image& image) { return MenuShown(image); })) << "the menu is not up";
+        if (output == Output::Closed || output == Output::InputAndErrorClosed) {
+            for (int fd : output == Output::Closed ? std::vector<int>{1} : std::vector<int>{0, 2}) {
+                const std::string link = "/proc/" + std::to_string(program) + "/fd/" + std::to_string(fd);
+                EXPECT_EQ(std::filesystem::read_symlink(link).string(), "/dev/null") << "descriptor " << fd;
+            }
+        }
         Shell("xdotool key m");
         auto question = [&](const Image& image) { return TextShown(image, 9, "2. Procesador 80286.", 23); };
         ASSERT_TRUE(WaitForPicture(question)) << "no question";
@@ -348,6 +362,86 @@ TEST(WindowProgram, WithoutAWindowSystemSaysSoAndEnds)
         EXPECT_NE(said.find(c.said), std::string::npos) << c.environment << ": " << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << "more than a line: " << said;
     }
+}
+
+// A display that takes the connection and never answers (a hung server, a dead
+// forwarding): the program ends at once on SIGTERM, SIGINT or SIGHUP, and without
+// one it gives up by itself with a line, instead of waiting for ever.
+TEST(WindowProgram, ADisplayThatNeverAnswersIsGivenUpOn)
+{
+    const std::string dir = FreshGameDir("window-program-mute-display");
+    std::filesystem::create_directories("/tmp/.X11-unix");
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    int number = 0;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    for (number = 870; number < 990; ++number) {
+        std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", number);
+        if (!std::filesystem::exists(address.sun_path) &&
+            bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            break;
+    }
+    ASSERT_LT(number, 990) << "no free display number";
+    ASSERT_EQ(listen(listening, 8), 0);
+    const std::string socketPath = address.sun_path;
+    auto start = [&] {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0 || !freopen("stderr.txt", "w", stderr)) _exit(127);
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+            execl(TRIQUEL_WINDOW_PROGRAM, TRIQUEL_WINDOW_PROGRAM, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    };
+    // The status once the program ends, or -1 after the limit (and the program killed).
+    auto wait = [](pid_t pid, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) != pid) {
+            if (std::chrono::steady_clock::now() >= end) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status;
+    };
+    // Once the program's connection has been taken, it waits for an answer.
+    auto connected = [&] {
+        pollfd ready{listening, POLLIN, 0};
+        if (poll(&ready, 1, 60000) != 1) return -1;
+        return accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    };
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t pid = start();
+        const int connection = connected();
+        ASSERT_GE(connection, 0) << "the program never connected";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside its wait for the answer
+        kill(pid, signal);
+        const int status = wait(pid, std::chrono::seconds(30));
+        close(connection);
+        ASSERT_NE(status, -1) << "the signal did not end it";
+        // Ended by the signal itself, not by giving up later.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    }
+    const pid_t pid = start();
+    const int connection = connected();
+    ASSERT_GE(connection, 0) << "the program never connected";
+    const int status = wait(pid, std::chrono::seconds(90));
+    close(connection);
+    close(listening);
+    std::filesystem::remove(socketPath);
+    ASSERT_NE(status, -1) << "the program waited on";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    const std::string said = ReadText(dir + "/stderr.txt");
+    EXPECT_NE(said.find("did not answer"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "more than a line: " << said;
 }
 
 // --help and --version on a full disk: the answer is lost, and the exit code says so.
