@@ -29,17 +29,16 @@ struct InstalledSet {
 };
 
 // Reads the installed set in dir; nothing, with error set (Spanish), when a file is missing.
+// It changes the current directory for a moment: call it before other threads start.
 std::optional<InstalledSet> LoadInstalledSet(const std::string& dir, std::string& error);
 
 // Empty when clock is a date and time the machine's clock can start at (years 1980–2099);
 // otherwise why not (Spanish).
 std::string CheckStartClock(const StartClock& clock);
-// A clock the server may choose for a fresh challenge: the UTC date and time now plus a
-// random number of whole seconds within a year, so that no one knows it in advance.
+// A clock for a fresh challenge: today's UTC date at a time of day drawn from the system's
+// random source (the games seed from the time of day alone, so it decides every board and
+// piece). A daily challenge draws one the first time it is asked for and keeps it.
 StartClock RandomStartClock();
-// The clock of a daily challenge: the same for everyone on that UTC day and game, and of
-// its own (different from every other day's and category's).
-StartClock DailyStartClock(int year, int month, int day, const Category& category);
 
 // The start, as a replay with no input (category and clock already checked).
 replay::Replay IssueStart(const Category& category, const StartClock& clock, const InstalledSet& set);
@@ -50,5 +49,9 @@ std::string IssueStartBytes(const Category& category, const StartClock& clock, c
 machine::StartState MenuStartState(const StartClock& clock);
 // What a game keeps from a visit before it when the program has just started (its first visit).
 std::string FirstVisitCarried(machine::Game game);
+
+// The start of a replay alone (versions, installed set, start state, files, carried state,
+// game), as bytes: equal for two replays exactly when they start alike.
+std::string StartBytes(const replay::Replay& replay);
 
 }  // namespace records::verify

@@ -39,9 +39,8 @@ struct StaticVerdict {
 // Decodes the submission strictly and refuses one that is not of this format,
 // behaviour version or installed set (identity), is of another game, does not start
 // byte for byte where the challenge did (clock, score files, carried state, machine),
-// did not end with the game's return or the program's end, is longer than the real
-// time since the issue (with PaceSlackMicros), or arrived later than lateAfterMicros
-// after its own length.
+// is longer than the real time since the issue (with PaceSlackMicros), or arrived
+// later than lateAfterMicros after its own length.
 StaticVerdict JudgeBeforePlay(const Challenge& challenge, std::string_view submission, const Timing& timing,
                               uint64_t installedSet);
 
@@ -53,7 +52,7 @@ struct Verdict {
 };
 
 // Refuses a play that could not run, parted from the recording, did not end where it
-// was recorded, left its game unfinished inside the program, held more than one game,
+// was recorded, ended the program inside a game not yet over, held no game or more than one,
 // or played another category (Mabo's answer, Dinamitorio's board); otherwise accepts
 // with the play's result and notes whether the claim agrees.
 Verdict JudgeAfterPlay(const Challenge& challenge, const replay::Replay& submitted, const PlayReport& played);
