@@ -131,7 +131,9 @@ const char* OutcomeName(replay::Outcome outcome)
 
 json EntryJson(const storage::Entry& e)
 {
-    const replay::Result& r = e.result;
+    replay::Result r = e.result;
+    std::string error;
+    if (const auto category = verify::CategoryFromKey(e.category, error)) r.game = category->game;
     json entry = {
         {"id", e.id},
         {"handle", e.handle},

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         records::VerifierSettings verifying;
         verifying.threads = options->verifiers;
         verifying.leaseMicros = int64_t(options->leaseSeconds) * 1000000;
-        verifying.lateAfterMicros = uint64_t(options->lateMinutes) * 60 * 1000000;
+        verifying.lateAfterMicros = uint64_t(options->lateSeconds) * 1000000;
         verifying.installedSet = set->identity;
         verifying.confinement.program =
             options->verifier.empty() ? records::verify::DefaultVerifierProgram() : options->verifier;

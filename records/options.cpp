@@ -20,7 +20,7 @@ constexpr const char* Usage =
     "  --threads N         hilos que atienden peticiones (por omisión 16)\n"
     "  --queue-max N       envíos en espera antes de responder 503 (por omisión 1000)\n"
     "  --lease-seconds N   lo que un verificador retiene un envío (por omisión 120)\n"
-    "  --late-minutes N    plazo tras la duración de la partida para enviarla (por omisión 30)\n"
+    "  --late-seconds N    plazo tras la duración de la partida para enviarla (por omisión 1800)\n"
     "  --rate-address N    peticiones por minuto y dirección (por omisión 600; 0 sin límite)\n"
     "  --rate-handle N     retos y envíos por minuto y jugador (por omisión 30; 0 sin límite)\n"
     "  --request-seconds N plazo de una petición entera (por omisión 10)\n"
@@ -49,7 +49,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& message,
     const Numeric numbers[] = {
         {"--port", &o.port, 0, 65535},          {"--verifiers", &o.verifiers, 1, 256},
         {"--threads", &o.threads, 2, 256},      {"--queue-max", &o.queueMax, 1, 10000000},
-        {"--lease-seconds", &o.leaseSeconds, 1, 86400}, {"--late-minutes", &o.lateMinutes, 0, 100000},
+        {"--lease-seconds", &o.leaseSeconds, 1, 86400}, {"--late-seconds", &o.lateSeconds, 0, 86400 * 30},
         {"--rate-address", &o.rateAddress, 0, 1000000}, {"--rate-handle", &o.rateHandle, 0, 1000000},
         {"--request-seconds", &o.requestSeconds, 1, 3600},
     };

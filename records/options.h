@@ -18,7 +18,7 @@ struct Options {
     int threads = 16;
     int queueMax = 1000;
     int leaseSeconds = 120;
-    int lateMinutes = 30;
+    int lateSeconds = 1800;
     int rateAddress = 600;
     int rateHandle = 30;
     int requestSeconds = 10;

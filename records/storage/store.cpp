@@ -308,9 +308,10 @@ bool Store::Reject(const Claimed& work, const std::string& reason, int64_t now)
 std::vector<Entry> Store::Board(const std::string& category, const std::string& day, int limit)
 {
     const std::string where = day.empty() ? "" : " AND daily = 1 AND day = ?";
-    std::vector<Value> params{category};
-    if (!day.empty()) params.push_back(day);
-    params.push_back(int64_t(limit));
+    std::vector<Value> params;
+    params.emplace_back(category);
+    if (!day.empty()) params.emplace_back(day);
+    params.emplace_back(int64_t(limit));
     const Rows rows = WithConnection([&](Connection& db) {
         return db.Run(std::string("SELECT ") + EntryColumns +
                           " FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY handle_key ORDER BY rank_key, accepted_at, id) AS nth "
