@@ -11,6 +11,8 @@ namespace records {
 // While nothing is queued here, how often a verifier looks again for work that
 // another server queued or a lease that ran out.
 constexpr auto LookAgain = std::chrono::milliseconds(500);
+// Plays of one submission whose child failed before it is refused for it.
+constexpr int MaxAttempts = 3;
 
 int64_t NowMicros()
 {
@@ -98,6 +100,15 @@ void VerifierPool::Verify(const storage::Claimed& work)
     }
     const verify::PlayReport played =
         verify::PlayConfined(work.replay, before.replay->durationMicros, settings_.confinement, settings_.limits);
+    // A child that did not play to the end may have been killed from outside or failed for
+    // want of memory on a loaded machine: the work goes back to the queue, and only a
+    // replay that fails so every time is refused.
+    if (!played.error.empty() && work.submission.attempts < MaxAttempts) {
+        std::fprintf(stderr, "triquel-records: el envío %s vuelve a la cola (intento %d): %s\n",
+                     work.submission.id.c_str(), work.submission.attempts, played.error.c_str());
+        store_.Release(work);
+        return;
+    }
     const verify::Verdict verdict = verify::JudgeAfterPlay(challenge, *before.replay, played);
     const int64_t now = NowMicros();
     if (!verdict.accepted) {

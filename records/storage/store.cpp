@@ -305,6 +305,15 @@ bool Store::Reject(const Claimed& work, const std::string& reason, int64_t now)
     });
 }
 
+void Store::Release(const Claimed& work)
+{
+    Transaction([&](Connection& db) {
+        db.Run("UPDATE submissions SET state = 'queued', lease_owner = NULL, lease_until = NULL "
+               "WHERE id = ? AND state = 'verifying' AND lease_owner = ?",
+               {work.submission.id, work.leaseOwner});
+    });
+}
+
 std::vector<Entry> Store::Board(const std::string& category, const std::string& day, int limit)
 {
     const std::string where = day.empty() ? "" : " AND daily = 1 AND day = ?";

@@ -97,6 +97,8 @@ public:
     // False when the lease was lost (another verifier has it now).
     bool Accept(const Claimed& work, Entry entry, int64_t now);
     bool Reject(const Claimed& work, const std::string& reason, int64_t now);
+    // Gives the work back to the queue at once, with no verdict (the verifier failed, not the replay).
+    void Release(const Claimed& work);
 
     // The board: the best ranked entry per handle in category, of one day's daily
     // challenge (day non-empty) or of all time, best first, at most limit.
