@@ -171,9 +171,10 @@ def kill_during_submissions():
     verifiers_killed = 0
     while databases.query(database, "SELECT id FROM submissions WHERE state IN ('queued', 'verifying')") or \
             submitter.is_alive():
-        time.sleep(rng.uniform(0.02, 0.15))
         if verifiers_killed < 6:
             verifiers_killed += kill_verifiers(server)
+        else:
+            time.sleep(0.05)
     submitter.join()
     verdicts = all_verdicts(database, len(games))
     print("     %d acknowledged, %d stored unacknowledged, %d verifier processes killed, %d leased at the kill" %
