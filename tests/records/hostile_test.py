@@ -182,7 +182,23 @@ def slow_clients():
     health()
 
 
+def rate_limits():
+    """Past its allowance an address, and a handle from any address, gets 429 with Retry-After."""
+    limited = Server(paths, databases.new(), "--rate-address", "20", "--rate-handle", "3", name="limited")
+    try:
+        player = Player(limited)
+        statuses = [player.server.json("POST", "/api/challenges", {"category": "bloquerama"}, player.headers())
+                    for _ in range(5)]
+        assert [s[0] for s in statuses] == [201, 201, 201, 429, 429], [s[0] for s in statuses]
+        assert int(statuses[3][2]["Retry-After"]) >= 1 and statuses[3][1]["code"] == "rate_limited", statuses[3]
+        answers = [limited.request("GET", "/api/health")[0] for _ in range(25)]
+        assert 429 in answers and answers[0] == 200, answers
+    finally:
+        limited.stop()
+
+
 cases.check("hostile JSON and credentials", hostile_json)
+cases.check("rate limits per handle and per address", rate_limits)
 cases.check("hostile request lines, headers and bodies", hostile_requests)
 cases.check("the page's files, and none outside its folder", page_files)
 cases.check("clients that send a byte a second", slow_clients)
