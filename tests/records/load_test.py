@@ -35,10 +35,10 @@ def percentile(values, p):
 
 
 def cpu_seconds(pid):
-    """The server's CPU time and that of the children it has waited for (the verifiers)."""
+    """The CPU time of the server's children it has waited for: the verifiers' plays."""
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    return sum(int(fields[i]) for i in (11, 12, 13, 14)) / os.sysconf("SC_CLK_TCK")
+    return sum(int(fields[i]) for i in (13, 14)) / os.sysconf("SC_CLK_TCK")
 
 
 def resident(pid):
