@@ -163,7 +163,7 @@ while IFS='|' read -r figure measured goal; do row "$figure" "$measured" "$goal"
 if [ -x "$BUILD/triquel-records" ]; then
     if /usr/bin/python3 "$SOURCE/tests/records/load_test.py" "$BUILD" --figures "$WORK/records.json" >"$WORK/records.log" 2>&1; then
         records() { /usr/bin/python3 -c "import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])" "$WORK/records.json" "$1"; }
-        row "record server: verifications per CPU-second (one core)" "$(records verifications_per_cpu_second)" "figure only (2 verifiers: $(records verifications_per_second) a second)"
+        row "record server: verifications per CPU-second of the verifiers (4 s games)" "$(records verifications_per_cpu_second)" "figure only (2 verifiers: $(records verifications_per_second) a second)"
         row "record server: board read p50 / p99 under load" "$(records board_p50_ms) / $(records board_p99_ms) ms" "figure only ($(records board_reads) reads in 30 s)"
         row "record server: submission to verdict p50 / p99" "$(records verdict_p50_ms) / $(records verdict_p99_ms) ms" "figure only ($(records submissions) submissions, $(records queue_full_answers) answered 503)"
         row "record server: peak resident memory under load" "$(records memory_max_mb) MB" "bounded (test: < 1 GB)"
