@@ -127,6 +127,13 @@ def hostile_requests():
         assert answer, "%s: no answer" % name
         assert status_of(answer) in statuses, "%s: %s" % (name, answer[:200])
         json_error(answer)
+    # A page of another origin: its preflight answered, every answer open to it.
+    status, head, _ = server.request("OPTIONS", "/api/challenges", None,
+                                     {"Origin": "https://elsewhere.example", "Access-Control-Request-Method": "POST",
+                                      "Access-Control-Request-Headers": "x-triquel-handle, x-triquel-secret"})
+    assert status == 204 and "X-Triquel-Secret" in head["Access-Control-Allow-Headers"], (status, head)
+    status, head, _ = server.request("GET", "/api/nothing")
+    assert status == 404 and head["Access-Control-Allow-Origin"] == "*", head
     # HTTP/1.0 without a Host, and two requests in one send: each answered.
     assert status_of(raw(b"GET /api/health HTTP/1.0\r\n\r\n")) == 200
     two = raw(b"GET /api/health HTTP/1.1\r\nHost: x\r\n\r\nGET /api/games HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
