@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "console.h"
-#include "replay_shelf.h"
+#include "games.h"
 #include "secrets.h"
 
 namespace records {
@@ -144,7 +144,7 @@ json EntryJson(const storage::Entry& e)
          {{"points", r.points}, {"lines", r.lines}, {"pieces", r.pieces}, {"level", r.level}, {"width", r.width},
           {"height", r.height}, {"mines", r.mines}, {"minutes", r.minutes}, {"seconds", r.seconds},
           {"outcome", OutcomeName(r.outcome)}}},
-        {"summary", replay::BriefResult(r, replay::Brief::Shown)},
+        {"summary", games::Describe(r, games::Wording::Shown)},
         {"daily", e.daily},
         {"ranked", e.ranked},
         {"played_at", IsoTime(e.issuedAt)},
@@ -242,18 +242,19 @@ http::Response Api::Route(const http::Request& request)
     if (is({"api", "games"}))
         return only("GET", [&] {
             json games = json::array();
-            for (machine::Game game : {machine::Game::Bloquerama, machine::Game::Mabo, machine::Game::Dinamitorio}) {
+            for (const games::Listed& listed : games::listed) {
+                const machine::Game game = listed.entry->number;
                 json daily = json::array();
                 for (const verify::Category& c : verify::DailyCategories()) {
                     if (c.game != game) continue;
-                    std::string name = replay::GameName(game);
+                    std::string name = games::Name(game);
                     if (c.processor) name += ", 80" + std::to_string(c.processor) + "86";
                     if (c.width)
                         name += ", " + std::to_string(c.width) + " × " + std::to_string(c.height) + ", " +
                                 std::to_string(c.mines) + " minas";
                     daily.push_back({{"category", verify::CategoryKey(c)}, {"name", name}});
                 }
-                games.push_back({{"game", verify::GameKey(game)}, {"name", replay::GameName(game)},
+                games.push_back({{"game", verify::GameKey(game)}, {"name", games::Name(game)},
                                  {"ranks", game == machine::Game::Dinamitorio ? "time" : "points"}, {"daily", daily}});
             }
             return Json(200, {{"games", games}});
