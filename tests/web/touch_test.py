@@ -95,7 +95,11 @@ class TouchPage(PageTest):
                              return e !== null && b.contains(e); }).map((b) => b.dataset.key)""")
 
     def tap_key(self, key):
+        # A driver may return before the page has the tap (WebKit's does): the press
+        # is counted first, then taken by the program.
+        presses = self.browser.evaluate("TriquelKeys.log.presses")
         self.browser.tap(*self.key_centre(key))
+        self.browser.wait_for("TriquelKeys.log.presses > %d" % presses, "the tap on %s" % key)
         self.wait_for_input_taken()
 
 
