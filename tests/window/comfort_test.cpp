@@ -190,7 +190,7 @@ TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
     const std::string xlogo = Shell("xdotool search --name '^xlogo$' | head -1");
     auto paused = [&] { return Paused(); };
     auto playing = [&] { return Playing(); };
-    // The game stands still for at least least and at most most.
+    // How long the game stood still: no less than least, no more than most.
     struct Away {
         Clock::duration least{}, most{};
         Away& operator+=(const Away& more)
@@ -213,7 +213,7 @@ TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
         EXPECT_TRUE(WaitFor(playing, Limit, Often)) << WindowName();
         return Away{back - stood, Clock::now() - asked};
     };
-    // The message's span from before what brings it up (askedAt) and from the first shot that shows it.
+    // When the first shot that shows the message was taken: it came up no later.
     auto shownAfter = [&](const std::function<bool(const Image&)>& shown) {
         EXPECT_TRUE(WaitForPicture(shown)) << "the message is not up";
         return Clock::now();
@@ -246,7 +246,7 @@ TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
         }
         const auto seen = atStart ? shownAfter([](const Image& image) { return TextShown(image, 9, "ATENCION", 3); })
                                   : shownAfter(menuGone);
-        const Away away = leave(seen, c.leaveAt, c.awayFor);
+        const Away away = leave(asked, c.leaveAt, c.awayFor);
         EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 4);
         const auto ended = Clock::now();
         EXPECT_GE(ended - asked, c.lasts + away.least - milliseconds(400)) << "the message went early";
@@ -269,8 +269,8 @@ TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
     const auto asked = Clock::now();
     Shell("xdotool key --window " + window + " e");
     const auto seen = shownAfter(farewellShown);
-    Away away = leave(seen, milliseconds(4000), milliseconds(3000));
-    away += leave(seen + away.most, milliseconds(10000), milliseconds(3000));
+    Away away = leave(asked, milliseconds(4000), milliseconds(3000));
+    away += leave(asked + away.most, milliseconds(10000), milliseconds(3000));
     ASSERT_TRUE(WaitForPicture(questionShown, std::chrono::seconds(120))) << "the question is not up";
     const auto asking = Clock::now();
     // The count goes down at each change of the second: 19 to 20 seconds played.
