@@ -128,8 +128,10 @@ status=0
 [ "$status" -eq 124 ] || fail "the script driver did not reach the menu in the package's installed set (exit $status)"
 pngtopnm "$WORK/menu.png" >"$WORK/menu.ppm"
 
-# Xvfb writes the display number and a newline to the descriptor it is given.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+# Xvfb writes the display number and a newline to the descriptor it is given. Without
+# -noreset it starts afresh whenever its last client (an xwininfo, an xwd) leaves, and
+# drops the program if that is still connecting then, as on a busy machine.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 xvfb=$!
 pids="$xvfb"
 for _ in $(seq 600); do

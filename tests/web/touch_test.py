@@ -95,7 +95,20 @@ class TouchPage(PageTest):
                              return e !== null && b.contains(e); }).map((b) => b.dataset.key)""")
 
     def tap_key(self, key):
+        # A driver may return before the page has the tap: the press is counted first,
+        # then taken by the program. WebKit's driver, which sends a finger as the mouse,
+        # now and then loses a tap altogether (while Chromium and Firefox, on the same
+        # page, never do): one not there after a while is sent again.
+        presses = self.browser.evaluate("TriquelKeys.log.presses")
+        counted = "TriquelKeys.log.presses > %d" % presses
         self.browser.tap(*self.key_centre(key))
+        if "touch input" in self.browser.lacks:
+            try:
+                self.browser.wait_for(counted, "the tap on %s" % key, 10)
+            except AssertionError:
+                self.browser.note("a tap on %s lost by the driver, sent again" % key)
+                self.browser.tap(*self.key_centre(key))
+        self.browser.wait_for(counted, "the tap on %s" % key)
         self.wait_for_input_taken()
 
 

@@ -42,9 +42,10 @@ class WebKit(Engine):
     def __init__(self, driver=None, width=1024, height=868, profile=None, touch=False):
         super().__init__(profile, "triquel-webkit-")
         self.touch = touch
-        # Xvfb names the display it took on the descriptor given, once it listens.
-        display = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", "2048x2048x24", "-nolisten", "tcp"],
-                             stdout=subprocess.PIPE)
+        # Xvfb names the display it took on the descriptor given, once it listens. It
+        # must not reset when a client leaves, or one slow to connect then is dropped.
+        display = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", "2048x2048x24", "-nolisten", "tcp",
+                              "-noreset"], stdout=subprocess.PIPE)
         number = display.stdout.readline().strip()
         if not number:
             raise RuntimeError("Xvfb gave no display")

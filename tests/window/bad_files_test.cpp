@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 
 #include "real_window.h"
 
@@ -48,6 +51,25 @@ long PeakKib(pid_t pid)
     return -1;
 }
 
+// The processor time the program has taken so far, its threads' user and system time; -1 unread.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's name, which may hold spaces, in brackets: utime and stime are the 12th and 13th.
+    const std::size_t after = text.rfind(')');
+    if (after == std::string::npos) return -1;
+    std::istringstream fields(text.substr(after + 1));
+    std::string field;
+    long long utime = -1, stime = -1;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i == 12) utime = std::stoll(field);
+        if (i == 13) stime = std::stoll(field);
+    }
+    if (utime < 0 || stime < 0) return -1;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
 class WindowBadFile : public RealWindow, public testing::WithParamInterface<std::tuple<Spoilt, Spoil>> {};
 
 TEST_P(WindowBadFile, OpensWithTheDefaultsAndEndsOnSigterm)
@@ -62,9 +84,15 @@ TEST_P(WindowBadFile, OpensWithTheDefaultsAndEndsOnSigterm)
     StartProgram();
     if (HasFatalFailure()) return;
     const auto opened = std::chrono::steady_clock::now() - started;
-    // The file is read before the window is made: a reader that hangs or eats
-    // memory shows here. (The limit leaves room for a busy machine.)
-    EXPECT_LT(opened, std::chrono::seconds(5));
+    // The file is read before the window is made: a reader that hangs never lets it
+    // open, one that reads on and on shows in the processor time it took to get there
+    // (which a busy machine does not stretch as it does the time on the clock: here a
+    // few hundredths of a second), and one that waits on the file in the time itself,
+    // with room for a busy machine.
+    const double cpu = CpuSeconds(program);
+    EXPECT_GE(cpu, 0);
+    EXPECT_LT(cpu, 2.0) << "processor seconds to the window";
+    EXPECT_LT(opened, std::chrono::seconds(30)) << "the window waited on the file";
     switch (spoilt) {
     case Spoilt::WindowPlace:  // the first start's place: centred, nine tenths of the screen
         EXPECT_EQ(WindowGeometry(), (Geometry{80, 60, 1440, 1080}));
@@ -80,8 +108,9 @@ TEST_P(WindowBadFile, OpensWithTheDefaultsAndEndsOnSigterm)
         break;
     }
     const long peak = PeakKib(program);
-    std::printf("window after %lld ms, at most %ld KiB\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()), peak);
+    std::printf("window after %lld ms (%.2f s of processor time), at most %ld KiB\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()), cpu,
+                peak);
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 40 * 1024) << "KiB at the most";
     CloseWindow();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -126,6 +127,12 @@ protected:
         return -1;
     }
 
+    // The title's word on the pause, looked at often: the times away are taken from its changes.
+    bool Paused() const { return WindowName().rfind("TRIQUEL (en pausa", 0) == 0; }
+    bool Playing() const { return WindowName().find("pausa") == std::string::npos; }
+    static constexpr std::chrono::seconds Limit{90};
+    static constexpr std::chrono::milliseconds Often{10};
+
     pid_t other = -1;
 };
 
@@ -139,13 +146,14 @@ TEST_F(WindowComfort, PausesWhileTheWindowIsLeft)
     StartProgram();
     ASSERT_TRUE(Moves()) << "the fractal does not grow";
 
-    auto pausedFrom = std::chrono::steady_clock::now();
     StartOtherWindow();
-    ASSERT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL (en pausa)"; })) << WindowName();
+    ASSERT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL (en pausa)"; }, Limit, Often)) << WindowName();
+    // Paused at the least from the title saying so to the ask to come back.
+    const auto pausedFrom = std::chrono::steady_clock::now();
     EXPECT_TRUE(StandsStill()) << "the game went on without the focus";
+    const auto pausedFor = std::chrono::steady_clock::now() - pausedFrom;
     Shell("xdotool windowactivate --sync " + window);
     ASSERT_TRUE(WaitFor([&] { return WindowName() == "TRIQUEL"; })) << WindowName();
-    auto pausedFor = std::chrono::steady_clock::now() - pausedFrom;
     EXPECT_TRUE(Moves()) << "the game did not go on in focus";
 
     Shell("xdotool windowminimize --sync " + window);
@@ -169,7 +177,10 @@ TEST_F(WindowComfort, PausesWhileTheWindowIsLeft)
 // Timed messages and countdowns keep every wait whole: the window left in the middle of
 // a delay stops it where it stood, and the rest is served once the player is back. The
 // installation message stays 6 s and the records-missing message 5 s, plus the time away;
-// the farewell counts its 20 seconds played, none of them twice.
+// the farewell counts its 20 seconds played, none of them twice. Each time is taken as a
+// span certain to hold what it measures and one certain to lie within it (a message from
+// the key that asked for it or from seeing it, the time away from the title's changes),
+// so that a busy machine widens the spans but never makes a sound wait look wrong.
 TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
 {
     using Clock = std::chrono::steady_clock;
@@ -177,17 +188,37 @@ TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
     StartWindowManager();
     StartOtherWindow();
     const std::string xlogo = Shell("xdotool search --name '^xlogo$' | head -1");
-    // Leaves the window at leaveAt after from, for awayFor; gives how long the game stood still.
+    auto paused = [&] { return Paused(); };
+    auto playing = [&] { return Playing(); };
+    // How long the game stood still: no less than least, no more than most.
+    struct Away {
+        Clock::duration least{}, most{};
+        Away& operator+=(const Away& more)
+        {
+            least += more.least;
+            most += more.most;
+            return *this;
+        }
+    };
+    // Leaves the window at leaveAt after from, for awayFor once the title says the game stands still.
     auto leave = [&](Clock::time_point from, milliseconds leaveAt, milliseconds awayFor) {
         std::this_thread::sleep_until(from + leaveAt);
-        auto left = Clock::now();
+        const auto asked = Clock::now();
         Shell("xdotool windowactivate --sync " + xlogo);
-        EXPECT_TRUE(WaitFor([&] { return WindowName().rfind("TRIQUEL (en pausa", 0) == 0; })) << WindowName();
-        std::this_thread::sleep_until(left + awayFor);
+        EXPECT_TRUE(WaitFor(paused, Limit, Often)) << WindowName();
+        const auto stood = Clock::now();
+        std::this_thread::sleep_until(stood + awayFor);
+        const auto back = Clock::now();
         Shell("xdotool windowactivate --sync " + window);
-        EXPECT_TRUE(WaitFor([&] { return WindowName().find("pausa") == std::string::npos; })) << WindowName();
-        return Clock::now() - left;
+        EXPECT_TRUE(WaitFor(playing, Limit, Often)) << WindowName();
+        return Away{back - stood, Clock::now() - asked};
     };
+    // When the first shot that shows the message was taken: it came up no later.
+    auto shownAfter = [&](const std::function<bool(const Image&)>& shown) {
+        EXPECT_TRUE(WaitForPicture(shown)) << "the message is not up";
+        return Clock::now();
+    };
+    auto menuGone = [](const Image& image) { return !MenuShown(image); };
     struct Case {
         const char* missing;
         milliseconds lasts;
@@ -204,20 +235,22 @@ TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
         std::remove((dir + "/" + c.missing).c_str());
         // The installation message is up from the start, the other from the B that asks for Bloquerama.
         const bool atStart = std::string(c.missing) == "FRACTAL.DAT";
-        auto started = Clock::now();
+        auto asked = Clock::now();
         if (atStart) RealWindow::StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL");
         else StartProgram();
         if (HasFatalFailure()) return;
         Shell("xdotool windowactivate --sync " + window);
         if (!atStart) {
-            started = Clock::now();
+            asked = Clock::now();
             Shell("xdotool key --window " + window + " b");
         }
-        auto away = leave(started, c.leaveAt, c.awayFor);
+        const auto seen = atStart ? shownAfter([](const Image& image) { return TextShown(image, 9, "ATENCION", 3); })
+                                  : shownAfter(menuGone);
+        const Away away = leave(asked, c.leaveAt, c.awayFor);
         EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 4);
-        auto lasted = Clock::now() - started;
-        EXPECT_GE(lasted, c.lasts + away - milliseconds(400)) << "the message went early";
-        EXPECT_LE(lasted, c.lasts + away + milliseconds(3000));
+        const auto ended = Clock::now();
+        EXPECT_GE(ended - asked, c.lasts + away.least - milliseconds(400)) << "the message went early";
+        EXPECT_LE(ended - seen, c.lasts + away.most + milliseconds(3000)) << "the message stayed on";
     }
 
     dir = FreshGameDir("comfort-whole-countdown");
@@ -229,15 +262,20 @@ TEST_F(WindowComfort, LeavingTheWindowKeepsEveryWaitWhole)
             for (int x = 150; x < 490; ++x) white += Pixel(question, x, y) == 0xFFFFFFu;
         return white > 200;
     };
+    // The farewell's box below the menu, the countdown under it.
+    auto farewellShown = [](const Image& image) {
+        return Pixel(image, 185, 316) == 0xAAAAAAu && Pixel(image, 460, 416) == 0xAAAAAAu;
+    };
+    const auto asked = Clock::now();
     Shell("xdotool key --window " + window + " e");
-    auto said = Clock::now();
-    auto away = leave(said, milliseconds(4000), milliseconds(3000));
-    away += leave(said + away, milliseconds(10000), milliseconds(3000));
+    const auto seen = shownAfter(farewellShown);
+    Away away = leave(asked, milliseconds(4000), milliseconds(3000));
+    away += leave(asked + away.most, milliseconds(10000), milliseconds(3000));
     ASSERT_TRUE(WaitForPicture(questionShown, std::chrono::seconds(120))) << "the question is not up";
-    auto counted = Clock::now() - said;
+    const auto asking = Clock::now();
     // The count goes down at each change of the second: 19 to 20 seconds played.
-    EXPECT_GE(counted, milliseconds(19000) + away - milliseconds(400)) << "a second was counted twice";
-    EXPECT_LE(counted, milliseconds(20000) + away + milliseconds(3000));
+    EXPECT_GE(asking - asked, milliseconds(19000) + away.least - milliseconds(400)) << "a second was counted twice";
+    EXPECT_LE(asking - seen, milliseconds(20000) + away.most + milliseconds(3000)) << "a second was served again";
 }
 
 // Dinamitorio's clock counts the seconds played and none of the time away: left three
@@ -254,6 +292,8 @@ TEST_F(WindowComfort, DinamitoriosClockCountsOnlyTheSecondsPlayed)
     StartWindowManager();
     StartOtherWindow();
     const std::string xlogo = Shell("xdotool search --name '^xlogo$' | head -1");
+    auto paused = [&] { return Paused(); };
+    auto playing = [&] { return Playing(); };
     StartProgram();
     if (HasFatalFailure()) return;
     Shell("xdotool windowactivate --sync " + window);
@@ -285,45 +325,56 @@ TEST_F(WindowComfort, DinamitoriosClockCountsOnlyTheSecondsPlayed)
     // began, before the first shot showing the new one ended.
     std::map<int, std::pair<Clock::time_point, Clock::time_point>> ticks;
     Reading last = read();
-    auto watchUntil = [&](int seconds) {
-        ASSERT_TRUE(WaitFor([&] {
+    // Watches until the clock moves on to at least seconds, by one between two shots (a
+    // shot slower than a second, on a busy machine, leaves that tick unknown: the next is
+    // watched); gives the value the tick was seen to reach.
+    auto watchFrom = [&](int seconds) {
+        int caught = -1;
+        EXPECT_TRUE(WaitFor([&] {
             const Reading now = read();
             EXPECT_GE(now.seconds, last.seconds) << "the clock went back or cannot be read";
-            if (now.seconds == last.seconds + 1) ticks[now.seconds] = {last.from, now.to};
+            if (now.seconds == last.seconds + 1 && last.seconds >= 0) ticks[now.seconds] = {last.from, now.to};
             last = now;
-            return now.seconds >= seconds;
+            if (now.seconds >= seconds && ticks.count(now.seconds)) caught = now.seconds;
+            return caught >= 0;
         })) << "the clock stands at " << last.seconds;
+        return caught;
     };
-    watchUntil(2);
-    ASSERT_TRUE(ticks.count(2)) << "the clock moved on by more than a second between two shots";
+    const int firstTick = watchFrom(2);
+    ASSERT_GE(firstTick, 2);
 
-    Clock::duration away{};
-    int resumedAt = 2;
+    // The game stands still, at the least, from the title saying so to the ask to come back;
+    // at the most, from the ask to leave to the title saying it goes on.
+    Clock::duration awayLeast{}, awayMost{};
+    int resumedAt = firstTick;
     for (milliseconds phase : {milliseconds(250), milliseconds(500), milliseconds(750)}) {
         SCOPED_TRACE("left " + std::to_string(phase.count()) + " ms after a tick");
         std::this_thread::sleep_until(ticks[resumedAt].second + phase);
+        const auto asked = Clock::now();
         Shell("xdotool windowactivate --sync " + xlogo);
-        const auto left = Clock::now();
-        ASSERT_TRUE(WaitFor([&] { return WindowName().rfind("TRIQUEL (en pausa", 0) == 0; })) << WindowName();
-        const int stood = read().seconds;
+        ASSERT_TRUE(WaitFor(paused, Limit, Often)) << WindowName();
+        const auto stood = Clock::now();
+        const int stoodAt = read().seconds;
         int ran = 0;
-        while (Clock::now() < left + milliseconds(3000)) ran += read().seconds != stood;
-        EXPECT_EQ(ran, 0) << "the clock ran while away from " << stood;
+        while (Clock::now() < stood + milliseconds(3000)) ran += read().seconds != stoodAt;
+        EXPECT_EQ(ran, 0) << "the clock ran while away from " << stoodAt;
+        const auto back = Clock::now();
         Shell("xdotool windowactivate --sync " + window);
-        away += Clock::now() - left;
+        ASSERT_TRUE(WaitFor(playing, Limit, Often)) << WindowName();
+        awayLeast += back - stood;
+        awayMost += Clock::now() - asked;
         last = read();
-        resumedAt = last.seconds + 2;
-        watchUntil(resumedAt);
-        ASSERT_TRUE(ticks.count(resumedAt)) << "the clock moved on by more than a second between two shots";
+        resumedAt = watchFrom(last.seconds + 2);
+        ASSERT_GE(resumedAt, 0);
     }
 
-    // From the tick to 2 to the last one, as many seconds of play as the clock counted.
-    const auto [firstFrom, firstTo] = ticks[2];
+    // From the first tick caught to the last, as many seconds of play as the clock counted.
+    const auto [firstFrom, firstTo] = ticks[firstTick];
     const auto [lastFrom, lastTo] = ticks[resumedAt];
-    const auto counted = std::chrono::seconds(resumedAt - 2);
-    const auto slack = milliseconds(250);  // the pause begins and ends within a frame or two of the focus's move
-    EXPECT_GE(lastTo - firstFrom - away, counted - slack) << "a second was counted twice";
-    EXPECT_LE(lastFrom - firstTo - away, counted + slack) << "a second was lost";
+    const auto counted = std::chrono::seconds(resumedAt - firstTick);
+    const auto slack = milliseconds(250);  // the pause begins and ends within a frame or two of the title's change
+    EXPECT_GE(lastTo - firstFrom - awayLeast, counted - slack) << "a second was counted twice";
+    EXPECT_LE(lastFrom - firstTo - awayMost, counted + slack) << "a second was lost";
     CloseWindow();
 }
 

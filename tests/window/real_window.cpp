@@ -155,8 +155,7 @@ void RealWindow::KeepFailureArtefacts()
         Shell("pnmtopng " + kept + "/" + name + ".ppm > " + kept + "/" + name + ".png 2>/dev/null && rm " + kept + "/" + name + ".ppm");
     };
     keep(lastShot, "last-shot");
-    if (!server) server = XOpenDisplay(display.c_str());
-    if (server) keep(ScreenPixels(server), "screen-at-end");
+    if (Server()) keep(ScreenPixels(server), "screen-at-end");
     for (const char* file : {"stdout.txt", "stderr.txt"}) {
         std::error_code ignored;
         std::filesystem::copy_file(dir + "/" + file, kept + "/" + file, ignored);
@@ -290,28 +289,60 @@ void RealWindow::StartWindowManager()
     }
 }
 
-// The window's own inside, where it is on the screen. Not xdotool's geometry: under a
-// window manager that puts a frame around the window it adds the window's place in the
-// frame to the place it already has on the screen, a title bar's height too low.
+// The window's own inside, where it is on the screen, asked of the server on the test's
+// own connection (a program run for each look would lag on a busy machine). Not the
+// frame's: a window manager's frame around the window is left out.
 Geometry RealWindow::WindowGeometry() const
 {
-    std::istringstream geometry(Shell("xwininfo -id " + window + " 2>/dev/null"));
-    std::string line;
+    Display* x = Server();
+    const Window id = XWindow();
+    XWindowAttributes attributes;
+    if (!x || !id || !XGetWindowAttributes(x, id, &attributes)) return Geometry{};
     Geometry g;
-    auto value = [&](const std::string& label, int& into) {
-        const std::size_t at = line.find(label);
-        if (at != std::string::npos) into = std::stoi(line.substr(at + label.size()));
-    };
-    while (std::getline(geometry, line)) {
-        value("Absolute upper-left X:", g.x);
-        value("Absolute upper-left Y:", g.y);
-        value("  Width:", g.width);
-        value("  Height:", g.height);
-    }
+    Window child;
+    if (!XTranslateCoordinates(x, id, DefaultRootWindow(x), -attributes.border_width, -attributes.border_width, &g.x,
+                               &g.y, &child))
+        return Geometry{};
+    g.width = attributes.width;
+    g.height = attributes.height;
     return g;
 }
 
-std::string RealWindow::WindowName() const { return Shell("xdotool getwindowname " + window); }
+// The title as the program set it: _NET_WM_NAME (UTF-8), or WM_NAME without one.
+std::string RealWindow::WindowName() const
+{
+    Display* x = Server();
+    const Window id = XWindow();
+    if (!x || !id) return "";
+    for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+        XTextProperty text;
+        if (XGetTextProperty(x, id, &text, XInternAtom(x, property, False)) && text.value) {
+            std::string name(reinterpret_cast<const char*>(text.value), text.nitems);
+            XFree(text.value);
+            return name;
+        }
+    }
+    return "";
+}
+
+unsigned long RealWindow::XWindow() const
+{
+    try {
+        return window.empty() ? 0 : std::stoul(window);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// Opened once the display is up; a window gone meanwhile is an answer of nothing, not an end.
+_XDisplay* RealWindow::Server() const
+{
+    if (!server && !display.empty()) {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        server = XOpenDisplay(display.c_str());
+    }
+    return server;
+}
 
 std::string RealWindow::MovePointer(int x, int y) const
 {
@@ -327,8 +358,7 @@ void RealWindow::Click(int x, int y) { Shell(MovePointer(x, y) + " mousedown 1 m
 // alpha channel; the geometry read before and after the shot agree, or it is taken again.
 Image RealWindow::Shot()
 {
-    if (!server) server = XOpenDisplay(display.c_str());
-    if (!server) return Image{};
+    if (!Server()) return Image{};
     for (;;) {
         Geometry before = WindowGeometry();
         Png screen = ScreenPixels(server);

@@ -19,14 +19,15 @@ struct _XDisplay;  // the X library's connection
 // The output of a shell command, without its trailing newlines.
 std::string Shell(const std::string& command);
 
-// Waits until the condition holds; false after the limit.
+// Waits until the condition holds, looking again every so often; false after the limit.
 template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(90))
+bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(90),
+             std::chrono::milliseconds every = std::chrono::milliseconds(100))
 {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(every);
     }
     return true;
 }
@@ -128,7 +129,11 @@ private:
     // The xdotool command that puts the pointer on the game's pixel (x, y).
     std::string MovePointer(int x, int y) const;
     void KeepFailureArtefacts();
-    _XDisplay* server = nullptr;  // the test's own connection, for the shots
+    // The test's own connection to the display, for the shots, the window's place and title.
+    _XDisplay* Server() const;
+    // The window's id as xdotool gave it; 0 without one.
+    unsigned long XWindow() const;
+    mutable _XDisplay* server = nullptr;
     Png lastShot;
     std::string padLines;  // the virtual controller's file
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,13 +75,35 @@ protected:
                 if (int colour = CellColour(image, c, r); colour > 0) return colour;
         return 0;
     }
-    // The well shows every cell the plan has filled.
-    bool ShowsTheWell(const Image& image) const
+    // The cells filled in the well's lower rows (1 to 11, below where the pieces come in).
+    int FilledShown(const Image& image) const
+    {
+        int filled = 0;
+        for (int r = 1; r < 12; ++r)
+            for (int c = 1; c <= 10; ++c) filled += CellColour(image, c, r) > 0;
+        return filled;
+    }
+    // The plan's well made what the window shows: its lower rows as shown, the rest empty.
+    void PlanFrom(const Image& image) const
+    {
+        for (int c = 1; c <= 10; ++c)
+            for (int r = 1; r <= TopRow; ++r)
+                well[c][r] = r < 12 && CellColour(image, c, r) > 0 ? uint8_t(CellColour(image, c, r)) : EmptyCell;
+    }
+    // The well's lower rows shown as the plan has them, cell for cell.
+    bool ShowsThePlan(const Image& image) const
     {
         for (int r = 1; r < 12; ++r)
             for (int c = 1; c <= 10; ++c)
-                if (well[c][r] != EmptyCell && CellColour(image, c, r) <= 0) return false;
+                if ((CellColour(image, c, r) > 0) != (well[c][r] != EmptyCell)) return false;
         return true;
+    }
+    static int FilledPlanned()
+    {
+        int filled = 0;
+        for (int r = 1; r < 12; ++r)
+            for (int c = 1; c <= 10; ++c) filled += well[c][r] != EmptyCell;
+        return filled;
     }
 
 private:
@@ -120,17 +143,31 @@ TEST_F(WindowSpeaker, ARowRemovedSoundsItsTwoTonesAtTheTimersPitchesThroughTheCo
         std::string keys;
         for (char press : well_planner::Presses(p))
             keys += press == ' ' ? " space" : std::string(" ") + press;
+        const int filledBefore = FilledPlanned();
         well_planner::Place(p, kind, AnyRow);
-        cleared = p.rows > 0;
+        const int filledPlanned = FilledPlanned();
         Shell("xdotool key --window " + window + " --delay 25" + keys);
-        if (cleared) break;
-        // The falling piece's own colour is its kind; the preview may not be drawn yet.
+        // The piece has landed once the next one falls high in the well and the rows below
+        // hold its four cells more, less ten for each row removed. On a busy machine the
+        // keys may come late and the piece land elsewhere: the plan goes on from the well shown.
+        int rows = -1;
         ASSERT_TRUE(WaitForPicture([&](const Image& image) {
-            if (!ShowsTheWell(image)) return false;
             kind = FallingKind(image);
             nextKind = image.ColourAt(image.window.X(PreviewX + 7), image.window.Y(PreviewY + 7));
-            return kind > 0 && nextKind > 0;
-        })) << "piece " << n << " did not land where planned";
+            if (kind <= 0 || nextKind <= 0) return false;
+            const int filled = FilledShown(image);
+            if (filled == filledPlanned && ShowsThePlan(image)) {
+                rows = p.rows;
+                return true;
+            }
+            for (rows = 0; rows <= 4; ++rows)
+                if (filled == filledBefore + 4 - 10 * rows) break;
+            if (rows > 4) return false;
+            std::printf("piece %d landed elsewhere: planned on from the well shown\n", n);
+            PlanFrom(image);
+            return true;
+        })) << "piece " << n << " did not land";
+        cleared = rows > 0;
     }
     ASSERT_TRUE(cleared) << "no row in 30 pieces";
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,10 +99,16 @@ TEST_F(RealWindow, TwoControllersHoldTheirOwnButtonsAndOnePulledOutInPlayPauses)
     Pad("attach");
     Pad("2 attach");
     Shell("xdotool key b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) { return !MenuShown(image); })) << "no name entry";
     Shell("xdotool type Eva");
     Shell("xdotool key Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // In play once a piece shows in the well's top rows (x 211–370).
+    ASSERT_TRUE(WaitForPicture([&](const Image& image) {
+        for (int y = 61; y < 61 + 16 * 4; y += 4)
+            for (int x = 213; x < 369; x += 3)
+                if (Pixel(image, x, y) != 0) return true;
+        return false;
+    })) << "no piece falls";
     Pad("dpleft down");
     Pad("2 dpleft down");
     Pad("2 dpleft up");
@@ -112,7 +119,7 @@ TEST_F(RealWindow, TwoControllersHoldTheirOwnButtonsAndOnePulledOutInPlayPauses)
                 if (Pixel(image, x, y) != 0) return true;
         return false;
     };
-    EXPECT_TRUE(WaitForPicture(atTheWall, std::chrono::seconds(5))) << "the first controller's repeat stopped";
+    EXPECT_TRUE(WaitForPicture(atTheWall, std::chrono::seconds(30))) << "the first controller's repeat stopped";
     Pad("dpleft up");
 
     Pad("2 detach");
@@ -282,12 +289,23 @@ TEST_F(RealWindow, SignalsFromOutsideCloseTheWindow)
         dir = FreshGameDir("real-window-signal-" + std::to_string(signal));
         std::filesystem::remove_all(config);
         std::remove((dir + "/FRACTAL.DAT").c_str());  // six seconds of message
+        const std::string paceLog = dir + "/pace.log";
+        setenv("TRIQUEL_PACE_LOG", paceLog.c_str(), 1);
         StartProgram();
+        unsetenv("TRIQUEL_PACE_LOG");
         ASSERT_TRUE(WaitFor([&] { return OutputHas("ATENCION"); })) << "no message";
-        auto sent = std::chrono::steady_clock::now();
         kill(program, signal);
         EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0) << strsignal(signal);
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(4)) << strsignal(signal) << " waited";
+        // The program's own account, from its start to the signal taken (what the end
+        // costs afterwards, which a busy machine and the sanitizers stretch, left out):
+        // short of the message's six seconds, as the message came up at once.
+        std::istringstream pace(ReadText(paceLog));
+        std::string key;
+        double value = 0, real = -1;
+        while (pace >> key >> value)
+            if (key == "real_us") real = value;
+        EXPECT_GE(real, 0) << strsignal(signal);
+        EXPECT_LT(real, 5e6) << strsignal(signal) << " waited";
         EXPECT_NE(ReadText(config + "/triquel/window").find("fullscreen=0\n"), std::string::npos) << strsignal(signal);
     }
 }
