@@ -100,10 +100,7 @@ bool ForkEngine::Open(const replay::Replay& replay, std::string& error)
 {
     Close();
     replay_ = replay;
-    if (replay.installedSet != replay::InstalledSetIdentity()) {
-        error = "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría igual.";
-        return false;
-    }
+    if (!replay::Playable(replay, error)) return false;
     void* shared = mmap(nullptr, SharedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         error = "No hay memoria para ver la repetición.";

@@ -211,8 +211,11 @@ void RunGame(machine::Game game)
 
 bool Playable(const Replay& replay, std::string& error)
 {
-    if (replay.installedSet == InstalledSetIdentity()) return true;
-    error = "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría igual.";
+    const uint64_t here = InstalledSetIdentity();
+    if (replay.installedSet == here) return true;
+    error = here == 0 ? "Aquí no hay un conjunto de archivos instalados de TRIQUEL: la repetición se reproduce "
+                        "desde un directorio de juego."
+                      : "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría igual.";
     return false;
 }
 

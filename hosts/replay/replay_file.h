@@ -29,7 +29,13 @@ constexpr std::size_t MaxKeptFileBytes = 4096;
 constexpr std::size_t MaxCarriedBytes = 16384;
 constexpr uint64_t MaxDurationMicros = 24ull * 3600 * 1000000;  // a day of play
 constexpr std::size_t MaxEvents = 2000000;
-constexpr int MaxKeysPerSecond = 200;  // the buffer takes 15; a held key repeats 30 times a second
+// A host hands the machine its keys between two steps of emulated time, and the
+// buffer takes 15 of them: no more keys at one moment, unless the buffer is flushed.
+constexpr int MaxKeysAtOnce = 15;
+// A poll costs the machine's own 65 µs, or what Mabo makes it for the processor named
+// at its question (an 80486's 19.5 µs to an 80286's 195 µs): no machine polls faster.
+constexpr uint64_t MinPollCostNanos = 19'500;
+constexpr uint64_t MaxPollCostNanos = 195'000;
 
 enum class EventKind : uint8_t { Key = 0, Flush = 1, Mouse = 2, ClockForward = 3, Wait = 4 };
 struct Event {

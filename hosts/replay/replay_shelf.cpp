@@ -1,6 +1,10 @@
 #include "replay_shelf.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +92,12 @@ std::string FileNameFor(const Replay& replay, bool forGood)
 
 bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error)
 {
+    // What is kept must play: a replay its own reader refuses is not written at all.
+    std::string refused;
+    if (!Decode(bytes, refused)) {
+        error = "La repetición no se ha guardado: no se podría leer (" + refused + ")";
+        return false;
+    }
     const fs::path target(path);
     SetIOChecking(false);
     IOResult();
@@ -132,8 +142,20 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error)
         error = "El archivo de repetición es demasiado grande.";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    // A file still growing is read up to one byte past the bound and no further.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string bytes;
+    ssize_t got = 0;
+    if (fd >= 0) {
+        char chunk[65536];
+        while (bytes.size() <= MaxFileBytes && ((got = read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)))
+            if (got > 0) bytes.append(chunk, std::size_t(got));
+        close(fd);
+    }
+    if (fd < 0 || got < 0) {
+        error = "No se puede leer el archivo de repetición " + path + ".";
+        return std::nullopt;
+    }
     return Decode(bytes, error);
 }
 

@@ -28,7 +28,8 @@ std::string FileNameFor(const Replay& replay, bool forGood);
 // Saves replay into dir (made if missing) and drops the oldest of the others
 // beyond KeptOthers; false with error set (Spanish) when it could not be saved.
 bool Keep(const Replay& replay, const std::string& dir, std::string& error);
-// Writes the bytes to path whole or not at all; false with error set.
+// Writes the bytes to path whole or not at all, once they read back as a replay;
+// false with error set.
 bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error);
 
 struct ShelfEntry {

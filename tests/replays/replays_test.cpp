@@ -1,12 +1,14 @@
 // Replays: the file and its reader, the suite's replays of real games, games
 // recorded through the script driver and played again, and keeping them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 using namespace std::string_literals;
 
@@ -162,6 +164,17 @@ TEST(ReplayFile, BadFilesAreRefusedWithASentenceAndChangeNothing)
              r.events.assign(1000, {3000000, EventKind::Key, false, 'a', 0, 0});
          }),
          "avalancha de teclas"},
+        {"more keys at once than the buffer takes",
+         with([](Replay& r) {
+             r.events.assign(16, {3000000, EventKind::Key, false, 'a', 0, 0});
+         }),
+         "avalancha de teclas"},
+        {"a poll of 1 ns", with([](Replay& r) { r.start.pollCostNanos = 1; }), "velocidad imposible"},
+        {"a poll of a second", with([](Replay& r) { r.start.pollCostNanos = 1'000'000'000; }), "velocidad imposible"},
+        {"the mouse outside its ranges at the start", with([](Replay& r) { r.start.mouseX = 700; }),
+         "ratón en un sitio absurdo"},
+        {"a mouse beyond what the driver holds",
+         with([](Replay& r) { r.events[0].a = 40000; }), "ratón a un sitio absurdo"},
         {"a file not of the games", with([](Replay& r) { r.files[0].name = "../../.bashrc"; }), "no es de los juegos"},
         {"a game that is none", with([](Replay& r) { r.claim.game = machine::Game(9); }), "fuera de lo posible"},
         {"a different installed set", with([](Replay& r) { r.installedSet ^= 1; }), "otro conjunto"},
@@ -181,6 +194,21 @@ TEST(ReplayFile, BadFilesAreRefusedWithASentenceAndChangeNothing)
         EXPECT_EQ(run.exitCode, 2) << c.what << ": " << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.what << ": " << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.what << ": " << run.output;
+    }
+    // Files that are there but cannot be read, and a replay verified where no installed set is.
+    const struct {
+        const char* what;
+        std::string dir, path;
+        const char* says;
+    } places[] = {
+        {"a file whose reading fails", dir, "/proc/self/mem", "No se puede leer"},
+        {"no installed set here", ScratchDir("replay_no_set"), SuiteDir + "/dinamitorio.trq",
+         "no hay un conjunto de archivos instalados"},
+    };
+    for (const auto& c : places) {
+        const DriverRun run = Driver(c.dir, "--verify " + c.path);
+        EXPECT_EQ(run.exitCode, 2) << c.what << ": " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.what << ": " << run.output;
     }
     EXPECT_EQ(snapshot(), before);
 }
@@ -343,6 +371,31 @@ TEST(RecordedPlay, APromptStandingForSecondsPlaysAsRecorded)
     EXPECT_EQ(verified.exitCode, 0) << verified.output;
 }
 
+// What a player can do, recorded as the machine took it, reads back and plays: typing
+// faster than the buffer empties at a prompt (the host refills it every frame), a mouse
+// moved far off the screen (the driver keeps it at its edge).
+TEST(RecordedPlay, WhatTheMachineTookReadsBackAndPlays)
+{
+    std::string fastTyping = "wait 200\nkey B\nwait 300\ntype Eva\nkey Enter\nwait 500\nkey Q\nwait 1500\n";
+    for (int frame = 0; frame < 20; ++frame) fastTyping += "type abcdefghijklmn\nwait 17\n";
+    fastTyping += "key Enter\nwait 300\ntype exit\nkey Enter\nwait 500\nkey Esc\nwait 300\nkey s\nwait 1000\n";
+    const struct {
+        const char* what;
+        std::string script;
+    } plays[] = {
+        {"fast typing at a prompt", fastTyping},
+        {"a mouse far off the screen", "wait 300\nkey D\nwait 60\nuntil pointer\nmouse 5000 -3000 1\nwait 100\n"
+                                       "mouse -20000 900 0\nwait 100\nmouse 110 110 0\nwait 500\n"},
+    };
+    for (const auto& p : plays) {
+        const std::string dir = FreshGameDir("replay_machine_took");
+        const ScriptResult played = RunScript(dir, p.script, "--record rec.trq");
+        ASSERT_TRUE(fs::exists(dir + "/rec.trq")) << p.what << ": " << played.output;
+        const DriverRun verified = Driver(dir, "--verify rec.trq");
+        EXPECT_EQ(verified.exitCode, 0) << p.what << ": " << verified.output;
+    }
+}
+
 TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
 {
     const std::string dir = ScratchDir("replay_shelf") + "/replays";
@@ -372,6 +425,36 @@ TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
     EXPECT_EQ(ListShelf(dir).size(), 22u);
     // Named by the game's start: the session's start, the 3.45 s the clock was set forward, emulated time.
     EXPECT_TRUE(fs::exists(dir + "/record_2026-12-21_090503_Bloquerama_Eva_0puntos-0lineas.trq"));
+}
+
+// A replay file that grows while it is read (another program appending to it) is read
+// up to the bound and no further: the reader's peak memory stays near the bound.
+TEST(ReplayShelf, AGrowingFileIsReadOnlyToTheBound)
+{
+    const std::string path = ScratchDir("replay_growing") + "/growing.trq";
+    Spill(path, Encode(Sample()));
+    const pid_t child = fork();
+    if (child == 0) {
+        std::thread writer([&path] {
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            const std::string chunk(1u << 20, 'x');
+            for (int n = 0; n < 100 && out; ++n) out.write(chunk.data(), std::streamsize(chunk.size())).flush();
+        });
+        std::error_code ec;
+        while (fs::file_size(path, ec) < (1u << 20)) std::this_thread::yield();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        std::string error;
+        const bool read = LoadReplay(path, error).has_value();
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        writer.join();
+        // Two copies of the bound (the bytes and the string they grew in) and some room.
+        _exit(!read && after.ru_maxrss - before.ru_maxrss < 3 * long(MaxFileBytes / 1024) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "read more than the bound";
 }
 
 namespace {
