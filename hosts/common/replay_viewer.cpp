@@ -68,7 +68,7 @@ void NewPicture(frame::Picture& picture)
 void ReplayViewer::ShowList(const std::string& dir)
 {
     dir_ = dir;
-    entries_ = replay::ListShelf(dir);
+    entries_ = replay::ListShelf(dir, &message_);
     selected_ = std::clamp(selected_, 0, std::max(0, int(entries_.size()) - 1));
     playing_ = false;
     engine_->Close();
@@ -240,7 +240,7 @@ void ReplayViewer::DrawList()
     Text(20, 6, "Repeticiones", Yellow, TriplexFont, 3);
     Text(440, 20, "F7: verlas de nuevo", LightCyan);
     Text(20, 56, "Fecha                Juego        Nombre       Resultado", LightGray);
-    if (entries_.empty()) Text(20, ListTop + 8, "Aún no hay ninguna repetición guardada.", White);
+    if (entries_.empty() && message_.empty()) Text(20, ListTop + 8, "Aún no hay ninguna repetición guardada.", White);
     top_ = std::clamp(top_, std::max(0, selected_ - ListRows + 1), selected_);
     for (int row = 0; row < ListRows && top_ + row < int(entries_.size()); ++row) {
         const replay::ShelfEntry& e = entries_[std::size_t(top_ + row)];

@@ -427,6 +427,94 @@ TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
     EXPECT_TRUE(fs::exists(dir + "/record_2026-12-21_090503_Bloquerama_Eva_0puntos-0lineas.trq"));
 }
 
+namespace {
+
+Replay BloqueramaBy(const std::string& name, int points)
+{
+    Replay r = Sample();
+    r.claim.game = machine::Game::Bloquerama;
+    r.claim.name = name;
+    r.claim.points = points;
+    r.claim.outcome = Outcome::Unfinished;
+    return r;
+}
+
+}  // namespace
+
+// The others go by when they were kept: a game whose start clock was set years back is
+// the newest kept, not the first dropped. Names keep their letters, Ñ as N.
+TEST(ReplayShelf, DropsTheOldestKeptAndNamesWithPlainLetters)
+{
+    const std::string dir = ScratchDir("replay_shelf_order") + "/replays";
+    std::string error;
+    for (int game = 0; game < KeptOthers; ++game) ASSERT_TRUE(Keep(BloqueramaBy("Eva", game), dir, error)) << error;
+    Replay early = BloqueramaBy("\xA5O 9 \x82", 99);  // "ÑO 9 é"
+    early.start.year = 1990;
+    ASSERT_TRUE(Keep(early, dir, error)) << error;
+    const std::vector<ShelfEntry> kept = ListShelf(dir);
+    ASSERT_EQ(kept.size(), std::size_t(KeptOthers));
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const ShelfEntry& e) { return e.claim.points == 99; }))
+        << "the game just kept was dropped";
+    EXPECT_FALSE(std::any_of(kept.begin(), kept.end(), [](const ShelfEntry& e) { return e.claim.points == 0; }))
+        << "the first kept stays";
+    EXPECT_TRUE(fs::exists(dir + "/partida_1990-12-21_090515_Bloquerama_NO-9-e_99puntos-0lineas.trq"));
+}
+
+// Programs keeping replays of the same name at once keep every one of them.
+TEST(ReplayShelf, TwoProgramsKeepingTheSameNameKeepBoth)
+{
+    const std::string dir = ScratchDir("replay_shelf_race") + "/replays";
+    fs::create_directories(dir);
+    constexpr int Programs = 4, Each = 25;
+    Replay record = BloqueramaBy("Eva", 1);
+    record.madeTable = true;  // kept for good: none is dropped
+    std::vector<pid_t> children;
+    for (int p = 0; p < Programs; ++p)
+        if (const pid_t child = fork(); child == 0) {
+            std::string error;
+            for (int n = 0; n < Each; ++n)
+                if (!Keep(record, dir, error)) _exit(1);
+            _exit(0);
+        } else {
+            children.push_back(child);
+        }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(ListShelf(dir).size(), std::size_t(Programs * Each));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), Programs * Each) << "no temporary left";
+}
+
+// Where replays go follows the starter's rule; nowhere to keep them, or a folder or file
+// that cannot be read, is said as such, not shown as an empty list.
+TEST(ReplayShelf, FollowsTheStartersRuleAndSaysWhatCannotBeRead)
+{
+    const std::string home = ScratchDir("replay_shelf_home");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(DefaultShelf(), home + "/.local/share/triquel/replays") << "a relative XDG_DATA_HOME counts as unset";
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    EXPECT_EQ(DefaultShelf(), home + "/data/triquel/replays");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(DefaultShelf(), "");
+    std::string error;
+    EXPECT_FALSE(Keep(Sample(), DefaultShelf(), error));
+    EXPECT_NE(error.find("no hay dónde"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists("triquel")) << "nothing written here";
+
+    const std::string dir = ScratchDir("replay_shelf_unreadable");
+    fs::create_symlink("/proc/self/mem", dir + "/unreadable.trq");
+    std::string problem;
+    EXPECT_TRUE(ListShelf(dir, &problem).empty());
+    EXPECT_NE(problem.find("No se puede leer"), std::string::npos) << problem;
+    ReplayViewer viewer(std::make_unique<ForkEngine>());
+    viewer.ShowList(dir);
+    EXPECT_EQ(viewer.Message(), problem);
+}
+
 // A replay file that grows while it is read (another program appending to it) is read
 // up to the bound and no further: the reader's peak memory stays near the bound.
 TEST(ReplayShelf, AGrowingFileIsReadOnlyToTheBound)
