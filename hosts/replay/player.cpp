@@ -256,7 +256,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     outcome.stopped = host.stopped_;
     outcome.ended = outcome.ended || host.ended_;
     outcome.playedMicros = pacing::Now() - replay.start.nowMicros;
-    outcome.result = ReadGameResult(replay.claim.game);
+    outcome.result = ReadGameResult(replay.claim.game, replay.files);
     if (outcome.ended && outcome.playedMicros != replay.durationMicros)
         host.Part(std::min(outcome.playedMicros, replay.durationMicros),
                   "la partida termina en otro momento que la grabada");

@@ -51,6 +51,8 @@ void Recorder::GameStarting(machine::Game game)
     startMicros_ = replay_.start.nowMicros;
     nextSum_ = startMicros_ + 1000000;
     inWait_ = false;
+    wonBefore_ = game == machine::Game::Dinamitorio && BoardWon();
+    wonInVisit_ = false;
     recording_ = true;
 }
 
@@ -58,8 +60,9 @@ void Recorder::GameEnded()
 {
     if (!recording_) return;
     recording_ = false;
-    replay_.claim = ReadGameResult(replay_.claim.game);
-    replay_.madeTable = MadeTheTable(replay_.claim.game);
+    replay_.claim = ReadGameResult(replay_.claim.game, replay_.files);
+    // A record of any game of the visit keeps the visit, not only one of its last game.
+    replay_.madeTable = MadeTheTable(replay_.claim.game, replay_.files) || wonInVisit_;
     replay_.durationMicros = pacing::Now() - startMicros_;
     if (keeper_) keeper_(replay_);
     replay_ = Replay{};
@@ -99,7 +102,14 @@ void Recorder::WaitEnded(uint64_t passed)
 
 void Recorder::TimePassed(uint64_t now)
 {
-    if (!recording_ || now < nextSum_) return;
+    if (!recording_) return;
+    if (replay_.claim.game == machine::Game::Dinamitorio) {
+        // A board won, even if the visit deals a new one after it (the board carried in may be won).
+        const bool won = BoardWon();
+        wonInVisit_ = wonInVisit_ || (won && !wonBefore_);
+        wonBefore_ = won;
+    }
+    if (now < nextSum_) return;
     replay_.screenSums.push_back(ScreenSum());
     nextSum_ += 1000000;
     // A long stretch passed in one step (a wait) gives one sum for each second it crossed.

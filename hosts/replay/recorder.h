@@ -37,6 +37,7 @@ private:
     Keeper keeper_;
     bool recording_ = false;
     bool inWait_ = false;
+    bool wonBefore_ = false, wonInVisit_ = false;
     uint64_t startMicros_ = 0;
     uint64_t nextSum_ = 0;
     Replay replay_;

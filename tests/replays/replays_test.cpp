@@ -12,7 +12,9 @@
 
 using namespace std::string_literals;
 
+#include "mabo_game.h"
 #include "player.h"
+#include "recorder.h"
 #include "replay_fork_engine.h"
 #include "replay_viewer.h"
 #include "textscreen.h"
@@ -394,6 +396,76 @@ TEST(RecordedPlay, WhatTheMachineTookReadsBackAndPlays)
         const DriverRun verified = Driver(dir, "--verify rec.trq");
         EXPECT_EQ(verified.exitCode, 0) << p.what << ": " << verified.output;
     }
+}
+
+namespace {
+
+// The kept replays' names in dir.
+std::vector<std::string> KeptNames(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const ShelfEntry& e : ListShelf(dir)) names.push_back(fs::path(e.path).filename().string());
+    return names;
+}
+
+bool AnyStartsWith(const std::vector<std::string>& names, const std::string& prefix)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
+}
+
+}  // namespace
+
+// A visit is kept for good when its record table was written with a new record, in any
+// of its games: the record of a first game followed by a second ("¿Otra?"), not a game
+// that was ended inside before the table was written.
+TEST(RecordedPlay, KeptForGoodWhenTheVisitWroteARecord)
+{
+    const std::string full = Slurp(SuiteDir + "/scripts/bloquerama.script");
+    const std::string lastAnswer = "key n\n";
+    ASSERT_EQ(full.rfind(lastAnswer), full.size() - lastAnswer.size() - std::string("wait 1000\n").size());
+    const std::string playedTwice = full.substr(0, full.rfind(lastAnswer)) +
+                                    "key s\nwait 600\nkey Esc\nwait 300\nkey s\nwait 1000\n";
+    std::string endedInside;  // the same game, the program ended two thirds of the way in
+    std::istringstream lines(full);
+    std::string line;
+    for (int n = 0; n < 2000 && std::getline(lines, line); ++n) endedInside += line + "\n";
+    const struct {
+        const char* what;
+        std::string script;
+        bool forGood;
+    } visits[] = {{"a record, then a second game", playedTwice, true}, {"ended inside a good game", endedInside, false}};
+    for (const auto& v : visits) {
+        const std::string dir = FreshGameDir("replay_visit");
+        RunScript(dir, v.script, "--clock \"1994-06-11 10:00:00\" --replays shelf");
+        const std::vector<std::string> kept = KeptNames(dir + "/shelf");
+        ASSERT_EQ(kept.size(), 1u) << v.what;
+        EXPECT_EQ(AnyStartsWith(kept, "record_"), v.forGood) << v.what << ": " << kept[0];
+    }
+}
+
+// Mabo's player is the one whose name went into the table, never an older entry's of the
+// same score: 160 points, as the tenth entry holds, do not enter it.
+TEST(Recorder, MaboNamesOnlyTheEntryTheVisitAdded)
+{
+    const std::string dir = FreshGameDir("replay_mabo_name");
+    InGameDir inDir(dir);
+    for (int i = 0; i < mabo::TableSize; ++i) {
+        mabo::highScores[std::size_t(i)].SetName(i == 9 ? "Zoe" : "Ana");
+        mabo::highScores[std::size_t(i)].score = 1000 - 84 * i;  // the tenth holds 244
+    }
+    mabo::highScores[9].score = 160;
+    const auto table = mabo::EncodeTable();
+    WriteBytes("record.mab", {table.begin(), table.end()});
+    std::vector<Replay> kept;
+    {
+        Recorder recorder([&kept](const Replay& r) { kept.push_back(r); });
+        machine::GameStarting(machine::Game::Mabo);
+        mabo::score = 160;
+        machine::GameEnded();
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].claim.name, "") << "another player's record";
+    EXPECT_FALSE(KeptForGood(kept[0]));
 }
 
 TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
