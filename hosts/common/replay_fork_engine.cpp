@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 #include "player.h"
@@ -124,15 +126,23 @@ bool ForkEngine::Spawn()
         close(down[0]), close(down[1]);
         return false;
     }
+    // The child's temporary directories go inside one of the engine's own, removed once
+    // the child is gone however it ended (it is killed at a seek back and at the end).
+    std::error_code ec;
+    std::string scratch = (std::filesystem::temp_directory_path(ec) / "triquel-replay-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) scratch.clear();
     const pid_t pid = fork();
     if (pid < 0) {
         close(down[0]), close(down[1]), close(up[0]), close(up[1]);
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
         return false;
     }
     if (pid == 0) {
         close(down[1]), close(up[0]);
+        if (!scratch.empty()) setenv("TMPDIR", scratch.c_str(), 1);
         Child(replay_, down[0], up[1], shared_);
     }
+    scratch_ = scratch;
     close(down[0]), close(up[1]);
     child_ = pid, toChild_ = down[1], fromChild_ = up[0];
     position_ = 0;
@@ -145,10 +155,7 @@ uint64_t ForkEngine::SeekTo(uint64_t to)
     if (child_ >= 0 && to < position_) {
         // The past is played again from the start, headless, by a fresh child.
         const bool wasEnded = ended_;
-        kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
-        close(toChild_), close(fromChild_);
-        child_ = -1;
+        EndChild();
         if (!Spawn()) {
             ended_ = wasEnded;
             return position_;
@@ -188,7 +195,7 @@ std::vector<std::pair<uint64_t, int>> ForkEngine::TakeSpeakerChanges()
     return changes;
 }
 
-void ForkEngine::Close()
+void ForkEngine::EndChild()
 {
     if (child_ > 0) {
         kill(child_, SIGKILL);
@@ -196,6 +203,14 @@ void ForkEngine::Close()
         close(toChild_), close(fromChild_);
     }
     child_ = -1;
+    std::error_code ec;
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
+    scratch_.clear();
+}
+
+void ForkEngine::Close()
+{
+    EndChild();
     if (shared_) munmap(shared_, SharedBytes);
     shared_ = nullptr;
 }

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 #include "replay_engine.h"
 
 class ForkEngine : public ReplayEngine {
@@ -21,9 +23,12 @@ public:
 
 private:
     bool Spawn();
+    // Kills the child and removes the temporary directory it played in.
+    void EndChild();
 
     replay::Replay replay_;
     pid_t child_ = -1;
+    std::string scratch_;
     int toChild_ = -1, fromChild_ = -1;
     uint8_t* shared_ = nullptr;
     uint64_t position_ = 0;

@@ -91,16 +91,35 @@ bool ReplayViewer::Watch(const std::string& path, bool leaveAfter)
     playing_ = true;
     barUntil_ = realNow_ + BarShownMicros;
     leaveAfter_ = leaveAfter;
-    engine_->TakeSpeakerChanges();
+    hzNow_ = 0;
+    heardFrom_ = 0;
+    heard_.clear();
+    resync_ = true;
+    TakeFromEngine();
     return true;
 }
 
 void ReplayViewer::Seek(uint64_t to)
 {
     to = std::min(to, duration_);
+    // Back means played again from the start, whose speaker is silent until told otherwise.
+    if (to < position_) hzNow_ = 0;
     position_ = engine_->SeekTo(to);
     target_ = position_;
-    engine_->TakeSpeakerChanges();  // what sounded on the way is not played
+    // What sounded on the way is not played; the speaker sounds what it does at the point.
+    heard_.clear();
+    heardFrom_ = position_;
+    resync_ = true;
+    TakeFromEngine();
+}
+
+void ReplayViewer::TakeFromEngine()
+{
+    for (const auto& [at, hz] : engine_->TakeSpeakerChanges()) {
+        hzNow_ = hz;
+        if (Audible() && at >= heardFrom_ && !resync_) heard_.emplace_back(at, hz);
+        else resync_ = true;
+    }
 }
 
 void ReplayViewer::Key(keys::Named key)
@@ -155,7 +174,7 @@ void ReplayViewer::Typed(char ch)
         // One frame on, paused there.
         paused_ = true;
         position_ = target_ = engine_->RunTo(position_ + machine::FrameMicros, UINT64_MAX);
-        engine_->TakeSpeakerChanges();
+        TakeFromEngine();
     }
 }
 
@@ -187,10 +206,20 @@ void ReplayViewer::Tick(uint64_t realMicros)
         target_ += realMicros * uint64_t(speed_);
         position_ = engine_->RunTo(target_, UINT64_MAX);
     }
-    if (!Audible()) engine_->TakeSpeakerChanges();
+    TakeFromEngine();
 }
 
-std::vector<std::pair<uint64_t, int>> ReplayViewer::TakeSpeakerChanges() { return engine_->TakeSpeakerChanges(); }
+std::vector<std::pair<uint64_t, int>> ReplayViewer::TakeSpeakerChanges()
+{
+    TakeFromEngine();
+    std::vector<std::pair<uint64_t, int>> changes;
+    if (!Audible()) return changes;
+    if (resync_) changes.emplace_back(std::max(Reached(), heardFrom_), hzNow_);
+    resync_ = false;
+    for (const auto& change : heard_) changes.push_back(change);
+    heard_.clear();
+    return changes;
+}
 
 std::string ReplayViewer::Status() const
 {

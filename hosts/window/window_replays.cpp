@@ -118,11 +118,12 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
             soundAfresh();
         }
         wasAudible = audible;
-        for (const auto& [at, hz] : viewer.TakeSpeakerChanges())
-            if (audible) replayWave_.Change(std::max(at, replayWave_.RenderedUpTo()), hz);
-        // A jump back starts the sound afresh there; a jump on is not played through.
+        // A jump back starts the sound afresh there; a jump on is not played through. Then
+        // the changes, which after a jump begin with what the speaker does at the point.
         if (audible && reached + 1000 < replayWave_.RenderedUpTo()) soundAfresh();
         if (audible && reached > replayWave_.RenderedUpTo() + 200'000) replayWave_.Skip(reached);
+        for (const auto& [at, hz] : viewer.TakeSpeakerChanges())
+            if (audible) replayWave_.Change(std::max(at, replayWave_.RenderedUpTo()), hz);
         if (audible) QueueSound(replayWave_, reached);
         surface_.Show(window_, viewer.Picture(), all, exposed_);
         exposed_ = false;

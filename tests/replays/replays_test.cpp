@@ -656,6 +656,89 @@ TEST(ReplayEngine, SeeksBackAndOnShowingWhatPlayingThereShows)
     EXPECT_TRUE(engine.Ended());
 }
 
+// Watching leaves nothing behind: each seek back and each replay left before its end
+// ends a child that played in a temporary directory.
+TEST(ReplayEngine, LeavesNoTemporaryDirectory)
+{
+    const std::string dir = FreshGameDir("replay_engine_temporaries");
+    const std::string temporaries = ScratchDir("replay_engine_tmp");
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string kept = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", temporaries.c_str(), 1);
+    {
+        InGameDir inDir(dir);
+        ForkEngine engine;
+        std::string error;
+        ASSERT_TRUE(engine.Open(Load(SuiteDir + "/mabo.trq"), error)) << error;
+        for (uint64_t to : {3'000'000ull, 1'000'000ull, 2'000'000ull, 500'000ull}) engine.SeekTo(to);
+        engine.Close();
+        EXPECT_EQ(std::distance(fs::directory_iterator(temporaries), {}), 0) << "left after a close";
+        ASSERT_TRUE(engine.Open(Load(SuiteDir + "/mabo.trq"), error)) << error;
+        engine.SeekTo(2'000'000);
+    }  // the engine goes with the viewer
+    if (tmpdir) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temporaries), {}), 0);
+}
+
+namespace {
+
+// An engine whose replay sounds 880 Hz from 1 s to 20 s and nothing else, 40 s long.
+class ToneEngine : public ReplayEngine {
+public:
+    bool Open(const replay::Replay&, std::string&) override { return true; }
+    uint64_t RunTo(uint64_t to, uint64_t) override { return Go(std::max(to, at_)); }
+    uint64_t SeekTo(uint64_t to) override
+    {
+        if (to < at_) at_ = 0, changes_.clear();
+        return Go(to);
+    }
+    const frame::Picture& Picture() const override { return picture_; }
+    std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges() override { return std::move(changes_); }
+    bool Ended() const override { return at_ >= 40'000'000; }
+    void Close() override {}
+
+private:
+    uint64_t Go(uint64_t to)
+    {
+        for (uint64_t edge : {1'000'000ull, 20'000'000ull})
+            if (at_ < edge && to >= edge) changes_.emplace_back(edge, edge == 1'000'000 ? 880 : 0);
+        return at_ = to;
+    }
+    uint64_t at_ = 0;
+    std::vector<std::pair<uint64_t, int>> changes_;
+    frame::Picture picture_;
+};
+
+}  // namespace
+
+// After a seek the speaker sounds what the machine's speaker does at the new point: a
+// tone left on one side of the seek neither goes on sounding nor is lost on the other.
+TEST(ReplayViewer, AfterASeekTheSpeakerSoundsWhatItDoesThere)
+{
+    const std::string shelf = ScratchDir("replay_viewer_tone");
+    Replay r = Sample();
+    r.durationMicros = 40'000'000;
+    Spill(shelf + "/tone.trq", Encode(r));
+    ReplayViewer viewer(std::make_unique<ToneEngine>());
+    ASSERT_TRUE(viewer.Watch(shelf + "/tone.trq", true)) << viewer.Message();
+    viewer.Tick(2'000'000);
+    auto pitchAfter = [&viewer] {
+        const auto changes = viewer.TakeSpeakerChanges();
+        return changes.empty() ? -1 : changes.back().second;  // -1: nothing said
+    };
+    EXPECT_EQ(pitchAfter(), 880);
+    viewer.SeekTo(25'000'000);
+    EXPECT_EQ(pitchAfter(), 0) << "a seek past the tone's end leaves it sounding";
+    viewer.SeekTo(5'000'000);
+    EXPECT_EQ(pitchAfter(), 880) << "a seek back into the tone drops it";
+    viewer.Typed('2');  // not heard at 2×
+    viewer.Tick(10'000'000);
+    viewer.Typed('1');
+    viewer.Tick(16'667);
+    EXPECT_EQ(pitchAfter(), 0) << "the tone ended while not heard";
+}
+
 TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
 {
     const std::string dir = FreshGameDir("replay_viewer");
