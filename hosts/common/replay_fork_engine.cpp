@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,9 @@ namespace {
 
 // The shared picture: width, height, then the colour numbers.
 constexpr std::size_t SharedBytes = 8 + std::size_t(ScreenWidth) * ScreenHeight;
+
+// How long past its budget an answer is waited for before the frame goes on without it.
+constexpr uint64_t AnswerSlackMillis = 4;
 
 struct Command {
     uint64_t to;
@@ -166,12 +170,36 @@ uint64_t ForkEngine::SeekTo(uint64_t to)
 
 uint64_t ForkEngine::RunTo(uint64_t to, uint64_t budgetMicros)
 {
-    if (child_ < 0 || ended_ || (to <= position_ && position_ > 0)) return position_;
-    const Command command{to, budgetMicros};
+    if (child_ < 0 || ended_) return position_;
+    // Asked to reach the point whatever it takes: an answer still owed for an earlier point first.
+    if (asked_ && budgetMicros == UINT64_MAX && !TakeAnswer(true)) return position_;
+    if (!asked_) {
+        if (to <= position_ && position_ > 0) return position_;
+        const Command command{to, budgetMicros};
+        if (!WriteAll(toChild_, &command, sizeof command)) {
+            ended_ = true;
+            return position_;
+        }
+        asked_ = true;
+    }
+    // The child answers once its budget is spent, at the next frame of the play; a frame
+    // that takes longer leaves the picture where it was, the answer taken at a later call.
+    if (budgetMicros != UINT64_MAX) {
+        pollfd answer{fromChild_, POLLIN, 0};
+        const uint64_t waitMs = budgetMicros / 1000 + AnswerSlackMillis;
+        if (poll(&answer, 1, int(std::min<uint64_t>(waitMs, 60'000))) == 0) return position_;
+    }
+    TakeAnswer(false);
+    return position_;
+}
+
+bool ForkEngine::TakeAnswer(bool stale)
+{
+    asked_ = false;
     Reply reply{};
-    if (!WriteAll(toChild_, &command, sizeof command) || !ReadAll(fromChild_, &reply, sizeof reply)) {
+    if (!ReadAll(fromChild_, &reply, sizeof reply)) {
         ended_ = true;
-        return position_;
+        return false;
     }
     for (uint32_t i = 0; i < reply.speakerChanges; ++i) {
         std::pair<uint64_t, int> change;
@@ -185,7 +213,7 @@ uint64_t ForkEngine::RunTo(uint64_t to, uint64_t budgetMicros)
     picture_.width = int(size[0]);
     picture_.height = int(size[1]);
     picture_.pixels.assign(shared_ + 8, shared_ + 8 + std::size_t(size[0]) * size[1]);
-    return position_;
+    return !stale || !ended_;
 }
 
 std::vector<std::pair<uint64_t, int>> ForkEngine::TakeSpeakerChanges()
@@ -203,6 +231,7 @@ void ForkEngine::EndChild()
         close(toChild_), close(fromChild_);
     }
     child_ = -1;
+    asked_ = false;
     std::error_code ec;
     if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ec);
     scratch_.clear();

@@ -25,10 +25,14 @@ private:
     bool Spawn();
     // Kills the child and removes the temporary directory it played in.
     void EndChild();
+    // Reads the child's answer to the point asked for (stale: one no longer wanted);
+    // false when the child is gone or the play ended there.
+    bool TakeAnswer(bool stale);
 
     replay::Replay replay_;
     pid_t child_ = -1;
     std::string scratch_;
+    bool asked_ = false;  // a point asked for, its answer not yet taken
     int toChild_ = -1, fromChild_ = -1;
     uint8_t* shared_ = nullptr;
     uint64_t position_ = 0;

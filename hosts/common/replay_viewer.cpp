@@ -203,8 +203,10 @@ void ReplayViewer::Tick(uint64_t realMicros)
     if (speed_ == 0) {
         position_ = target_ = engine_->RunTo(duration_, FastBudgetMicros);
     } else {
+        // The same budget at every speed: a frame of the window never waits on the play
+        // for longer, and shows the picture as far as the play got.
         target_ += realMicros * uint64_t(speed_);
-        position_ = engine_->RunTo(target_, UINT64_MAX);
+        position_ = engine_->RunTo(target_, FastBudgetMicros);
     }
     TakeFromEngine();
 }
