@@ -242,6 +242,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     machine::CatchHalts(true);
     textscreen::SetEcho(false);
     machine::Reset();
+    const uint64_t blocks = machine::BlockMark();
     try {
         RebuildTextTable();
         StartGraphics();
@@ -257,6 +258,8 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     outcome.ended = outcome.ended || host.ended_;
     outcome.playedMicros = pacing::Now() - replay.start.nowMicros;
     outcome.result = ReadGameResult(replay.claim.game, replay.files);
+    // A game stopped part-way never released what it took.
+    machine::FreeBlocksAfter(blocks);
     if (outcome.ended && outcome.playedMicros != replay.durationMicros)
         host.Part(std::min(outcome.playedMicros, replay.durationMicros),
                   "la partida termina en otro momento que la grabada");

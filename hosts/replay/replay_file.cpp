@@ -369,6 +369,8 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
     return replay;
 }
 
+uint32_t Checksum(std::string_view bytes) { return Crc32(bytes); }
+
 const std::vector<std::string>& KeptFileNames()
 {
     static const std::vector<std::string> names = {"Records.Blq", "record.mab", "Config.dat"};

@@ -86,6 +86,9 @@ std::string Encode(const Replay& replay);
 // The replay in bytes, or nothing with error set to why (in Spanish, UTF-8).
 std::optional<Replay> Decode(std::string_view bytes, std::string& error);
 
+// The check a file ends with: the CRC-32 of the bytes before it.
+uint32_t Checksum(std::string_view bytes);
+
 // The names of the files the games write, kept in every replay.
 const std::vector<std::string>& KeptFileNames();
 // A hash of the installed set's files in the current directory (0 if one is missing).

@@ -246,6 +246,25 @@ TEST(SuiteReplays, EachPlaysAsRecordedAndMatchesItsClaim)
     EXPECT_FALSE(fs::exists(dir + "/Config.dat"));
 }
 
+// A play stopped part-way gives back what the game took (the page plays many in one
+// process): none of the game's blocks stay held. The sanitizer build's leak check at the
+// end of the test says the same of everything else.
+TEST(SuiteReplays, APlayStoppedPartWayHoldsNothingOfTheGame)
+{
+    const std::string dir = FreshGameDir("replay_stopped");
+    InGameDir inDir(dir);
+    for (const char* name : {"bloquerama.trq", "mabo.trq"}) {
+        const Replay replay = Load(SuiteDir + "/" + name);
+        PlayOptions options;
+        options.stopAtMicros = 5'000'000;
+        const uint64_t taken = machine::BlockMark();
+        const std::size_t held = machine::BlocksHeld();
+        ASSERT_TRUE(Play(replay, options).stopped) << name;
+        EXPECT_GT(machine::BlockMark(), taken) << name << ": the game took blocks";
+        EXPECT_EQ(machine::BlocksHeld(), held) << name;
+    }
+}
+
 // Bloquerama's shell-out in the suite's replay: the prompt and what was typed show,
 // the command does not run, and its time passes as it did.
 TEST(SuiteReplays, AShellOutShowsThePromptAndRunsNothing)
