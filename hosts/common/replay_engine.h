@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,5 +29,7 @@ public:
     virtual std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges() = 0;
     // True once the game has ended; why, if the play parted from the recording.
     virtual bool Ended() const = 0;
+    // Once ended, the result the game computed in the play (nothing if this engine does not say).
+    virtual std::optional<replay::Result> Computed() const { return std::nullopt; }
     virtual void Close() = 0;
 };

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +17,34 @@
 
 namespace {
 
-// The shared picture: width, height, then the colour numbers.
-constexpr std::size_t SharedBytes = 8 + std::size_t(ScreenWidth) * ScreenHeight;
+// The shared picture: width, height, then the colour numbers; after them, once the
+// play has ended, the result it computed.
+constexpr std::size_t PictureBytes = 8 + std::size_t(ScreenWidth) * ScreenHeight;
+constexpr int ResultFields = 11;
+constexpr std::size_t SharedBytes = PictureBytes + 4 * ResultFields + replay::MaxNameBytes + 1;
+
+void PutResult(uint8_t* at, const replay::Result& r)
+{
+    const int32_t fields[ResultFields] = {int32_t(r.game), r.points, r.lines,   r.pieces,  r.level, r.width,
+                                          r.height,        r.mines,  r.minutes, r.seconds, int32_t(r.outcome)};
+    std::memcpy(at, fields, sizeof fields);
+    const std::size_t length = std::min(r.name.size(), replay::MaxNameBytes);
+    at[sizeof fields] = uint8_t(length);
+    std::memcpy(at + sizeof fields + 1, r.name.data(), length);
+}
+
+replay::Result TakeResult(const uint8_t* at)
+{
+    int32_t f[ResultFields];
+    std::memcpy(f, at, sizeof f);
+    replay::Result r;
+    r.game = machine::Game(f[0]);
+    r.points = f[1], r.lines = f[2], r.pieces = f[3], r.level = f[4], r.width = f[5], r.height = f[6];
+    r.mines = f[7], r.minutes = f[8], r.seconds = f[9];
+    r.outcome = replay::Outcome(f[10]);
+    r.name.assign(reinterpret_cast<const char*>(at + sizeof f + 1), std::min<std::size_t>(at[sizeof f], replay::MaxNameBytes));
+    return r;
+}
 
 // How long past its budget an answer is waited for before the frame goes on without it.
 constexpr uint64_t AnswerSlackMillis = 4;
@@ -94,6 +121,7 @@ uint64_t BudgetEnd(uint64_t budget)
         budgetEnds = BudgetEnd(command.budgetMicros);
     };
     const replay::PlayOutcome outcome = replay::Play(replay, options);
+    PutResult(shared + PictureBytes, outcome.result);
     for (;;) {
         answer(outcome.playedMicros, true);
         if (!ReadAll(in, &command, sizeof command)) _exit(0);
@@ -151,6 +179,7 @@ bool ForkEngine::Spawn()
     child_ = pid, toChild_ = down[1], fromChild_ = up[0];
     position_ = 0;
     ended_ = false;
+    computed_.reset();
     return true;
 }
 
@@ -208,6 +237,7 @@ bool ForkEngine::TakeAnswer(bool stale)
     }
     position_ = reply.position;
     ended_ = reply.ended != 0;
+    if (ended_) computed_ = TakeResult(shared_ + PictureBytes);
     uint32_t size[2];
     std::memcpy(size, shared_, sizeof size);
     picture_.width = int(size[0]);

@@ -19,6 +19,7 @@ public:
     const frame::Picture& Picture() const override { return picture_; }
     std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges() override;
     bool Ended() const override { return ended_; }
+    std::optional<replay::Result> Computed() const override { return computed_; }
     void Close() override;
 
 private:
@@ -38,5 +39,6 @@ private:
     uint64_t position_ = 0;
     bool ended_ = false;
     frame::Picture picture_;
+    std::optional<replay::Result> computed_;
     std::vector<std::pair<uint64_t, int>> speaker_;
 };

@@ -257,7 +257,17 @@ void ReplayViewer::DrawBar()
     Box(8, BarTop + 4, reached, BarTop + 8, LightCyan);
     Box(reached - 1, BarTop + 2, reached + 1, BarTop + 10, White);
     std::string state = paused_ ? "|| pausa" : speed_ == 0 ? "> máx." : "> x" + std::to_string(speed_);
-    if (engine_->Ended()) state = "fin";
+    if (engine_->Ended()) {
+        state = "fin";
+        // What the play computed, and the file's claim beside it when that differs.
+        if (const std::optional<replay::Result> computed = engine_->Computed()) {
+            const bool agrees = *computed == claim_;
+            std::string said = "La partida da " + replay::BriefResult(*computed, replay::Brief::Shown);
+            if (!agrees) said += "; el archivo dice " + replay::BriefResult(claim_, replay::Brief::Shown);
+            Box(0, BarTop - 18, ScreenWidth - 1, BarTop - 1, agrees ? Black : Red);
+            Text(8, BarTop - 13, said, agrees ? LightGreen : White);
+        }
+    }
     Text(8, BarTop + 16, state + "  " + Clock(position_) + " / " + Clock(duration_), Yellow);
     Text(208, BarTop + 16, "Espacio pausa 1 2 4 8 0 . paso \x1b\x1a 10 s Esc", LightGray);
     canvas = nullptr;

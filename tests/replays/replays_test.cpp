@@ -14,6 +14,8 @@ using namespace std::string_literals;
 
 #include "mabo_game.h"
 #include "player.h"
+#include "png_file.h"
+#include "graphics.h"
 #include "recorder.h"
 #include "replay_fork_engine.h"
 #include "replay_viewer.h"
@@ -756,6 +758,35 @@ TEST(ReplayViewer, AfterASeekTheSpeakerSoundsWhatItDoesThere)
     viewer.Typed('1');
     viewer.Tick(16'667);
     EXPECT_EQ(pitchAfter(), 0) << "the tone ended while not heard";
+}
+
+// A replay whose file claims more than its play gives is watched to its end with what
+// the play computed, and the file's claim said beside it.
+TEST(ReplayViewer, AtTheEndSaysWhatThePlayComputedAndAFalseClaim)
+{
+    const std::string dir = FreshGameDir("replay_viewer_claim");
+    InGameDir inDir(dir);
+    Replay boasted = Load(SuiteDir + "/bloquerama.trq");
+    const int32_t played = boasted.claim.points;
+    boasted.claim.points *= 10;
+    Spill(dir + "/boasted.trq", Encode(boasted));
+    Spill(dir + "/true.trq", Encode(Load(SuiteDir + "/bloquerama.trq")));
+    for (const char* name : {"true.trq", "boasted.trq"}) {
+        auto engine = std::make_unique<ForkEngine>();
+        ForkEngine* seen = engine.get();
+        ReplayViewer viewer(std::move(engine));
+        ASSERT_TRUE(viewer.Watch(dir + "/" + name, true)) << viewer.Message();
+        viewer.Key(keys::Named::End);
+        viewer.Tick(0);
+        ASSERT_TRUE(seen->Ended());
+        ASSERT_TRUE(seen->Computed());
+        EXPECT_EQ(seen->Computed()->points, played) << name;
+        const frame::Picture& picture = viewer.Picture();
+        const int y = 480 - 28 - 10;  // the line above the bar
+        const bool red = std::count(picture.pixels.begin() + y * 640, picture.pixels.begin() + (y + 1) * 640, Red) > 0;
+        EXPECT_EQ(red, std::string(name) == "boasted.trq") << name;
+        if (red) png_file::Write(ScratchDir("replay_viewer_claim_shot") + "/boasted.png", picture);
+    }
 }
 
 TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
