@@ -80,6 +80,29 @@ void web_replays::StartRecording(std::function<void()> show)
     web_replays_ready(double(replay::MaxFileBytes));
 }
 
+namespace {
+
+// The name to keep a replay brought in under: its own, or the first free one after it;
+// a kept replay of the same name is never replaced, unless it is the same replay.
+std::string FreeName(const std::string& name, std::string_view bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = web_replays::Folder;
+    const std::string stem = fs::path(name).stem().string();
+    fs::path path = dir / name;
+    for (int n = 2;; ++n) {
+        std::error_code ec;
+        if (!fs::exists(path, ec)) break;
+        std::ifstream in(path, std::ios::binary);
+        const std::string held{std::istreambuf_iterator<char>(in), {}};
+        if (held == bytes) break;
+        path = dir / (stem + "." + std::to_string(n) + replay::Extension);
+    }
+    return path.filename().string();
+}
+
+}  // namespace
+
 extern "C" {
 
 // The kept replays, newest first, as a JSON array of
@@ -104,29 +127,6 @@ EMSCRIPTEN_KEEPALIVE const char* triquel_replays_list()
     answer += "]";
     return answer.c_str();
 }
-
-namespace {
-
-// The name to keep a replay brought in under: its own, or the first free one after it;
-// a kept replay of the same name is never replaced, unless it is the same replay.
-std::string FreeName(const std::string& name, std::string_view bytes)
-{
-    namespace fs = std::filesystem;
-    const fs::path dir = web_replays::Folder;
-    const std::string stem = fs::path(name).stem().string();
-    fs::path path = dir / name;
-    for (int n = 2;; ++n) {
-        std::error_code ec;
-        if (!fs::exists(path, ec)) break;
-        std::ifstream in(path, std::ios::binary);
-        const std::string held{std::istreambuf_iterator<char>(in), {}};
-        if (held == bytes) break;
-        path = dir / (stem + "." + std::to_string(n) + replay::Extension);
-    }
-    return path.filename().string();
-}
-
-}  // namespace
 
 // A replay brought in from a file or a link, checked: {"file": the name to keep it
 // under, for good} when it reads and plays here, else {"error": why, in Spanish}.

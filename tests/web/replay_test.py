@@ -97,6 +97,20 @@ def recorded_game(folder, clock="1994-06-11 10:00:00"):
         return f.read()
 
 
+def long_idle_game(folder):
+    """A replay of eleven minutes of Dinamitorio's board left standing, the program
+    ended inside it: long to play even as fast as it goes."""
+    game = os.path.join(folder, "idle")
+    shutil.rmtree(game, ignore_errors=True)
+    shutil.copytree(INSTALLED_SET, game)
+    path = os.path.join(folder, "idle.trq")
+    run = subprocess.run([DRIVER, "--record", path, "-"], cwd=game, input=b"wait 1500\nkey d\nwait 660000\n",
+                         capture_output=True)
+    assert run.returncode == 124, run.stderr
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def with_check(body):
     """The replay's bytes with its closing CRC-32 made again for body."""
     return body + struct.pack("<I", zlib.crc32(body))
@@ -337,6 +351,43 @@ class FilesAndLinks(ReplayPage, unittest.TestCase):
                                           "the pause" if paused else "the replay to go on")
         finally:
             self.browser.evaluate("uncounted()")
+        self.tap_leave()
+
+    def test_a_kept_replay_is_never_replaced_by_another_of_its_name(self):
+        at = 8 + 2 + 1 + self.replay[10] - 1  # the last byte of the program's version
+        body = bytearray(self.replay[:-4])
+        body[at] ^= 1
+        for data in (self.replay, with_check(bytes(body))):
+            give_file(self.browser, data, "partida.trq", "chooser")
+            self.browser.wait_for("TriquelWatch.active()", "the replay to play")
+            self.tap_leave()
+        self.browser.wait_for("(() => { const [k, s] = %s.split('|'); return k === s; })()" % KEPT, "the store")
+        kept = self.browser.evaluate(KEPT).split("|")[0].split("/")
+        self.assertEqual(len(kept), 2, kept)
+        self.assertEqual(len({bytes(self.browser.evaluate("Array.from(FS.readFile('/game/replays/%s'))" % name))
+                              for name in kept}), 2, "each is its own replay")
+
+    def test_the_controls_work_before_the_frame_and_as_fast_as_it_goes(self):
+        # A control pressed before the replay's frame has loaded is taken once it has.
+        self.browser.evaluate("(() => { TriquelWatch.start(new Uint8Array(%s), 'x');"
+                              " document.querySelector('#replay-controls [data-do=pause]').click(); })()"
+                              % list(self.replay))
+        self.browser.wait_for("TriquelWatch.log.paused === true", "the pause pressed before the frame loaded")
+        self.tap_leave()
+        # As fast as it goes, the page still draws and the pause still comes before the end.
+        give_file(self.browser, long_idle_game(TMP), "larga.trq", "chooser")
+        self.browser.wait_for("TriquelWatch.active() && TriquelWatch.log.at > 0", "the long replay to play")
+        self.browser.evaluate("""(() => {
+            window.drawn = 0;
+            const count = () => { ++drawn; if (TriquelWatch.active()) requestAnimationFrame(count); };
+            requestAnimationFrame(count);
+            document.querySelector("#replay-controls [data-speed='0']").click();
+            setTimeout(() => document.querySelector("#replay-controls [data-do=pause]").click(), 300);
+        })()""")
+        self.browser.wait_for("TriquelWatch.log.paused === true", "the pause")
+        state = self.state()
+        self.assertLess(state["at"], state["length"], "paused only at the end")
+        self.assertGreater(self.browser.evaluate("drawn"), 5, "no frames drawn as fast as it goes")
         self.tap_leave()
 
     def tap_leave(self):
