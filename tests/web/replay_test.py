@@ -378,16 +378,24 @@ class FilesAndLinks(ReplayPage, unittest.TestCase):
         give_file(self.browser, long_idle_game(TMP), "larga.trq", "chooser")
         self.browser.wait_for("TriquelWatch.active() && TriquelWatch.log.at > 0", "the long replay to play")
         self.browser.evaluate("""(() => {
-            window.drawn = 0;
-            const count = () => { ++drawn; if (TriquelWatch.active()) requestAnimationFrame(count); };
+            window.ends = TriquelWatch.log.ended;
+            window.longest = 0;
+            window.counting = true;
+            let last = performance.now();
+            const count = (t) => {
+                if (!counting) return;
+                longest = Math.max(longest, t - last);
+                last = t;
+                requestAnimationFrame(count);
+            };
             requestAnimationFrame(count);
             document.querySelector("#replay-controls [data-speed='0']").click();
             setTimeout(() => document.querySelector("#replay-controls [data-do=pause]").click(), 300);
         })()""")
         self.browser.wait_for("TriquelWatch.log.paused === true", "the pause")
-        state = self.state()
-        self.assertLess(state["at"], state["length"], "paused only at the end")
-        self.assertGreater(self.browser.evaluate("drawn"), 5, "no frames drawn as fast as it goes")
+        longest, ended = self.browser.evaluate("counting = false, [longest, TriquelWatch.log.ended - ends]")
+        self.assertEqual(ended, 0, "paused only at the end")
+        self.assertLess(longest, 2000, "the page stood still as fast as it goes")
         self.tap_leave()
 
     def tap_leave(self):
