@@ -21,7 +21,9 @@ public:
     // real time at most; gives the point reached: the first frame at or after it, or
     // where it already stood if that is later.
     virtual uint64_t RunTo(uint64_t to, uint64_t budgetMicros) = 0;
-    // Goes to the point to, playing again from the start, headless, if it has passed it.
+    // Goes to the point to, playing again from the start, headless, if it has passed it;
+    // gives the point reached, which may still be short of it when getting there takes
+    // long (later calls of RunTo take the play on there).
     virtual uint64_t SeekTo(uint64_t to) = 0;
     // The picture at the point reached.
     virtual const frame::Picture& Picture() const = 0;

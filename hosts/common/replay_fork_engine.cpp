@@ -46,8 +46,10 @@ replay::Result TakeResult(const uint8_t* at)
     return r;
 }
 
-// How long past its budget an answer is waited for before the frame goes on without it.
+// How long past its budget an answer is waited for before the frame goes on without it,
+// and how long a seek is (the play to it goes on, its picture taken at a later frame).
 constexpr uint64_t AnswerSlackMillis = 4;
+constexpr uint64_t SeekWaitMicros = 500'000;
 
 struct Command {
     uint64_t to;
@@ -185,7 +187,10 @@ bool ForkEngine::Spawn()
 
 uint64_t ForkEngine::SeekTo(uint64_t to)
 {
-    if (child_ >= 0 && to < position_) {
+    // An answer still owed (a seek the child is still playing to) is waited for a while;
+    // a child that has not answered by then is replaced, as one is to go back.
+    const bool owed = asked_ && !(Answered(SeekWaitMicros) && TakeAnswer(true));
+    if (child_ >= 0 && (owed || to < position_)) {
         // The past is played again from the start, headless, by a fresh child.
         const bool wasEnded = ended_;
         EndChild();
@@ -194,14 +199,26 @@ uint64_t ForkEngine::SeekTo(uint64_t to)
             return position_;
         }
     }
-    return RunTo(to, UINT64_MAX);
+    // The child plays to the point whatever it takes; the frame waits for it only so long,
+    // and a later RunTo takes the answer.
+    return Ask(to, UINT64_MAX, SeekWaitMicros);
 }
 
 uint64_t ForkEngine::RunTo(uint64_t to, uint64_t budgetMicros)
 {
+    if (budgetMicros == UINT64_MAX) {
+        // Asked to reach the point whatever it takes: an answer still owed for an earlier point first.
+        if (asked_ && !TakeAnswer(true)) return position_;
+        return Ask(to, UINT64_MAX, UINT64_MAX);
+    }
+    // The child answers once its budget is spent, at the next frame of the play; a frame
+    // that takes longer leaves the picture where it was, the answer taken at a later call.
+    return Ask(to, budgetMicros, budgetMicros + AnswerSlackMillis * 1000);
+}
+
+uint64_t ForkEngine::Ask(uint64_t to, uint64_t budgetMicros, uint64_t waitMicros)
+{
     if (child_ < 0 || ended_) return position_;
-    // Asked to reach the point whatever it takes: an answer still owed for an earlier point first.
-    if (asked_ && budgetMicros == UINT64_MAX && !TakeAnswer(true)) return position_;
     if (!asked_) {
         if (to <= position_ && position_ > 0) return position_;
         const Command command{to, budgetMicros};
@@ -211,15 +228,14 @@ uint64_t ForkEngine::RunTo(uint64_t to, uint64_t budgetMicros)
         }
         asked_ = true;
     }
-    // The child answers once its budget is spent, at the next frame of the play; a frame
-    // that takes longer leaves the picture where it was, the answer taken at a later call.
-    if (budgetMicros != UINT64_MAX) {
-        pollfd answer{fromChild_, POLLIN, 0};
-        const uint64_t waitMs = budgetMicros / 1000 + AnswerSlackMillis;
-        if (poll(&answer, 1, int(std::min<uint64_t>(waitMs, 60'000))) == 0) return position_;
-    }
-    TakeAnswer(false);
+    if (waitMicros == UINT64_MAX || Answered(waitMicros)) TakeAnswer(false);
     return position_;
+}
+
+bool ForkEngine::Answered(uint64_t waitMicros) const
+{
+    pollfd answer{fromChild_, POLLIN, 0};
+    return poll(&answer, 1, int(std::min<uint64_t>(waitMicros / 1000, 60'000))) > 0;
 }
 
 bool ForkEngine::TakeAnswer(bool stale)

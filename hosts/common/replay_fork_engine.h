@@ -29,6 +29,11 @@ private:
     // Reads the child's answer to the point asked for (stale: one no longer wanted);
     // false when the child is gone or the play ended there.
     bool TakeAnswer(bool stale);
+    // Asks the child for the point to (if not asked already) with budget for the child, and
+    // takes its answer if it comes within waitMicros; gives the point reached.
+    uint64_t Ask(uint64_t to, uint64_t budgetMicros, uint64_t waitMicros);
+    // True once the child's answer can be read, waiting up to waitMicros for it.
+    bool Answered(uint64_t waitMicros) const;
 
     replay::Replay replay_;
     pid_t child_ = -1;

@@ -105,10 +105,10 @@ void ReplayViewer::Seek(uint64_t to)
     // Back means played again from the start, whose speaker is silent until told otherwise.
     if (to < position_) hzNow_ = 0;
     position_ = engine_->SeekTo(to);
-    target_ = position_;
+    target_ = std::max(position_, to);
     // What sounded on the way is not played; the speaker sounds what it does at the point.
     heard_.clear();
-    heardFrom_ = position_;
+    heardFrom_ = target_;
     resync_ = true;
     TakeFromEngine();
 }

@@ -663,7 +663,8 @@ TEST(ReplayEngine, SeeksBackAndOnShowingWhatPlayingThereShows)
     std::string error;
     ASSERT_TRUE(engine.Open(Load(SuiteDir + "/bloquerama.trq"), error)) << error;
     for (uint64_t to : {6'000'000ull, 2'000'000ull, 4'000'000ull}) {
-        const uint64_t reached = engine.SeekTo(to);
+        engine.SeekTo(to);
+        const uint64_t reached = engine.RunTo(to, UINT64_MAX);  // a seek that took long gets there
         EXPECT_GE(reached, to);
         EXPECT_LT(reached, to + 200'000) << "the first frame at or after it (a delay is one step)";
         EXPECT_EQ(engine.Picture().pixels, ShotPixels(dir, reached)) << "at " << reached;
@@ -787,6 +788,31 @@ TEST(ReplayViewer, AtTheEndSaysWhatThePlayComputedAndAFalseClaim)
         EXPECT_EQ(red, std::string(name) == "boasted.trq") << name;
         if (red) png_file::Write(ScratchDir("replay_viewer_claim_shot") + "/boasted.png", picture);
     }
+}
+
+// A replay that asks for a day of play (a board left standing) keeps the viewer
+// answering: a seek to its end gives the frame back while the play goes on to it.
+TEST(ReplayViewer, ADayOfPlayKeepsTheViewerAnswering)
+{
+    const std::string dir = FreshGameDir("replay_viewer_day");
+    InGameDir inDir(dir);
+    Replay day = Load(SuiteDir + "/dinamitorio.trq");
+    constexpr uint64_t Kept = 10'000'000;
+    day.durationMicros = MaxDurationMicros;
+    day.returned = false;
+    while (day.events.back().micros > Kept) day.events.pop_back();
+    day.screenSums.resize(Kept / 1000000);
+    Spill(dir + "/day.trq", Encode(day));
+    ReplayViewer viewer(std::make_unique<ForkEngine>());
+    ASSERT_TRUE(viewer.Watch(dir + "/day.trq", true)) << viewer.Message();
+    viewer.Key(keys::Named::End);
+    viewer.Tick(machine::FrameMicros);
+    EXPECT_LT(viewer.Position(), viewer.Duration()) << "the frame waited for a day of play";
+    viewer.Key(keys::Named::Home);
+    viewer.Tick(machine::FrameMicros);
+    EXPECT_LT(viewer.Position(), 1'000'000u);
+    viewer.Key(keys::Named::Escape);
+    EXPECT_TRUE(viewer.Done());
 }
 
 TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
