@@ -34,4 +34,10 @@ public:
     // Once ended, the result the game computed in the play (nothing if this engine does not say).
     virtual std::optional<replay::Result> Computed() const { return std::nullopt; }
     virtual void Close() = 0;
+    // Plays replay to its end aside, headless, and gives the result the game computed;
+    // nothing when that takes longer than budget µs of real time or this engine cannot.
+    virtual std::optional<replay::Result> PlayedResult(const replay::Replay& /*replay*/, uint64_t /*budgetMicros*/)
+    {
+        return std::nullopt;
+    }
 };

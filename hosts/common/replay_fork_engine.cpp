@@ -289,3 +289,43 @@ void ForkEngine::Close()
     if (shared_) munmap(shared_, SharedBytes);
     shared_ = nullptr;
 }
+
+std::optional<replay::Result> ForkEngine::PlayedResult(const replay::Replay& replay, uint64_t budgetMicros)
+{
+    std::string error;
+    if (!replay::Playable(replay, error)) return std::nullopt;
+    int up[2];
+    if (pipe2(up, O_CLOEXEC) != 0) return std::nullopt;
+    std::error_code ec;
+    std::string scratch = (std::filesystem::temp_directory_path(ec) / "triquel-replay-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) scratch.clear();
+    const uint64_t ends = BudgetEnd(budgetMicros);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(up[0]);
+        if (!scratch.empty()) setenv("TMPDIR", scratch.c_str(), 1);
+        replay::PlayOptions options;
+        options.onFrame = [ends](uint64_t) {
+            if (RealMicros() > ends) _exit(0);
+        };
+        const replay::PlayOutcome outcome = replay::Play(replay, options);
+        uint8_t result[SharedBytes - PictureBytes];
+        PutResult(result, outcome.result);
+        WriteAll(up[1], result, sizeof result);
+        _exit(0);
+    }
+    close(up[1]);
+    std::optional<replay::Result> result;
+    if (pid > 0) {
+        pollfd answer{up[0], POLLIN, 0};
+        const uint64_t now = RealMicros();
+        const int waitMs = int(std::min<uint64_t>(ends > now ? (ends - now) / 1000 + AnswerSlackMillis : 0, 60'000));
+        uint8_t bytes[SharedBytes - PictureBytes];
+        if (poll(&answer, 1, waitMs) > 0 && ReadAll(up[0], bytes, sizeof bytes)) result = TakeResult(bytes);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    close(up[0]);
+    if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
+    return result;
+}

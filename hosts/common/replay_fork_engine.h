@@ -21,6 +21,7 @@ public:
     bool Ended() const override { return ended_; }
     std::optional<replay::Result> Computed() const override { return computed_; }
     void Close() override;
+    std::optional<replay::Result> PlayedResult(const replay::Replay& replay, uint64_t budgetMicros) override;
 
 private:
     bool Spawn();

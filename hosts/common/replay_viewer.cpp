@@ -1,7 +1,10 @@
 #include "replay_viewer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include "console.h"
 #include "fonts.h"
@@ -16,6 +19,30 @@ constexpr uint64_t FastBudgetMicros = 12'000;
 constexpr int ListTop = 72, RowHeight = 16, ListRows = 22;
 constexpr int BarTop = ScreenHeight - 28;
 constexpr uint64_t BarShownMicros = 3'000'000;
+// Real time the list may spend playing its replays to learn their results, in all and each;
+// those it has no time for show their file's claim, marked as not checked.
+constexpr uint64_t ListCheckMicros = 1'500'000, EntryCheckMicros = 500'000;
+
+uint64_t RealMicros()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The results already learnt, by file, size and time written: a file changed is played again.
+std::map<std::string, replay::Result>& PlayedResults()
+{
+    static std::map<std::string, replay::Result> played;
+    return played;
+}
+
+std::string FileKey(const std::string& path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const auto written = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    return path + "|" + std::to_string(size) + "|" + std::to_string(written);
+}
 
 // Where text and boxes go: the picture being drawn, in one colour at a time.
 frame::Picture* canvas = nullptr;
@@ -69,6 +96,21 @@ void ReplayViewer::ShowList(const std::string& dir)
 {
     dir_ = dir;
     entries_ = replay::ListShelf(dir, &message_);
+    played_.assign(entries_.size(), std::nullopt);
+    const uint64_t until = RealMicros() + ListCheckMicros;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const std::string key = FileKey(entries_[i].path);
+        if (auto known = PlayedResults().find(key); known != PlayedResults().end()) {
+            played_[i] = known->second;
+            continue;
+        }
+        const uint64_t now = RealMicros();
+        if (now >= until) continue;
+        std::string error;
+        const std::optional<replay::Replay> replay = replay::LoadReplay(entries_[i].path, error);
+        if (replay) played_[i] = engine_->PlayedResult(*replay, std::min(EntryCheckMicros, until - now));
+        if (played_[i]) PlayedResults()[key] = *played_[i];
+    }
     selected_ = std::clamp(selected_, 0, std::max(0, int(entries_.size()) - 1));
     playing_ = false;
     engine_->Close();
@@ -288,16 +330,22 @@ void ReplayViewer::DrawList()
         const int y = ListTop + row * RowHeight;
         const bool chosen = top_ + row == selected_;
         if (chosen) Box(12, y - 3, ScreenWidth - 13, y + RowHeight - 5, Cyan);
-        const int colour = chosen ? Black : e.forGood ? Yellow : White;
+        const std::optional<replay::Result>& played = played_[std::size_t(top_ + row)];
+        const bool false_ = played && !(*played == e.claim);
+        const int colour = chosen ? Black : false_ ? LightRed : e.forGood ? Yellow : White;
         char name[16];
         std::snprintf(name, sizeof name, "%-12.12s", Utf8FromCp437(e.claim.name).c_str());
         Text(20, y, e.when.substr(0, 16), colour);
         Text(188, y, replay::GameName(e.claim.game), colour);
         Text(292, y, Utf8FromCp437(e.claim.name).substr(0, 12), colour);
-        Text(396, y, replay::BriefResult(e.claim, replay::Brief::Shown) + (e.forGood ? " *" : ""), colour);
+        // What the play gives, "!" when the file claims otherwise, "?" when not played yet.
+        Text(396, y,
+             replay::BriefResult(played ? *played : e.claim, replay::Brief::Shown) + (e.forGood ? " *" : "") +
+                 (false_ ? " !" : played ? "" : " ?"),
+             colour);
     }
     Box(0, ScreenHeight - 40, ScreenWidth - 1, ScreenHeight - 1, Blue);
     if (!message_.empty()) Text(20, ScreenHeight - 34, message_, LightRed);
-    Text(20, ScreenHeight - 18, "\x18\x19 elegir   Intro ver   Esc volver al juego   * récord", White);
+    Text(20, ScreenHeight - 18, "\x18\x19 elegir  Intro ver  Esc volver  * récord  ! su archivo dice otra cosa", White);
     canvas = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,8 @@ private:
     std::unique_ptr<ReplayEngine> engine_;
     std::string dir_;
     std::vector<replay::ShelfEntry> entries_;
+    // What each one's play computed (nothing when not known yet), the list showing that.
+    std::vector<std::optional<replay::Result>> played_;
     int selected_ = 0;
     int top_ = 0;
     bool playing_ = false;

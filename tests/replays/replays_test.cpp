@@ -788,6 +788,21 @@ TEST(ReplayViewer, AtTheEndSaysWhatThePlayComputedAndAFalseClaim)
         EXPECT_EQ(red, std::string(name) == "boasted.trq") << name;
         if (red) png_file::Write(ScratchDir("replay_viewer_claim_shot") + "/boasted.png", picture);
     }
+    // The list shows what each one's play gives, the false claim marked in light red.
+    const std::string shelf = dir + "/shelf";
+    fs::create_directories(shelf);
+    fs::copy_file(dir + "/boasted.trq", shelf + "/boasted.trq");
+    fs::copy_file(dir + "/true.trq", shelf + "/true.trq");  // the first row, the one chosen
+    ReplayViewer viewer(std::make_unique<ForkEngine>());
+    viewer.ShowList(shelf);
+    const frame::Picture& list = viewer.Picture();
+    png_file::Write(ScratchDir("replay_viewer_claim_list") + "/list.png", list);
+    auto redIn = [&list](int row) {
+        return std::count(list.pixels.begin() + (72 + 16 * row) * 640, list.pixels.begin() + (88 + 16 * row) * 640,
+                          LightRed);
+    };
+    EXPECT_EQ(redIn(0), 0);
+    EXPECT_GT(redIn(1), 0) << "the false claim unmarked";
 }
 
 // A replay that asks for a day of play (a board left standing) keeps the viewer
