@@ -14,8 +14,9 @@
 namespace {
 
 constexpr uint64_t TenSeconds = 10'000'000;
-// Real time a frame may spend playing as fast as the machine goes.
-constexpr uint64_t FastBudgetMicros = 12'000;
+// Real time a frame may spend playing as fast as the machine goes, and at a speed chosen
+// (where a loaded machine may need a little longer to keep up with it).
+constexpr uint64_t FastBudgetMicros = 12'000, PaceBudgetMicros = 50'000;
 constexpr int ListTop = 72, RowHeight = 16, ListRows = 22;
 constexpr int BarTop = ScreenHeight - 28;
 constexpr uint64_t BarShownMicros = 3'000'000;
@@ -245,10 +246,10 @@ void ReplayViewer::Tick(uint64_t realMicros)
     if (speed_ == 0) {
         position_ = target_ = engine_->RunTo(duration_, FastBudgetMicros);
     } else {
-        // The same budget at every speed: a frame of the window never waits on the play
-        // for longer, and shows the picture as far as the play got.
+        // A budget at every speed: a frame of the window never waits on the play for
+        // longer, and shows the picture as far as the play got.
         target_ += realMicros * uint64_t(speed_);
-        position_ = engine_->RunTo(target_, FastBudgetMicros);
+        position_ = engine_->RunTo(target_, PaceBudgetMicros);
     }
     TakeFromEngine();
 }
