@@ -17,7 +17,9 @@
 #include "keyboard.h"
 #include "machine.h"
 #include "machine_parts.h"
+#include "game_screen.h"
 #include "mabo.h"
+#include "mabo_game.h"
 #include "pacing.h"
 #include "screen_state.h"
 #include "start_graphics.h"
@@ -197,6 +199,18 @@ private:
     bool ready_ = false;
 };
 
+// A game stopped part-way still holds blocks its module points at: given back through
+// the game's own pointers, so that its next visit finds them empty.
+void ReleaseHeldImages()
+{
+    for (void*& image : bloquerama::cellImages) {
+        if (image) FreeMem(image, 0);
+        image = nullptr;
+    }
+    mabo::FreeImages();
+    mabo::ReleaseBoardArea();
+}
+
 void RunGame(machine::Game game)
 {
     switch (game) {
@@ -258,7 +272,9 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     outcome.ended = outcome.ended || host.ended_;
     outcome.playedMicros = pacing::Now() - replay.start.nowMicros;
     outcome.result = ReadGameResult(replay.claim.game, replay.files);
-    // A game stopped part-way never released what it took.
+    // A game stopped part-way never released what it took: what its module holds, then
+    // the blocks only its stopped code held.
+    ReleaseHeldImages();
     machine::FreeBlocksAfter(blocks);
     if (outcome.ended && outcome.playedMicros != replay.durationMicros)
         host.Part(std::min(outcome.playedMicros, replay.durationMicros),

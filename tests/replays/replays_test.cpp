@@ -594,9 +594,12 @@ TEST(ReplayShelf, FollowsTheStartersRuleAndSaysWhatCannotBeRead)
     unsetenv("HOME");
     EXPECT_EQ(DefaultShelf(), "");
     std::string error;
-    EXPECT_FALSE(Keep(Sample(), DefaultShelf(), error));
-    EXPECT_NE(error.find("no hay dónde"), std::string::npos) << error;
-    EXPECT_FALSE(fs::exists("triquel")) << "nothing written here";
+    {
+        InGameDir inDir(ScratchDir("replay_shelf_nowhere"));
+        EXPECT_FALSE(Keep(Sample(), DefaultShelf(), error));
+        EXPECT_NE(error.find("no hay dónde"), std::string::npos) << error;
+        EXPECT_TRUE(fs::is_empty(".")) << "nothing written here";
+    }
 
     const std::string dir = ScratchDir("replay_shelf_unreadable");
     fs::create_symlink("/proc/self/mem", dir + "/unreadable.trq");
