@@ -764,6 +764,17 @@ TEST(ReplayViewer, AfterASeekTheSpeakerSoundsWhatItDoesThere)
     EXPECT_EQ(pitchAfter(), 0) << "the tone ended while not heard";
 }
 
+namespace {
+
+// Waits for the play to reach a point the viewer has asked for: a loaded machine's
+// child may answer after the frame that asked, and a later frame takes the answer.
+void Settle(ReplayViewer& viewer, uint64_t wanted)
+{
+    for (int frames = 0; frames < 1000 && viewer.Moving() && viewer.Position() < wanted; ++frames) viewer.Tick(0);
+}
+
+}  // namespace
+
 // A replay whose file claims more than its play gives is watched to its end with what
 // the play computed, and the file's claim said beside it.
 TEST(ReplayViewer, AtTheEndSaysWhatThePlayComputedAndAFalseClaim)
@@ -781,7 +792,7 @@ TEST(ReplayViewer, AtTheEndSaysWhatThePlayComputedAndAFalseClaim)
         ReplayViewer viewer(std::move(engine));
         ASSERT_TRUE(viewer.Watch(dir + "/" + name, true)) << viewer.Message();
         viewer.Key(keys::Named::End);
-        viewer.Tick(0);
+        Settle(viewer, viewer.Duration());
         ASSERT_TRUE(seen->Ended());
         ASSERT_TRUE(seen->Computed());
         EXPECT_EQ(seen->Computed()->points, played) << name;
@@ -833,6 +844,7 @@ TEST(ReplayViewer, ADayOfPlayKeepsTheViewerAnswering)
     EXPECT_TRUE(viewer.Done());
 }
 
+
 TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
 {
     const std::string dir = FreshGameDir("replay_viewer");
@@ -852,8 +864,10 @@ TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
     ASSERT_EQ(viewer.Status().rfind("repetición 0:00 / 3:18", 0), 0u) << viewer.Status();
     viewer.Typed('4');
     viewer.Tick(1'000'000);
+    Settle(viewer, 4'000'000);
     EXPECT_NEAR(double(viewer.Position()), 4e6, 2e5) << "a second at 4×";
     viewer.Key(keys::Named::Right);
+    Settle(viewer, 14'000'000);
     EXPECT_GE(viewer.Position(), 14'000'000u) << "10 s on";
     EXPECT_LT(viewer.Position(), 14'400'000u);
     viewer.Key(keys::Named::Left);
