@@ -622,7 +622,7 @@ TEST(ReplayShelf, AGrowingFileIsReadOnlyToTheBound)
         std::thread writer([&path] {
             std::ofstream out(path, std::ios::binary | std::ios::app);
             const std::string chunk(1u << 20, 'x');
-            for (int n = 0; n < 100 && out; ++n) out.write(chunk.data(), std::streamsize(chunk.size())).flush();
+            for (int n = 0; n < 200 && out; ++n) out.write(chunk.data(), std::streamsize(chunk.size())).flush();
         });
         std::error_code ec;
         while (fs::file_size(path, ec) < (1u << 20)) std::this_thread::yield();
@@ -633,8 +633,9 @@ TEST(ReplayShelf, AGrowingFileIsReadOnlyToTheBound)
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
         writer.join();
-        // Two copies of the bound (the bytes and the string they grew in) and some room.
-        _exit(!read && after.ru_maxrss - before.ru_maxrss < 3 * long(MaxFileBytes / 1024) ? 0 : 1);
+        // The bound a few times over (the string grown to it, a sanitizer's quarantine of what
+        // it grew from), far below the 200 MB the writer appends.
+        _exit(!read && after.ru_maxrss - before.ru_maxrss < 6 * long(MaxFileBytes / 1024) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
