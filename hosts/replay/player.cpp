@@ -168,6 +168,18 @@ void StandInForCommand(const std::string& /*line*/)
     playing->CommandStoodIn();
 }
 
+// A game stopped part-way still holds blocks its module points at: given back through
+// the game's own pointers, so that its next visit finds them empty.
+void ReleaseHeldImages()
+{
+    for (void*& image : bloquerama::cellImages) {
+        if (image) FreeMem(image, 0);
+        image = nullptr;
+    }
+    mabo::FreeImages();
+    mabo::ReleaseBoardArea();
+}
+
 // A directory of the play's own: the installed set copied from here, the replay's files.
 class Sandbox {
 public:
@@ -198,18 +210,6 @@ private:
     fs::path home_, dir_;
     bool ready_ = false;
 };
-
-// A game stopped part-way still holds blocks its module points at: given back through
-// the game's own pointers, so that its next visit finds them empty.
-void ReleaseHeldImages()
-{
-    for (void*& image : bloquerama::cellImages) {
-        if (image) FreeMem(image, 0);
-        image = nullptr;
-    }
-    mabo::FreeImages();
-    mabo::ReleaseBoardArea();
-}
 
 void RunGame(machine::Game game)
 {
