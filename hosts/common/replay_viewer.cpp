@@ -42,7 +42,7 @@ std::string FileKey(const std::string& path)
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     const auto written = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
-    return path + "|" + std::to_string(size) + "|" + std::to_string(written);
+    return path + "|" + std::to_string(size) + "|" + std::to_string((long long)written);
 }
 
 // Where text and boxes go: the picture being drawn, in one colour at a time.

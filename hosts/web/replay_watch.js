@@ -214,8 +214,10 @@ var TriquelWatch = (function () {
         ended(result, agrees) {
             Object.assign(log, { result, agrees });
             ++log.ended;
-            // What the play computed, said when the file claims otherwise.
-            if (!agrees) TriquelReplays.say("La partida da " + result.replace(/^resultado: /, "") + "; el archivo dice otra cosa.");
+            // What the play computed, said when the file claims otherwise, and shown in the list.
+            const gave = result.replace(/^resultado: /, "");
+            TriquelReplays.played(gave, agrees);
+            if (!agrees) TriquelReplays.say("La partida da " + gave + "; el archivo dice otra cosa.");
         },
         refused(why) {
             leave();

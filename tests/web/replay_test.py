@@ -111,6 +111,44 @@ def long_idle_game(folder):
         return f.read()
 
 
+def boasted(replay, points):
+    """The replay with its file claiming points its play does not give, its check made again."""
+    def number(at):
+        value, shift = 0, 0
+        while True:
+            byte = replay[at]
+            at += 1
+            value |= (byte & 0x7F) << shift
+            shift += 7
+            if byte < 0x80:
+                return value, at
+
+    def past(at, numbers):
+        for _ in range(numbers):
+            at = number(at)[1]
+        return at
+
+    def past_text(at):
+        length, at = number(at)
+        return at + length
+
+    at = past_text(past(8, 2)) + 8  # the magic, the versions, the program, the installed set
+    at = past_text(past(past(at, 10) + 4, 8))  # the clock, set forward, time, owed, poll; the seed; the mouse; the keys
+    at = past(at, 10)  # the half-read key, the drawing settings, the mode, the speaker
+    files, at = number(at)
+    for _ in range(files):
+        at = past_text(past(past_text(at), 1))
+    at = past_text(past(past_text(at), 1))  # the carried state, the game, the name
+    end = number(at)[1]
+    claimed = points * 2  # zigzag
+    encoded = bytearray()
+    while claimed >= 0x80:
+        encoded.append(claimed & 0x7F | 0x80)
+        claimed >>= 7
+    encoded.append(claimed)
+    return with_check(replay[:at] + bytes(encoded) + replay[end:-4])
+
+
 def with_check(body):
     """The replay's bytes with its closing CRC-32 made again for body."""
     return body + struct.pack("<I", zlib.crc32(body))
@@ -456,6 +494,20 @@ class FilesAndLinks(ReplayPage, unittest.TestCase):
                 self.assertFalse(self.browser.evaluate("TriquelWatch.active()"))
                 self.assertEqual(self.browser.evaluate("location.hash"), "")
         self.assertEqual(self.browser.evaluate(KEPT), before)
+
+    def test_false_claims_are_said_and_marked(self):
+        ends = self.browser.evaluate("TriquelWatch.log.ended")
+        give_file(self.browser, boasted(self.replay, 5000), "falsa.trq", "chooser")
+        self.browser.wait_for("TriquelWatch.log.ended > %d" % ends, "the replay's end", 120)
+        self.assertFalse(self.state()["agrees"])
+        self.assertIn("La partida da", self.browser.evaluate(SHOWN_MESSAGE) or "")
+        self.tap_leave()
+        self.browser.evaluate("TriquelReplays.show()")
+        marked = self.browser.evaluate(
+            "Array.from(document.querySelectorAll('#replays-list li.replay-false')).map((li) => li.textContent)")
+        self.close_list()
+        self.assertEqual(len(marked), 1, marked)
+        self.assertIn("el archivo dice", marked[0])
 
     def test_no_room_left(self):
         """A browser out of room (every IndexedDB write aborted, as a full quota aborts
