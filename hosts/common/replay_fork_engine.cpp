@@ -148,7 +148,7 @@ bool ForkEngine::Open(const replay::Replay& replay, std::string& error)
         Close();
         return false;
     }
-    RunTo(0, 0);
+    Ask(0, 0, UINT64_MAX);  // the first frame, shown at once
     return true;
 }
 
@@ -189,7 +189,11 @@ uint64_t ForkEngine::SeekTo(uint64_t to)
 {
     // An answer still owed (a seek the child is still playing to) is waited for a while;
     // a child that has not answered by then is replaced, as one is to go back.
-    const bool owed = asked_ && !(Answered(SeekWaitMicros) && TakeAnswer(true));
+    bool owed = false;
+    if (asked_) {
+        if (Answered(SeekWaitMicros)) TakeAnswer(true);
+        else owed = true;
+    }
     if (child_ >= 0 && (owed || to < position_)) {
         // The past is played again from the start, headless, by a fresh child.
         const bool wasEnded = ended_;

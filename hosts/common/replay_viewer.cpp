@@ -332,8 +332,8 @@ void ReplayViewer::DrawList()
         const bool chosen = top_ + row == selected_;
         if (chosen) Box(12, y - 3, ScreenWidth - 13, y + RowHeight - 5, Cyan);
         const std::optional<replay::Result>& played = played_[std::size_t(top_ + row)];
-        const bool false_ = played && !(*played == e.claim);
-        const int colour = chosen ? Black : false_ ? LightRed : e.forGood ? Yellow : White;
+        const bool claimFalse = played && !(*played == e.claim);
+        const int colour = chosen ? Black : claimFalse ? LightRed : e.forGood ? Yellow : White;
         char name[16];
         std::snprintf(name, sizeof name, "%-12.12s", Utf8FromCp437(e.claim.name).c_str());
         Text(20, y, e.when.substr(0, 16), colour);
@@ -342,7 +342,7 @@ void ReplayViewer::DrawList()
         // What the play gives, "!" when the file claims otherwise, "?" when not played yet.
         Text(396, y,
              replay::BriefResult(played ? *played : e.claim, replay::Brief::Shown) + (e.forGood ? " *" : "") +
-                 (false_ ? " !" : played ? "" : " ?"),
+                 (claimFalse ? " !" : played ? "" : " ?"),
              colour);
     }
     Box(0, ScreenHeight - 40, ScreenWidth - 1, ScreenHeight - 1, Blue);
