@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "bloquerama.h"
+#include "console.h"
 #include "game_screen.h"
 #include "play.h"
 #include "records.h"
@@ -13,7 +14,7 @@ namespace bloquerama {
 namespace {
 
 // The place the last game took in the record table holds its name and figures.
-void ReadResult(games::Result& r)
+void ReadResult(games::Result& r, const std::string* /*keptAtStart*/)
 {
     const Record& record = records[currentPlace];
     r.name = RecordName(record);
@@ -22,7 +23,19 @@ void ReadResult(games::Result& r)
     r.pieces = record.pieces;
 }
 
-bool MadeTable(const games::Result& r) { return r.points > 0 && currentPlace <= ShownPlaces; }
+bool MadeTable(const std::string* keptAtStart, const std::string* keptNow)
+{
+    return games::ShownPlacesChanged(keptAtStart, keptNow, std::size_t(ShownPlaces) * RecordBytes);
+}
+
+// The cell images a visit stopped part-way never gave back.
+void ReleaseHeld()
+{
+    for (void*& image : cellImages) {
+        if (image) FreeMem(image, 0);
+        image = nullptr;
+    }
+}
 
 std::string Describe(const games::Result& r, games::Wording wording)
 {
@@ -58,6 +71,8 @@ constinit const games::Entry entry = {
     .run = RunBloquerama,
     .readResult = ReadResult,
     .madeTable = MadeTable,
+    .boardWon = nullptr,
+    .releaseHeld = ReleaseHeld,
     .describe = Describe,
     .carry = Carry,
 };

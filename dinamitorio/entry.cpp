@@ -9,19 +9,19 @@ namespace dinamitorio {
 
 namespace {
 
-void ReadResult(games::Result& r)
+bool BoardWon() { return openedCount == int16_t(width * height - mineCount); }
+
+void ReadResult(games::Result& r, const std::string* /*keptAtStart*/)
 {
     r.width = width;
     r.height = height;
     r.mines = mineCount;
     r.minutes = clockMinutes;
     r.seconds = clockSeconds;
-    r.outcome = openedCount == int16_t(width * height - mineCount) ? games::Outcome::Won
-                : gameRunning                                      ? games::Outcome::Unfinished
-                                                                   : games::Outcome::Lost;
+    r.outcome = BoardWon() ? games::Outcome::Won : gameRunning ? games::Outcome::Unfinished : games::Outcome::Lost;
 }
 
-bool MadeTable(const games::Result& r) { return r.outcome == games::Outcome::Won; }
+bool MadeTable(const std::string* /*keptAtStart*/, const std::string* /*keptNow*/) { return BoardWon(); }
 
 std::string Describe(const games::Result& r, games::Wording wording)
 {
@@ -65,6 +65,8 @@ constinit const games::Entry entry = {
     .run = RunDinamitorio,
     .readResult = ReadResult,
     .madeTable = MadeTable,
+    .boardWon = BoardWon,
+    .releaseHeld = nullptr,
     .describe = Describe,
     .carry = Carry,
 };

@@ -1,13 +1,15 @@
-// The replay reader. Whatever the bytes, it either refuses them with a sentence
-// or gives a replay within its bounds that writes back to the same replay.
+// The replay reader. Whatever the bytes (their checksum made to match), it either
+// refuses them with a sentence or gives a replay within its bounds that writes back
+// to the same replay.
 #include <cstdlib>
 
+#include "replay_bytes.h"
 #include "replay_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string error;
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string bytes = fuzz::WithChecksum(data, size);
     const std::optional<replay::Replay> read = replay::Decode(bytes, error);
     if (!read) {
         if (error.empty()) std::abort();

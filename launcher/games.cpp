@@ -15,18 +15,30 @@ std::string Name(machine::Game number)
     return game ? game->name : "?";
 }
 
-Result ReadResult(machine::Game number)
+Result ReadResult(machine::Game number, const std::string* keptAtStart)
 {
     Result result;
     result.game = number;
-    if (const Entry* game = Find(number)) game->readResult(result);
+    if (const Entry* game = Find(number)) game->readResult(result, keptAtStart);
     return result;
 }
 
-bool MadeTheTable(machine::Game number)
+bool MadeTheTable(machine::Game number, const std::string* keptAtStart, const std::string* keptNow)
 {
     const Entry* game = Find(number);
-    return game && game->madeTable(ReadResult(number));
+    return game && game->madeTable(keptAtStart, keptNow);
+}
+
+bool BoardWon(machine::Game number)
+{
+    const Entry* game = Find(number);
+    return game && game->boardWon && game->boardWon();
+}
+
+void ReleaseHeld(machine::Game number)
+{
+    const Entry* game = Find(number);
+    if (game && game->releaseHeld) game->releaseHeld();
 }
 
 std::string Describe(const Result& result, Wording wording)

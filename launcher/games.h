@@ -36,10 +36,16 @@ inline constexpr int Count = int(listed.size());
 const Entry* Find(machine::Game number);
 // The game's name; "?" when no game has the number.
 std::string Name(machine::Game number);
-// The result of the last game of the visit that just ended, read from that game's state.
-Result ReadResult(machine::Game number);
-// Whether that game entered its record table's shown places, or won its board.
-bool MadeTheTable(machine::Game number);
+// The result of the last game of the visit that just ended, read from that game's state;
+// keptAtStart is the game's kept file as the visit found it (null when there was none).
+Result ReadResult(machine::Game number, const std::string* keptAtStart);
+// Whether that visit entered its record table's shown places (the kept file now against
+// the one it found), or won its board.
+bool MadeTheTable(machine::Game number, const std::string* keptAtStart, const std::string* keptNow);
+// Whether the game's board stands won now (false for a game whose record is a table).
+bool BoardWon(machine::Game number);
+// Gives back what a visit stopped part-way still holds of the game's image blocks.
+void ReleaseHeld(machine::Game number);
 // The result in words (UTF-8); "?" when no game has its number.
 std::string Describe(const Result& result, Wording wording);
 // The state the game carries from one visit to the next, as it stands now, as bytes.

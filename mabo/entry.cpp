@@ -1,5 +1,8 @@
 // Mabo as the launcher's table of games lists it.
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "mabo.h"
 #include "mabo_game.h"
@@ -8,20 +11,47 @@ namespace mabo {
 
 namespace {
 
-void ReadResult(games::Result& r)
+// The name of the last entry of the table holding points that the table at the start
+// did not hold: the one the visit added (empty if it added none with these points).
+std::string AddedName(int32_t points, const std::string* keptAtStart)
+{
+    std::vector<std::pair<std::string, int32_t>> before;
+    if (keptAtStart && keptAtStart->size() >= std::size_t(TableBytes)) {
+        const auto saved = highScores;
+        DecodeTable(reinterpret_cast<const uint8_t*>(keptAtStart->data()));
+        for (const HighScoreEntry& e : highScores) before.emplace_back(e.Name(), e.score);
+        highScores = saved;
+    }
+    std::string added;
+    for (const HighScoreEntry& e : highScores) {
+        if (points <= 0 || e.score != points) continue;
+        const auto held = std::find(before.begin(), before.end(), std::make_pair(e.Name(), e.score));
+        if (held != before.end()) before.erase(held);
+        else added = e.Name();
+    }
+    while (!added.empty() && added.back() == ' ') added.pop_back();
+    return added;
+}
+
+void ReadResult(games::Result& r, const std::string* keptAtStart)
 {
     r.points = score;
     r.level = level;
-    // The name typed when the points made the table: the entry that holds them.
-    for (const HighScoreEntry& kept : highScores)
-        if (r.points > 0 && kept.score == r.points) {
-            r.name = kept.Name();
-            while (!r.name.empty() && r.name.back() == ' ') r.name.pop_back();
-            break;
-        }
+    // The name typed when the points made the table, not that of an older entry of the same score.
+    r.name = AddedName(r.points, keptAtStart);
 }
 
-bool MadeTable(const games::Result& r) { return !r.name.empty(); }
+bool MadeTable(const std::string* keptAtStart, const std::string* keptNow)
+{
+    return games::ShownPlacesChanged(keptAtStart, keptNow, std::size_t(TableBytes));
+}
+
+// The images and the saved board a visit stopped part-way never gave back.
+void ReleaseHeld()
+{
+    FreeImages();
+    ReleaseBoardArea();
+}
 
 std::string Describe(const games::Result& r, games::Wording wording)
 {
@@ -57,6 +87,8 @@ constinit const games::Entry entry = {
     .run = RunMabo,
     .readResult = ReadResult,
     .madeTable = MadeTable,
+    .boardWon = nullptr,
+    .releaseHeld = ReleaseHeld,
     .describe = Describe,
     .carry = Carry,
 };

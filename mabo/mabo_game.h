@@ -164,5 +164,7 @@ void PauseGame();
 void ShellOut();
 void SaveBoardArea();
 void RestoreBoardArea();
+// Gives back the board area saved, if a visit ended while it was held (a replay stopped).
+void ReleaseBoardArea();
 
 }  // namespace mabo

@@ -21,6 +21,8 @@ void RestoreBoardArea()
     ReleaseImage(boardArea);
 }
 
+void ReleaseBoardArea() { ReleaseImage(boardArea); }
+
 void PauseGame()
 {
     SaveBoardArea();

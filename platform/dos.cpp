@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 
 #include "console.h"
@@ -50,14 +51,41 @@ void RunError(int code)
     End(code);
 }
 
+namespace {
+// The blocks held, each with the number of its taking.
+std::map<void*, uint64_t> heldBlocks;
+uint64_t blocksTaken = 0;
+}  // namespace
+
 void* GetMem(std::size_t n)
 {
     void* p = std::malloc(n == 0 ? 1 : n);
     if (!p) RunError(203);
+    heldBlocks[p] = ++blocksTaken;
     return p;
 }
 
-void FreeMem(void* block, std::size_t /*n*/) { std::free(block); }
+void FreeMem(void* block, std::size_t /*n*/)
+{
+    heldBlocks.erase(block);
+    std::free(block);
+}
+
+namespace machine {
+uint64_t BlockMark() { return blocksTaken; }
+std::size_t BlocksHeld() { return heldBlocks.size(); }
+void FreeBlocksAfter(uint64_t mark)
+{
+    for (auto it = heldBlocks.begin(); it != heldBlocks.end();) {
+        if (it->second > mark) {
+            std::free(it->first);
+            it = heldBlocks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+}  // namespace machine
 
 // Ignoring saves the handling in place; ending the ignoring puts that back.
 void SetBreakIgnored(bool on)

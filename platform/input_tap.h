@@ -20,6 +20,7 @@ public:
     // A key went into the 15-key buffer (a full buffer drops it and says nothing).
     virtual void KeyPut(uint8_t ch, uint8_t scan) = 0;
     virtual void KeysFlushed() = 0;
+    // The mouse's place as the driver confined it and the buttons it reads.
     virtual void MouseMoved(int x, int y, int buttons) = 0;
     // The time of day was set forward by hundredths of a second.
     virtual void ClockMovedForward(int64_t hundredths) = 0;

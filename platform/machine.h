@@ -86,5 +86,11 @@ void SetTimeLimitMicros(uint64_t limit);
 void SetPollLimit(uint64_t polls);
 // Puts the whole machine back as at start: screen, settings, keys, mouse, clock, text screen.
 void Reset();
+// The memory blocks a game takes with GetMem: a mark of those taken so far, and freeing
+// every block taken after a mark and still held (a game stopped part-way by a replay).
+uint64_t BlockMark();
+void FreeBlocksAfter(uint64_t mark);
+// How many blocks are held now.
+std::size_t BlocksHeld();
 
 }  // namespace machine

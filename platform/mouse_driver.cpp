@@ -60,7 +60,8 @@ void MoveMouse(int nx, int ny, int b)
     y = ny;
     buttons = b & 3;
     Confine();
-    if (InputTap* tap = CurrentInputTap()) tap->MouseMoved(nx, ny, b);
+    // What the driver took: the place confined to its ranges and the buttons it reads.
+    if (InputTap* tap = CurrentInputTap()) tap->MouseMoved(x, y, buttons);
 }
 void GetMouseState(int s[8])
 {

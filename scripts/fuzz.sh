@@ -17,7 +17,7 @@ fi
 # target:seed file in the installed set (none for Config.dat, made below)
 targets="fractal_table:FRACTAL.DAT data_file:TRIQUEL.DAT config_dat:
 records_blq:Records.Blq cell_images:BLOQUES.IMG background:FONDO.IMG
-record_mab:record.mab screen_file:MABO.PAN replay:"
+record_mab:record.mab screen_file:MABO.PAN replay: replay_play:"
 
 # Settings records of three 16-bit little-endian values (width, height, mines).
 config_seeds() {
@@ -29,6 +29,9 @@ config_seeds() {
     printf '\377\377\000\200\377\177' >"$dir/out-of-range"  # −1 × −32768, 32767 mines
 }
 
+# The player's target plays on the installed set the seeds came from.
+export TRIQUEL_FUZZ_INSTALLED="$work/installed"
+
 failed=0
 for entry in $targets; do
     name=${entry%%:*}
@@ -36,7 +39,7 @@ for entry in $targets; do
     program=$(cd "$build" && pwd)/fuzz/fuzz_$name
     corpus=$work/corpus/$name
     mkdir -p "$corpus"
-    if [ "$name" = replay ]; then cp "$(dirname "$0")/../tests/replays/"*.trq "$corpus/"
+    if [ "${name%_play}" = replay ]; then cp "$(dirname "$0")/../tests/replays/"*.trq "$corpus/"
     elif [ -n "$seed" ]; then cp "$work/installed/$seed" "$corpus/"; else config_seeds "$corpus"; fi
     log=$work/$name.log
     "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 \

@@ -54,6 +54,13 @@ struct Carry {
     void Byte(uint8_t& value);
 };
 
+// Whether a record table's first shownBytes, as the visit left it (now), differ from
+// the table it found (before; null when there was none); false when none was written.
+inline bool ShownPlacesChanged(const std::string* before, const std::string* now, std::size_t shownBytes)
+{
+    return now && (!before || before->substr(0, shownBytes) != now->substr(0, shownBytes));
+}
+
 struct Entry {
     machine::Game number;  // what a replay file stores: never changed or reused
     const char* name;      // "Bloquerama": the menu's button, the replays' lists and files
@@ -62,10 +69,16 @@ struct Entry {
     const char* keptFile;  // the file it keeps in the game directory (its records, its settings)
     // Plays one visit; returns in graphics with the screen cleared and the pointer hidden.
     void (*run)();
-    // Fills the game's fields of result from the last game of the visit that just ended.
-    void (*readResult)(Result& result);
-    // Whether that game entered the record table's shown places, or won its board.
-    bool (*madeTable)(const Result& result);
+    // Fills the game's fields of result from the last game of the visit that just ended;
+    // keptAtStart is its kept file as the visit found it (null when there was none).
+    void (*readResult)(Result& result, const std::string* keptAtStart);
+    // Whether the visit entered the record table's shown places (its kept file now against
+    // the one it found; null when absent), or won its board.
+    bool (*madeTable)(const std::string* keptAtStart, const std::string* keptNow);
+    // For a game whose record is a board won: whether the board stands won now (else null).
+    bool (*boardWon)();
+    // Gives back the image blocks a visit stopped part-way still holds (null: none).
+    void (*releaseHeld)();
     // The result in words.
     std::string (*describe)(const Result& result, Wording wording);
     // Walks the state the game carries from one visit to the next.

@@ -15,6 +15,7 @@
 #include "machine.h"
 #include "machine_parts.h"
 #include "pacing.h"
+#include "recorder.h"
 #include "screen_state.h"
 #include "start_graphics.h"
 #include "text_table.h"
@@ -197,8 +198,11 @@ private:
 
 bool Playable(const Replay& replay, std::string& error)
 {
-    if (replay.installedSet == InstalledSetIdentity()) return true;
-    error = "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría igual.";
+    const uint64_t here = InstalledSetIdentity();
+    if (replay.installedSet == here) return true;
+    error = here == 0 ? "Aquí no hay un conjunto de archivos instalados de TRIQUEL: la repetición se reproduce "
+                        "desde un directorio de juego."
+                      : "Esta repetición se jugó con otro conjunto de archivos instalados; aquí no se reproduciría igual.";
     return false;
 }
 
@@ -225,6 +229,7 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     machine::CatchHalts(true);
     textscreen::SetEcho(false);
     machine::Reset();
+    const uint64_t blocks = machine::BlockMark();
     try {
         RebuildTextTable();
         StartGraphics();
@@ -239,7 +244,11 @@ PlayOutcome Play(const Replay& replay, const PlayOptions& options)
     outcome.stopped = host.stopped_;
     outcome.ended = outcome.ended || host.ended_;
     outcome.playedMicros = pacing::Now() - replay.start.nowMicros;
-    outcome.result = games::ReadResult(replay.claim.game);
+    outcome.result = games::ReadResult(replay.claim.game, KeptBytes(replay.files, replay.claim.game));
+    // A game stopped part-way never released what it took: what its module holds, then
+    // the blocks only its stopped code held.
+    games::ReleaseHeld(replay.claim.game);
+    machine::FreeBlocksAfter(blocks);
     if (outcome.ended && outcome.playedMicros != replay.durationMicros)
         host.Part(std::min(outcome.playedMicros, replay.durationMicros),
                   "la partida termina en otro momento que la grabada");

@@ -29,6 +29,15 @@ std::vector<KeptFile> ReadKeptFiles()
     return files;
 }
 
+const std::string* KeptBytes(const std::vector<KeptFile>& files, machine::Game game)
+{
+    const games::Entry* entry = games::Find(game);
+    if (!entry || !entry->keptFile) return nullptr;
+    for (const KeptFile& f : files)
+        if (f.name == entry->keptFile) return f.present ? &f.bytes : nullptr;
+    return nullptr;
+}
+
 Recorder::Recorder(Keeper keeper) : keeper_(std::move(keeper)) { machine::SetInputTap(this); }
 
 Recorder::~Recorder()
@@ -50,6 +59,8 @@ void Recorder::GameStarting(machine::Game game)
     startMicros_ = replay_.start.nowMicros;
     nextSum_ = startMicros_ + 1000000;
     inWait_ = false;
+    wonBefore_ = games::BoardWon(game);
+    wonInVisit_ = false;
     recording_ = true;
 }
 
@@ -57,8 +68,11 @@ void Recorder::GameEnded()
 {
     if (!recording_) return;
     recording_ = false;
-    replay_.claim = games::ReadResult(replay_.claim.game);
-    replay_.madeTable = games::MadeTheTable(replay_.claim.game);
+    const machine::Game game = replay_.claim.game;
+    const std::vector<KeptFile> now = ReadKeptFiles();
+    replay_.claim = games::ReadResult(game, KeptBytes(replay_.files, game));
+    // A record of any game of the visit keeps the visit, not only one of its last game.
+    replay_.madeTable = games::MadeTheTable(game, KeptBytes(replay_.files, game), KeptBytes(now, game)) || wonInVisit_;
     replay_.durationMicros = pacing::Now() - startMicros_;
     if (keeper_) keeper_(replay_);
     replay_ = Replay{};
@@ -98,7 +112,12 @@ void Recorder::WaitEnded(uint64_t passed)
 
 void Recorder::TimePassed(uint64_t now)
 {
-    if (!recording_ || now < nextSum_) return;
+    if (!recording_) return;
+    // A board won, even if the visit deals a new one after it (the board carried in may be won).
+    const bool won = games::BoardWon(replay_.claim.game);
+    wonInVisit_ = wonInVisit_ || (won && !wonBefore_);
+    wonBefore_ = won;
+    if (now < nextSum_) return;
     replay_.screenSums.push_back(ScreenSum());
     nextSum_ += 1000000;
     // A long stretch passed in one step (a wait) gives one sum for each second it crossed.

@@ -37,6 +37,7 @@ private:
     Keeper keeper_;
     bool recording_ = false;
     bool inWait_ = false;
+    bool wonBefore_ = false, wonInVisit_ = false;
     uint64_t startMicros_ = 0;
     uint64_t nextSum_ = 0;
     Replay replay_;
@@ -44,5 +45,7 @@ private:
 
 // The files the games keep, read from the current directory now.
 std::vector<KeptFile> ReadKeptFiles();
+// The bytes of the file game keeps, among files; null when it was not there.
+const std::string* KeptBytes(const std::vector<KeptFile>& files, machine::Game game);
 
 }  // namespace replay

@@ -149,17 +149,26 @@ machine::StartState ReadStart(Reader& r)
     s.nowMicros = r.Var();
     if (s.nowMicros > 100 * MaxDurationMicros) r.Fail("La repetición empieza en un momento absurdo.");
     s.nanosOwed = uint64_t(r.Bounded(0, 999));
-    s.pollCostNanos = uint64_t(r.Bounded(1, 10000000));
+    s.pollCostNanos = uint64_t(r.Bounded(0, INT64_MAX));
+    if (r.error.empty() && (s.pollCostNanos < MinPollCostNanos || s.pollCostNanos > MaxPollCostNanos))
+        r.Fail("La repetición dice venir de una máquina de una velocidad imposible.");
     s.randSeed = uint32_t(r.Fixed(4));
-    for (int* v : {&s.pointerCounter, &s.mouseX, &s.mouseY, &s.mouseButtons, &s.minX, &s.maxX, &s.minY, &s.maxY})
-        *v = int(r.Bounded(-32768, 32767));
+    // The driver's hide counter only goes down from shown (0), its ranges are the 16-bit
+    // numbers a program sets, the place lies within them and it reads two buttons.
+    s.pointerCounter = int(r.Bounded(-32768, 0));
+    for (int* v : {&s.mouseX, &s.mouseY}) *v = int(r.Bounded(-32768, 32767));
+    s.mouseButtons = int(r.Bounded(0, 3));
+    for (int* v : {&s.minX, &s.maxX, &s.minY, &s.maxY}) *v = int(r.Bounded(-32768, 32767));
+    if (r.error.empty() && (s.minX > s.maxX || s.minY > s.maxY || s.mouseX < s.minX || s.mouseX > s.maxX ||
+                            s.mouseY < s.minY || s.mouseY > s.maxY))
+        r.Fail("La repetición empieza con el ratón en un sitio absurdo.");
     s.keys = r.Text(30, "La repetición empieza con más teclas de las que caben.");
     if (s.keys.size() % 2) r.Fail("El archivo de repetición está dañado.");
     s.pendingScan = int(r.Bounded(-1, 255));
     for (int* v : {&s.colour, &s.fillColour, &s.background, &s.font, &s.textSize, &s.horizontal, &s.vertical})
         *v = int(r.Bounded(0, 255));
     s.graphicsMode = r.Bounded(0, 1) != 0;
-    s.speakerHz = int(r.Bounded(0, 100000));
+    s.speakerHz = int(r.Bounded(0, 65535));  // what the timer can be asked for
     return s;
 }
 
@@ -300,8 +309,10 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
     if (r.error.empty() && eventCount > MaxEvents) r.Fail("La repetición tiene demasiadas entradas.");
     uint64_t at = 0;
     int x = 320, y = 240;
-    uint64_t keySecond = 0;
-    int keysThisSecond = 0;
+    // Keys put at one moment, since the last flush: a host's hand-over (or one during a wait).
+    uint64_t keyMoment = UINT64_MAX;
+    bool keyDuringWait = false;
+    int keysAtOnce = 0;
     for (uint64_t i = 0; i < eventCount && r.error.empty(); ++i) {
         const uint64_t head = r.Var();
         const uint64_t delta = head >> 4;
@@ -323,18 +334,19 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
             const uint64_t code = r.Var();
             if (code > 0xFFFF) r.Fail("La repetición tiene una tecla que no existe.");
             e.a = int(code & 0xFF), e.b = int(code >> 8);
-            if (at / 1000000 != keySecond) keySecond = at / 1000000, keysThisSecond = 0;
-            if (++keysThisSecond > MaxKeysPerSecond)
-                r.Fail("La repetición tiene una avalancha de teclas (más de " + std::to_string(MaxKeysPerSecond) +
-                       " en un segundo) que nadie pulsa.");
+            if (at != keyMoment || e.duringWait != keyDuringWait) keyMoment = at, keyDuringWait = e.duringWait, keysAtOnce = 0;
+            if (++keysAtOnce > MaxKeysAtOnce)
+                r.Fail("La repetición tiene una avalancha de teclas (más de " + std::to_string(MaxKeysAtOnce) +
+                       " a la vez, más de las que caben) que la máquina no pudo tomar.");
             break;
         }
-        case uint64_t(EventKind::Flush): break;
+        case uint64_t(EventKind::Flush): keysAtOnce = 0; break;
         case uint64_t(EventKind::Mouse):
-            x += int(r.Bounded(-20000, 20000));
-            y += int(r.Bounded(-20000, 20000));
+            // The driver's place within its 16-bit ranges; earlier recordings kept the buttons raw.
+            x += int(r.Bounded(-65535, 65535));
+            y += int(r.Bounded(-65535, 65535));
             e.c = int(r.Bounded(0, 7));
-            if (x < -10000 || x > 10000 || y < -10000 || y > 10000)
+            if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
                 r.Fail("La repetición lleva el ratón a un sitio absurdo.");
             e.a = x, e.b = y;
             break;
@@ -358,6 +370,8 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
     }
     return replay;
 }
+
+uint32_t Checksum(std::string_view bytes) { return Crc32(bytes); }
 
 uint64_t InstalledSetIdentity()
 {

@@ -30,7 +30,13 @@ constexpr std::size_t MaxKeptFileBytes = 4096;
 constexpr std::size_t MaxCarriedBytes = 16384;
 constexpr uint64_t MaxDurationMicros = 24ull * 3600 * 1000000;  // a day of play
 constexpr std::size_t MaxEvents = 2000000;
-constexpr int MaxKeysPerSecond = 200;  // the buffer takes 15; a held key repeats 30 times a second
+// A host hands the machine its keys between two steps of emulated time, and the
+// buffer takes 15 of them: no more keys at one moment, unless the buffer is flushed.
+constexpr int MaxKeysAtOnce = 15;
+// A poll costs the machine's own 65 µs, or what Mabo makes it for the processor named
+// at its question (an 80486's 19.5 µs to an 80286's 195 µs): no machine polls faster.
+constexpr uint64_t MinPollCostNanos = 19'500;
+constexpr uint64_t MaxPollCostNanos = 195'000;
 
 enum class EventKind : uint8_t { Key = 0, Flush = 1, Mouse = 2, ClockForward = 3, Wait = 4 };
 struct Event {
@@ -71,6 +77,9 @@ struct Replay {
 std::string Encode(const Replay& replay);
 // The replay in bytes, or nothing with error set to why (in Spanish, UTF-8).
 std::optional<Replay> Decode(std::string_view bytes, std::string& error);
+
+// The check a file ends with: the CRC-32 of the bytes before it.
+uint32_t Checksum(std::string_view bytes);
 
 // A hash of the installed set's files in the current directory (0 if one is missing).
 uint64_t InstalledSetIdentity();

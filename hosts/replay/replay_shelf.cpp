@@ -1,6 +1,10 @@
 #include "replay_shelf.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +24,17 @@ namespace fs = std::filesystem;
 constexpr const char* ForGoodPrefix = "record_";
 constexpr const char* OtherPrefix = "partida_";
 
-// Letters and digits kept, anything else a hyphen: a name safe on every file system.
+// Letters and digits kept (accented letters as their plain letter, Ñ as N), anything
+// else a hyphen: a name safe on every file system.
 std::string Plain(const std::string& cp437)
 {
+    // Code page 437's letters from 0x80 to 0xA5, plain; a space for its signs among them.
+    static constexpr std::string_view Accented = "CueaaaaceeeiiiAAEaAooouuyOU     aiounN";
     std::string out;
-    for (char c : Utf8FromCp437(cp437)) {
+    for (char byte : cp437) {
+        const uint8_t b = uint8_t(byte);
+        char c = char(b);
+        if (b >= 0x80 && b < 0x80 + Accented.size()) c = Accented[b - 0x80];
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (plain) out += c;
         else if (!out.empty() && out.back() != '-') out += '-';
@@ -39,11 +49,13 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 std::string DefaultShelf()
 {
+    // The starter's rule for the game directory: a relative XDG_DATA_HOME counts as unset.
     const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
     fs::path base;
-    if (data && *data) base = data;
-    else if (const char* home = std::getenv("HOME")) base = fs::path(home) / ".local" / "share";
-    else base = ".";
+    if (data && *data == '/') base = data;
+    else if (home && *home) base = fs::path(home) / ".local" / "share";
+    else return {};
     return (base / "triquel" / "replays").string();
 }
 
@@ -63,6 +75,12 @@ std::string FileNameFor(const Replay& replay, bool forGood)
 
 bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error)
 {
+    // What is kept must play: a replay its own reader refuses is not written at all.
+    std::string refused;
+    if (!Decode(bytes, refused)) {
+        error = "La repetición no se ha guardado: no se podría leer (" + refused + ")";
+        return false;
+    }
     const fs::path target(path);
     SetIOChecking(false);
     IOResult();
@@ -77,22 +95,42 @@ bool SaveReplayFile(const std::string& path, const std::string& bytes, std::stri
 
 bool Keep(const Replay& replay, const std::string& dir, std::string& error)
 {
+    if (dir.empty()) {
+        error = "No se guardan las repeticiones: no hay dónde (ni XDG_DATA_HOME absoluto ni HOME).";
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(dir, ec);
     const bool forGood = KeptForGood(replay);
-    fs::path path = fs::path(dir) / FileNameFor(replay, forGood);
-    // Two games started in the same second keep both.
-    const std::string stem = path.stem().string();
-    for (int n = 2; fs::exists(path, ec); ++n) path = fs::path(dir) / (stem + "." + std::to_string(n) + Extension);
-    if (!SaveReplayFile(path.string(), Encode(replay), error)) return false;
-    std::vector<std::string> others;
+    const fs::path named = fs::path(dir) / FileNameFor(replay, forGood);
+    // Written whole under a name of this program's own, then linked to the first free
+    // name: two games of the same name kept at once (two programs) keep both.
+    const fs::path writing = fs::path(dir) / ("." + named.filename().string() + "." + std::to_string(getpid()) + ".guardando");
+    if (!SaveReplayFile(writing.string(), Encode(replay), error)) return false;
+    const std::string stem = named.stem().string();
+    fs::path path = named;
+    for (int n = 2;; ++n) {
+        if (link(writing.c_str(), path.c_str()) == 0) break;
+        if (errno != EEXIST) {
+            // A file system without hard links: the first name not taken, renamed over.
+            while (fs::exists(path, ec)) path = fs::path(dir) / (stem + "." + std::to_string(n++) + Extension);
+            fs::rename(writing, path, ec);
+            break;
+        }
+        path = fs::path(dir) / (stem + "." + std::to_string(n) + Extension);
+    }
+    fs::remove(writing, ec);
+    // The oldest others go first: by when they were kept, not by their names (a game's
+    // start clock may be set to any date).
+    std::vector<std::pair<fs::file_time_type, std::string>> others;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
-        if (StartsWith(name, OtherPrefix) && e.path().extension() == Extension) others.push_back(e.path().string());
+        if (StartsWith(name, OtherPrefix) && e.path().extension() == Extension && e.path() != path)
+            others.emplace_back(e.last_write_time(ec), e.path().string());
     }
-    // Named by their start, so the order of the names is the order of the games.
     std::sort(others.begin(), others.end());
-    for (std::size_t i = 0; i + KeptOthers < others.size(); ++i) fs::remove(others[i], ec);
+    const std::size_t keptBefore = forGood ? KeptOthers : KeptOthers - 1;
+    for (std::size_t i = 0; i + keptBefore < others.size(); ++i) fs::remove(others[i].second, ec);
     return true;
 }
 
@@ -107,20 +145,45 @@ std::optional<Replay> LoadReplay(const std::string& path, std::string& error)
         error = "El archivo de repetición es demasiado grande.";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    // A file still growing is read up to one byte past the bound and no further.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string bytes;
+    ssize_t got = 0;
+    if (fd >= 0) {
+        char chunk[65536];
+        while (bytes.size() <= MaxFileBytes && ((got = read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR)))
+            if (got > 0) bytes.append(chunk, std::size_t(got));
+        close(fd);
+    }
+    if (fd < 0 || got < 0) {
+        error = "No se puede leer el archivo de repetición " + path + ".";
+        return std::nullopt;
+    }
     return Decode(bytes, error);
 }
 
-std::vector<ShelfEntry> ListShelf(const std::string& dir)
+std::vector<ShelfEntry> ListShelf(const std::string& dir, std::string* problem)
 {
     std::vector<ShelfEntry> entries;
     std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+    int unread = 0;
+    std::string firstError;
+    if (problem) problem->clear();
+    if (dir.empty()) {
+        if (problem) *problem = "No hay carpeta de repeticiones (ni XDG_DATA_HOME absoluto ni HOME).";
+        return entries;
+    }
+    fs::directory_iterator listing(dir, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && problem)
+        *problem = "No se puede leer la carpeta de repeticiones " + dir + ".";
+    for (const fs::directory_entry& e : listing) {
         if (e.path().extension() != Extension) continue;
         std::string error;
         const std::optional<Replay> replay = LoadReplay(e.path().string(), error);
-        if (!replay) continue;
+        if (!replay) {
+            if (++unread == 1) firstError = error;
+            continue;
+        }
         ShelfEntry entry;
         entry.path = e.path().string();
         entry.claim = replay->claim;
@@ -132,6 +195,8 @@ std::vector<ShelfEntry> ListShelf(const std::string& dir)
         entry.forGood = StartsWith(e.path().filename().string(), ForGoodPrefix);
         entries.push_back(std::move(entry));
     }
+    if (unread > 0 && problem)
+        *problem = unread == 1 ? firstError : std::to_string(unread) + " repeticiones no se pueden leer; la primera: " + firstError;
     std::sort(entries.begin(), entries.end(), [](const ShelfEntry& a, const ShelfEntry& b) {
         return a.when != b.when ? a.when > b.when : a.path > b.path;
     });

@@ -14,7 +14,8 @@ constexpr int KeptOthers = 20;
 // The extension of a replay file.
 inline constexpr const char* Extension = ".trq";
 
-// $XDG_DATA_HOME/triquel/replays (or ~/.local/share/triquel/replays).
+// $XDG_DATA_HOME/triquel/replays (or ~/.local/share/triquel/replays), as the starter
+// finds the game directory; empty when there is nowhere (no absolute XDG_DATA_HOME, no HOME).
 std::string DefaultShelf();
 // True for a game that entered its record table's shown places, or a won board.
 bool KeptForGood(const Replay& replay);
@@ -23,7 +24,8 @@ std::string FileNameFor(const Replay& replay, bool forGood);
 // Saves replay into dir (made if missing) and drops the oldest of the others
 // beyond KeptOthers; false with error set (Spanish) when it could not be saved.
 bool Keep(const Replay& replay, const std::string& dir, std::string& error);
-// Writes the bytes to path whole or not at all; false with error set.
+// Writes the bytes to path whole or not at all, once they read back as a replay;
+// false with error set.
 bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error);
 
 struct ShelfEntry {
@@ -32,8 +34,9 @@ struct ShelfEntry {
     std::string when;  // "2026-12-21 10:04"
     bool forGood = false;
 };
-// The replays in dir that read, newest first.
-std::vector<ShelfEntry> ListShelf(const std::string& dir);
+// The replays in dir that read, newest first; problem (if given) says why some or all
+// could not be read, empty when all could.
+std::vector<ShelfEntry> ListShelf(const std::string& dir, std::string* problem = nullptr);
 // Reads and decodes a file; nothing with error set.
 std::optional<Replay> LoadReplay(const std::string& path, std::string& error);
 

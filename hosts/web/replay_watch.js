@@ -17,7 +17,8 @@ var TriquelWatch = (function () {
         // The frame never takes the focus from the page around it, whose game would
         // count that as the player leaving the page.
         document.getElementById("canvas").focus = () => {};
-        const commands = [];
+        // What the player pressed before this frame was there to take it comes first.
+        const commands = outer.takeWaiting ? outer.takeWaiting() : [];
         // The player's key anywhere in the frame works the controls as outside it.
         document.addEventListener("keydown", (e) => {
             if (/^F\d+$/.test(e.key)) return;
@@ -75,10 +76,13 @@ var TriquelWatch = (function () {
 
     let frame = null;
     let seeking = false;  // the player holds the bar: the program's position waits
+    // Commands given while the frame's page is still loading: the frame takes them when it starts.
+    let waiting = [];
 
     function send(command, value) {
-        if (frame && frame.contentWindow && frame.contentWindow.TriquelWatch)
-            frame.contentWindow.TriquelWatch.commands.push([command, value || 0]);
+        const inside = frame && frame.contentWindow && frame.contentWindow.TriquelWatch;
+        if (inside && inside.commands) inside.commands.push([command, value || 0]);
+        else if (frame) waiting.push([command, value || 0]);
     }
 
     // Sound may start only at the player's touch: each one wakes it here and in the frame.
@@ -100,6 +104,7 @@ var TriquelWatch = (function () {
 
     function start(bytes, title) {
         leave();
+        waiting = [];
         TriquelPage.audioQuiet();
         api.bytes = bytes;
         document.body.classList.add("watching");
@@ -200,9 +205,18 @@ var TriquelWatch = (function () {
         key,
         state,
         active: () => frame !== null,
+        takeWaiting() {
+            const taken = waiting;
+            waiting = [];
+            return taken;
+        },
         ended(result, agrees) {
             Object.assign(log, { result, agrees });
             ++log.ended;
+            // What the play computed, said when the file claims otherwise, and shown in the list.
+            const gave = result.replace(/^resultado: /, "");
+            TriquelReplays.played(gave, agrees);
+            if (!agrees) TriquelReplays.say("La partida da " + gave + "; el archivo dice otra cosa.");
         },
         refused(why) {
             leave();

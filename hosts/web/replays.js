@@ -36,6 +36,10 @@ var TriquelReplays = (function () {
     const logging = new URLSearchParams(location.search).has("log");
 
     let program = null;  // the program's side, once it runs
+    // The replay watched, and what the plays watched to their end gave where their file
+    // claims otherwise (file -> the result in words), for this visit.
+    let watchedFile = null;
+    const falseClaims = new Map();
     let waiting = null;  // what arrived before it did: [bytes or File, source name]
     let maxFileBytes = 0;  // the program's bound on a replay file
 
@@ -83,7 +87,8 @@ var TriquelReplays = (function () {
                 copied = true;
             } catch (e) { /* no clipboard here: the field is there to copy from */ }
             say((copied ? "Enlace copiado" : "Copia el enlace") +
-                ": quien lo abra verá la partida (" + Math.ceil(link.length / 1024) + " KB).");
+                ": quien lo abra verá la partida (" + Math.ceil(link.length / 1024) + " KB)." +
+                (falseClaims.has(entry.file) ? " Su partida no da lo que dice el archivo." : ""));
         } catch (e) {
             say(e.message);
         }
@@ -97,6 +102,11 @@ var TriquelReplays = (function () {
         title.textContent = entry.game + (entry.name ? " · " + entry.name : "");
         const detail = document.createElement("span");
         detail.textContent = entry.date + " · " + entry.result + (entry.kept ? "" : " · de las últimas 20");
+        if (falseClaims.has(entry.file)) {
+            detail.textContent = entry.date + " · la partida da " + falseClaims.get(entry.file) +
+                "; el archivo dice " + entry.result;
+            item.classList.add("replay-false");
+        }
         what.append(title, detail);
         const actions = document.createElement("div");
         actions.className = "replay-actions";
@@ -111,6 +121,7 @@ var TriquelReplays = (function () {
         const heading = title.textContent + " · " + entry.result;
         button("Ver", "Ver la repetición de " + title.textContent, () => {
             dialog.close();
+            watchedFile = entry.file;
             watch(program.read(entry.file), heading);
         });
         button("Enlace", "Compartir por enlace", () => share(entry));
@@ -159,7 +170,9 @@ var TriquelReplays = (function () {
         }
         let title;
         try {
-            title = program.keep(bytes);
+            const kept = program.keep(bytes);
+            title = kept.title;
+            watchedFile = kept.file;
             ++log.imported;
         } catch (e) {
             say(source + ": " + e.message);
@@ -239,7 +252,7 @@ var TriquelReplays = (function () {
             if (checked.error) throw new Error(checked.error);
             FS.writeFile(folder(checked.file), bytes);
             Module.triquelSaveFiles();
-            return checked.title;
+            return checked;
         },
         watch: (bytes, title) => TriquelWatch.start(bytes, title),
     };
@@ -268,6 +281,12 @@ var TriquelReplays = (function () {
         },
         refresh,
         say,
+        // The replay watched was played to its end: what it gave, and whether its file says so.
+        played(result, agrees) {
+            if (!watchedFile) return;
+            if (agrees) falseClaims.delete(watchedFile);
+            else falseClaims.set(watchedFile, result);
+        },
         // What the browser had no room for: the score files (when scores), the replays
         // named; kept for this visit only, and tried again at the next save.
         refused(scores, names) {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +81,29 @@ void web_replays::StartRecording(std::function<void()> show)
     web_replays_ready(double(replay::MaxFileBytes));
 }
 
+namespace {
+
+// The name to keep a replay brought in under: its own, or the first free one after it;
+// a kept replay of the same name is never replaced, unless it is the same replay.
+std::string FreeName(const std::string& name, std::string_view bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = web_replays::Folder;
+    const std::string stem = fs::path(name).stem().string();
+    fs::path path = dir / name;
+    for (int n = 2;; ++n) {
+        std::error_code ec;
+        if (!fs::exists(path, ec)) break;
+        std::ifstream in(path, std::ios::binary);
+        const std::string held{std::istreambuf_iterator<char>(in), {}};
+        if (held == bytes) break;
+        path = dir / (stem + "." + std::to_string(n) + replay::Extension);
+    }
+    return path.filename().string();
+}
+
+}  // namespace
+
 extern "C" {
 
 // The kept replays, newest first, as a JSON array of
@@ -117,7 +142,7 @@ EMSCRIPTEN_KEEPALIVE const char* triquel_replays_check(const char* bytes, int si
         Escaped(answer, error);
     } else {
         answer = "{\"file\":";
-        Escaped(answer, replay::FileNameFor(*brought, true));
+        Escaped(answer, FreeName(replay::FileNameFor(*brought, true), std::string_view(bytes, std::size_t(size))));
         answer += ",\"title\":";
         Escaped(answer, Title(brought->claim));
     }

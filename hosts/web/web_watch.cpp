@@ -64,9 +64,10 @@ public:
         replay_ = replay;
         return true;
     }
-    uint64_t RunTo(uint64_t to, uint64_t /*budgetMicros*/) override
+    uint64_t RunTo(uint64_t to, uint64_t budgetMicros) override
     {
         wanted_ = std::max(wanted_, to);
+        budgetMs_ = double(std::min<uint64_t>(budgetMicros, 1'000'000)) / 1000;
         return position_;
     }
     uint64_t SeekTo(uint64_t to) override
@@ -126,6 +127,16 @@ private:
             }
             return;
         }
+        if (wanted_ > since) {
+            // Playing on to the point wanted (as fast as it goes, say): the viewer's turn,
+            // and the page's, still come once the budget of real time is spent.
+            if (now - lastTurn_ < budgetMs_) return;
+            Capture();
+            turn_();
+            emscripten_sleep(0);  // the page draws and takes its input
+            lastTurn_ = emscripten_get_now();
+            return;
+        }
         for (;;) {
             Capture();
             turn_();
@@ -143,6 +154,7 @@ private:
     uint64_t position_ = 0, wanted_ = 0, headlessTo_ = 0, stepTo_ = 0;
     bool restart_ = false, ended_ = false;
     double lastTurn_ = 0;
+    double budgetMs_ = TurnMs;
     frame::Picture picture_;
     std::vector<std::pair<uint64_t, int>> speaker_;
 };

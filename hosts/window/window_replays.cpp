@@ -61,11 +61,12 @@ bool WatchReplaysIn(ReplayWindow& window, const std::string& path, std::string* 
             soundAfresh();
         }
         wasAudible = audible;
-        for (const auto& [at, hz] : viewer.TakeSpeakerChanges())
-            if (audible) wave.Change(std::max(at, wave.RenderedUpTo()), hz);
-        // A jump back starts the sound afresh there; a jump on is not played through.
+        // A jump back starts the sound afresh there; a jump on is not played through. Then
+        // the changes, which after a jump begin with what the speaker does at the point.
         if (audible && reached + 1000 < wave.RenderedUpTo()) soundAfresh();
         if (audible && reached > wave.RenderedUpTo() + 200'000) wave.Skip(reached);
+        for (const auto& [at, hz] : viewer.TakeSpeakerChanges())
+            if (audible) wave.Change(std::max(at, wave.RenderedUpTo()), hz);
         if (audible) window.QueueSound(wave, reached);
         window.ShowWhole(viewer.Picture());
         window.SetTitle("TRIQUEL: " + viewer.Status());

@@ -1,16 +1,22 @@
 // Replays: the file and its reader, the suite's replays of real games, games
 // recorded through the script driver and played again, and keeping them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 using namespace std::string_literals;
 
+#include "mabo_game.h"
 #include "player.h"
+#include "png_file.h"
+#include "graphics.h"
+#include "recorder.h"
 #include "replay_fork_engine.h"
 #include "replay_viewer.h"
 #include "textscreen.h"
@@ -162,6 +168,17 @@ TEST(ReplayFile, BadFilesAreRefusedWithASentenceAndChangeNothing)
              r.events.assign(1000, {3000000, EventKind::Key, false, 'a', 0, 0});
          }),
          "avalancha de teclas"},
+        {"more keys at once than the buffer takes",
+         with([](Replay& r) {
+             r.events.assign(16, {3000000, EventKind::Key, false, 'a', 0, 0});
+         }),
+         "avalancha de teclas"},
+        {"a poll of 1 ns", with([](Replay& r) { r.start.pollCostNanos = 1; }), "velocidad imposible"},
+        {"a poll of a second", with([](Replay& r) { r.start.pollCostNanos = 1'000'000'000; }), "velocidad imposible"},
+        {"the mouse outside its ranges at the start", with([](Replay& r) { r.start.mouseX = 700; }),
+         "ratón en un sitio absurdo"},
+        {"a mouse beyond what the driver holds",
+         with([](Replay& r) { r.events[0].a = 40000; }), "ratón a un sitio absurdo"},
         {"a file not of the games", with([](Replay& r) { r.files[0].name = "../../.bashrc"; }), "no es de los juegos"},
         {"a game that is none", with([](Replay& r) { r.claim.game = machine::Game(9); }), "fuera de lo posible"},
         {"a different installed set", with([](Replay& r) { r.installedSet ^= 1; }), "otro conjunto"},
@@ -181,6 +198,21 @@ TEST(ReplayFile, BadFilesAreRefusedWithASentenceAndChangeNothing)
         EXPECT_EQ(run.exitCode, 2) << c.what << ": " << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.what << ": " << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.what << ": " << run.output;
+    }
+    // Files that are there but cannot be read, and a replay verified where no installed set is.
+    const struct {
+        const char* what;
+        std::string dir, path;
+        const char* says;
+    } places[] = {
+        {"a file whose reading fails", dir, "/proc/self/mem", "No se puede leer"},
+        {"no installed set here", ScratchDir("replay_no_set"), SuiteDir + "/dinamitorio.trq",
+         "no hay un conjunto de archivos instalados"},
+    };
+    for (const auto& c : places) {
+        const DriverRun run = Driver(c.dir, "--verify " + c.path);
+        EXPECT_EQ(run.exitCode, 2) << c.what << ": " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.what << ": " << run.output;
     }
     EXPECT_EQ(snapshot(), before);
 }
@@ -214,6 +246,25 @@ TEST(SuiteReplays, EachPlaysAsRecordedAndMatchesItsClaim)
     EXPECT_EQ(ReadBytes(dir + "/Records.Blq"), records);
     EXPECT_EQ(ReadBytes(dir + "/record.mab"), table);
     EXPECT_FALSE(fs::exists(dir + "/Config.dat"));
+}
+
+// A play stopped part-way gives back what the game took (the page plays many in one
+// process): none of the game's blocks stay held. The sanitizer build's leak check at the
+// end of the test says the same of everything else.
+TEST(SuiteReplays, APlayStoppedPartWayHoldsNothingOfTheGame)
+{
+    const std::string dir = FreshGameDir("replay_stopped");
+    InGameDir inDir(dir);
+    for (const char* name : {"bloquerama.trq", "mabo.trq"}) {
+        const Replay replay = Load(SuiteDir + "/" + name);
+        PlayOptions options;
+        options.stopAtMicros = 5'000'000;
+        const uint64_t taken = machine::BlockMark();
+        const std::size_t held = machine::BlocksHeld();
+        ASSERT_TRUE(Play(replay, options).stopped) << name;
+        EXPECT_GT(machine::BlockMark(), taken) << name << ": the game took blocks";
+        EXPECT_EQ(machine::BlocksHeld(), held) << name;
+    }
 }
 
 // Bloquerama's shell-out in the suite's replay: the prompt and what was typed show,
@@ -343,6 +394,101 @@ TEST(RecordedPlay, APromptStandingForSecondsPlaysAsRecorded)
     EXPECT_EQ(verified.exitCode, 0) << verified.output;
 }
 
+// What a player can do, recorded as the machine took it, reads back and plays: typing
+// faster than the buffer empties at a prompt (the host refills it every frame), a mouse
+// moved far off the screen (the driver keeps it at its edge).
+TEST(RecordedPlay, WhatTheMachineTookReadsBackAndPlays)
+{
+    std::string fastTyping = "wait 200\nkey B\nwait 300\ntype Eva\nkey Enter\nwait 500\nkey Q\nwait 1500\n";
+    for (int frame = 0; frame < 20; ++frame) fastTyping += "type abcdefghijklmn\nwait 17\n";
+    fastTyping += "key Enter\nwait 300\ntype exit\nkey Enter\nwait 500\nkey Esc\nwait 300\nkey s\nwait 1000\n";
+    const struct {
+        const char* what;
+        std::string script;
+    } plays[] = {
+        {"fast typing at a prompt", fastTyping},
+        {"a mouse far off the screen", "wait 300\nkey D\nwait 60\nuntil pointer\nmouse 5000 -3000 1\nwait 100\n"
+                                       "mouse -20000 900 0\nwait 100\nmouse 110 110 0\nwait 500\n"},
+    };
+    for (const auto& p : plays) {
+        const std::string dir = FreshGameDir("replay_machine_took");
+        const ScriptResult played = RunScript(dir, p.script, "--record rec.trq");
+        ASSERT_TRUE(fs::exists(dir + "/rec.trq")) << p.what << ": " << played.output;
+        const DriverRun verified = Driver(dir, "--verify rec.trq");
+        EXPECT_EQ(verified.exitCode, 0) << p.what << ": " << verified.output;
+    }
+}
+
+namespace {
+
+// The kept replays' names in dir.
+std::vector<std::string> KeptNames(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const ShelfEntry& e : ListShelf(dir)) names.push_back(fs::path(e.path).filename().string());
+    return names;
+}
+
+bool AnyStartsWith(const std::vector<std::string>& names, const std::string& prefix)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(prefix, 0) == 0; });
+}
+
+}  // namespace
+
+// A visit is kept for good when its record table was written with a new record, in any
+// of its games: the record of a first game followed by a second ("¿Otra?"), not a game
+// that was ended inside before the table was written.
+TEST(RecordedPlay, KeptForGoodWhenTheVisitWroteARecord)
+{
+    const std::string full = Slurp(SuiteDir + "/scripts/bloquerama.script");
+    const std::string lastAnswer = "key n\n";
+    ASSERT_EQ(full.rfind(lastAnswer), full.size() - lastAnswer.size() - std::string("wait 1000\n").size());
+    const std::string playedTwice = full.substr(0, full.rfind(lastAnswer)) +
+                                    "key s\nwait 600\nkey Esc\nwait 300\nkey s\nwait 1000\n";
+    std::string endedInside;  // the same game, the program ended two thirds of the way in
+    std::istringstream lines(full);
+    std::string line;
+    for (int n = 0; n < 2000 && std::getline(lines, line); ++n) endedInside += line + "\n";
+    const struct {
+        const char* what;
+        std::string script;
+        bool forGood;
+    } visits[] = {{"a record, then a second game", playedTwice, true}, {"ended inside a good game", endedInside, false}};
+    for (const auto& v : visits) {
+        const std::string dir = FreshGameDir("replay_visit");
+        RunScript(dir, v.script, "--clock \"1994-06-11 10:00:00\" --replays shelf");
+        const std::vector<std::string> kept = KeptNames(dir + "/shelf");
+        ASSERT_EQ(kept.size(), 1u) << v.what;
+        EXPECT_EQ(AnyStartsWith(kept, "record_"), v.forGood) << v.what << ": " << kept[0];
+    }
+}
+
+// Mabo's player is the one whose name went into the table, never an older entry's of the
+// same score: 160 points, as the tenth entry holds, do not enter it.
+TEST(Recorder, MaboNamesOnlyTheEntryTheVisitAdded)
+{
+    const std::string dir = FreshGameDir("replay_mabo_name");
+    InGameDir inDir(dir);
+    for (int i = 0; i < mabo::TableSize; ++i) {
+        mabo::highScores[std::size_t(i)].SetName(i == 9 ? "Zoe" : "Ana");
+        mabo::highScores[std::size_t(i)].score = 1000 - 84 * i;  // the tenth holds 244
+    }
+    mabo::highScores[9].score = 160;
+    const auto table = mabo::EncodeTable();
+    WriteBytes("record.mab", {table.begin(), table.end()});
+    std::vector<Replay> kept;
+    {
+        Recorder recorder([&kept](const Replay& r) { kept.push_back(r); });
+        machine::GameStarting(machine::Game::Mabo);
+        mabo::score = 160;
+        machine::GameEnded();
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].claim.name, "") << "another player's record";
+    EXPECT_FALSE(KeptForGood(kept[0]));
+}
+
 TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
 {
     const std::string dir = ScratchDir("replay_shelf") + "/replays";
@@ -376,6 +522,128 @@ TEST(ReplayShelf, KeepsRecordsForGoodAndTheLastTwentyOthers)
 
 namespace {
 
+Replay BloqueramaBy(const std::string& name, int points)
+{
+    Replay r = Sample();
+    r.claim.game = machine::Game::Bloquerama;
+    r.claim.name = name;
+    r.claim.points = points;
+    r.claim.outcome = Outcome::Unfinished;
+    return r;
+}
+
+}  // namespace
+
+// The others go by when they were kept: a game whose start clock was set years back is
+// the newest kept, not the first dropped. Names keep their letters, Ñ as N.
+TEST(ReplayShelf, DropsTheOldestKeptAndNamesWithPlainLetters)
+{
+    const std::string dir = ScratchDir("replay_shelf_order") + "/replays";
+    std::string error;
+    for (int game = 0; game < KeptOthers; ++game) ASSERT_TRUE(Keep(BloqueramaBy("Eva", game), dir, error)) << error;
+    Replay early = BloqueramaBy("\xA5O 9 \x82", 99);  // "ÑO 9 é"
+    early.start.year = 1990;
+    ASSERT_TRUE(Keep(early, dir, error)) << error;
+    const std::vector<ShelfEntry> kept = ListShelf(dir);
+    ASSERT_EQ(kept.size(), std::size_t(KeptOthers));
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [](const ShelfEntry& e) { return e.claim.points == 99; }))
+        << "the game just kept was dropped";
+    EXPECT_FALSE(std::any_of(kept.begin(), kept.end(), [](const ShelfEntry& e) { return e.claim.points == 0; }))
+        << "the first kept stays";
+    EXPECT_TRUE(fs::exists(dir + "/partida_1990-12-21_090515_Bloquerama_NO-9-e_99puntos-0lineas.trq"));
+}
+
+// Programs keeping replays of the same name at once keep every one of them.
+TEST(ReplayShelf, TwoProgramsKeepingTheSameNameKeepBoth)
+{
+    const std::string dir = ScratchDir("replay_shelf_race") + "/replays";
+    fs::create_directories(dir);
+    constexpr int Programs = 4, Each = 25;
+    Replay record = BloqueramaBy("Eva", 1);
+    record.madeTable = true;  // kept for good: none is dropped
+    std::vector<pid_t> children;
+    for (int p = 0; p < Programs; ++p)
+        if (const pid_t child = fork(); child == 0) {
+            std::string error;
+            for (int n = 0; n < Each; ++n)
+                if (!Keep(record, dir, error)) _exit(1);
+            _exit(0);
+        } else {
+            children.push_back(child);
+        }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(ListShelf(dir).size(), std::size_t(Programs * Each));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), Programs * Each) << "no temporary left";
+}
+
+// Where replays go follows the starter's rule; nowhere to keep them, or a folder or file
+// that cannot be read, is said as such, not shown as an empty list.
+TEST(ReplayShelf, FollowsTheStartersRuleAndSaysWhatCannotBeRead)
+{
+    const std::string home = ScratchDir("replay_shelf_home");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(DefaultShelf(), home + "/.local/share/triquel/replays") << "a relative XDG_DATA_HOME counts as unset";
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    EXPECT_EQ(DefaultShelf(), home + "/data/triquel/replays");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(DefaultShelf(), "");
+    std::string error;
+    {
+        InGameDir inDir(ScratchDir("replay_shelf_nowhere"));
+        EXPECT_FALSE(Keep(Sample(), DefaultShelf(), error));
+        EXPECT_NE(error.find("no hay dónde"), std::string::npos) << error;
+        EXPECT_TRUE(fs::is_empty(".")) << "nothing written here";
+    }
+
+    const std::string dir = ScratchDir("replay_shelf_unreadable");
+    fs::create_symlink("/proc/self/mem", dir + "/unreadable.trq");
+    std::string problem;
+    EXPECT_TRUE(ListShelf(dir, &problem).empty());
+    EXPECT_NE(problem.find("No se puede leer"), std::string::npos) << problem;
+    ReplayViewer viewer(std::make_unique<ForkEngine>());
+    viewer.ShowList(dir);
+    EXPECT_EQ(viewer.Message(), problem);
+}
+
+// A replay file that grows while it is read (another program appending to it) is read
+// up to the bound and no further: the reader's peak memory stays near the bound.
+TEST(ReplayShelf, AGrowingFileIsReadOnlyToTheBound)
+{
+    const std::string path = ScratchDir("replay_growing") + "/growing.trq";
+    Spill(path, Encode(Sample()));
+    const pid_t child = fork();
+    if (child == 0) {
+        std::thread writer([&path] {
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            const std::string chunk(1u << 20, 'x');
+            for (int n = 0; n < 200 && out; ++n) out.write(chunk.data(), std::streamsize(chunk.size())).flush();
+        });
+        std::error_code ec;
+        while (fs::file_size(path, ec) < (1u << 20)) std::this_thread::yield();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        std::string error;
+        const bool read = LoadReplay(path, error).has_value();
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        writer.join();
+        // The bound a few times over (the string grown to it, a sanitizer's quarantine of what
+        // it grew from), far below the 200 MB the writer appends.
+        _exit(!read && after.ru_maxrss - before.ru_maxrss < 6 * long(MaxFileBytes / 1024) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "read more than the bound";
+}
+
+namespace {
+
 std::vector<uint8_t> ShotPixels(const std::string& dir, uint64_t micros)
 {
     const DriverRun run = Driver(dir, "--replay-shot " + SuiteDir + "/bloquerama.trq " + std::to_string(micros) + " at.png");
@@ -399,7 +667,8 @@ TEST(ReplayEngine, SeeksBackAndOnShowingWhatPlayingThereShows)
     std::string error;
     ASSERT_TRUE(engine.Open(Load(SuiteDir + "/bloquerama.trq"), error)) << error;
     for (uint64_t to : {6'000'000ull, 2'000'000ull, 4'000'000ull}) {
-        const uint64_t reached = engine.SeekTo(to);
+        engine.SeekTo(to);
+        const uint64_t reached = engine.RunTo(to, UINT64_MAX);  // a seek that took long gets there
         EXPECT_GE(reached, to);
         EXPECT_LT(reached, to + 200'000) << "the first frame at or after it (a delay is one step)";
         EXPECT_EQ(engine.Picture().pixels, ShotPixels(dir, reached)) << "at " << reached;
@@ -412,6 +681,170 @@ TEST(ReplayEngine, SeeksBackAndOnShowingWhatPlayingThereShows)
     EXPECT_EQ(engine.RunTo(UINT64_MAX, UINT64_MAX), Load(SuiteDir + "/bloquerama.trq").durationMicros);
     EXPECT_TRUE(engine.Ended());
 }
+
+// Watching leaves nothing behind: each seek back and each replay left before its end
+// ends a child that played in a temporary directory.
+TEST(ReplayEngine, LeavesNoTemporaryDirectory)
+{
+    const std::string dir = FreshGameDir("replay_engine_temporaries");
+    const std::string temporaries = ScratchDir("replay_engine_tmp");
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string kept = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", temporaries.c_str(), 1);
+    {
+        InGameDir inDir(dir);
+        ForkEngine engine;
+        std::string error;
+        ASSERT_TRUE(engine.Open(Load(SuiteDir + "/mabo.trq"), error)) << error;
+        for (uint64_t to : {3'000'000ull, 1'000'000ull, 2'000'000ull, 500'000ull}) engine.SeekTo(to);
+        engine.Close();
+        EXPECT_EQ(std::distance(fs::directory_iterator(temporaries), {}), 0) << "left after a close";
+        ASSERT_TRUE(engine.Open(Load(SuiteDir + "/mabo.trq"), error)) << error;
+        engine.SeekTo(2'000'000);
+    }  // the engine goes with the viewer
+    if (tmpdir) setenv("TMPDIR", kept.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temporaries), {}), 0);
+}
+
+namespace {
+
+// An engine whose replay sounds 880 Hz from 1 s to 20 s and nothing else, 40 s long.
+class ToneEngine : public ReplayEngine {
+public:
+    bool Open(const replay::Replay&, std::string&) override { return true; }
+    uint64_t RunTo(uint64_t to, uint64_t) override { return Go(std::max(to, at_)); }
+    uint64_t SeekTo(uint64_t to) override
+    {
+        if (to < at_) at_ = 0, changes_.clear();
+        return Go(to);
+    }
+    const frame::Picture& Picture() const override { return picture_; }
+    std::vector<std::pair<uint64_t, int>> TakeSpeakerChanges() override { return std::move(changes_); }
+    bool Ended() const override { return at_ >= 40'000'000; }
+    void Close() override {}
+
+private:
+    uint64_t Go(uint64_t to)
+    {
+        for (uint64_t edge : {1'000'000ull, 20'000'000ull})
+            if (at_ < edge && to >= edge) changes_.emplace_back(edge, edge == 1'000'000 ? 880 : 0);
+        return at_ = to;
+    }
+    uint64_t at_ = 0;
+    std::vector<std::pair<uint64_t, int>> changes_;
+    frame::Picture picture_;
+};
+
+}  // namespace
+
+// After a seek the speaker sounds what the machine's speaker does at the new point: a
+// tone left on one side of the seek neither goes on sounding nor is lost on the other.
+TEST(ReplayViewer, AfterASeekTheSpeakerSoundsWhatItDoesThere)
+{
+    const std::string shelf = ScratchDir("replay_viewer_tone");
+    Replay r = Sample();
+    r.durationMicros = 40'000'000;
+    Spill(shelf + "/tone.trq", Encode(r));
+    ReplayViewer viewer(std::make_unique<ToneEngine>());
+    ASSERT_TRUE(viewer.Watch(shelf + "/tone.trq", true)) << viewer.Message();
+    viewer.Tick(2'000'000);
+    auto pitchAfter = [&viewer] {
+        const auto changes = viewer.TakeSpeakerChanges();
+        return changes.empty() ? -1 : changes.back().second;  // -1: nothing said
+    };
+    EXPECT_EQ(pitchAfter(), 880);
+    viewer.SeekTo(25'000'000);
+    EXPECT_EQ(pitchAfter(), 0) << "a seek past the tone's end leaves it sounding";
+    viewer.SeekTo(5'000'000);
+    EXPECT_EQ(pitchAfter(), 880) << "a seek back into the tone drops it";
+    viewer.Typed('2');  // not heard at 2×
+    viewer.Tick(10'000'000);
+    viewer.Typed('1');
+    viewer.Tick(16'667);
+    EXPECT_EQ(pitchAfter(), 0) << "the tone ended while not heard";
+}
+
+namespace {
+
+// Waits for the play to reach a point the viewer has asked for: a loaded machine's
+// child may answer after the frame that asked, and a later frame takes the answer.
+void Settle(ReplayViewer& viewer, uint64_t wanted)
+{
+    for (int frames = 0; frames < 1000 && viewer.Moving() && viewer.Position() < wanted; ++frames) viewer.Tick(0);
+}
+
+}  // namespace
+
+// A replay whose file claims more than its play gives is watched to its end with what
+// the play computed, and the file's claim said beside it.
+TEST(ReplayViewer, AtTheEndSaysWhatThePlayComputedAndAFalseClaim)
+{
+    const std::string dir = FreshGameDir("replay_viewer_claim");
+    InGameDir inDir(dir);
+    Replay boasted = Load(SuiteDir + "/bloquerama.trq");
+    const int32_t played = boasted.claim.points;
+    boasted.claim.points *= 10;
+    Spill(dir + "/boasted.trq", Encode(boasted));
+    Spill(dir + "/true.trq", Encode(Load(SuiteDir + "/bloquerama.trq")));
+    for (const char* name : {"true.trq", "boasted.trq"}) {
+        auto engine = std::make_unique<ForkEngine>();
+        ForkEngine* seen = engine.get();
+        ReplayViewer viewer(std::move(engine));
+        ASSERT_TRUE(viewer.Watch(dir + "/" + name, true)) << viewer.Message();
+        viewer.Key(keys::Named::End);
+        Settle(viewer, viewer.Duration());
+        ASSERT_TRUE(seen->Ended());
+        ASSERT_TRUE(seen->Computed());
+        EXPECT_EQ(seen->Computed()->points, played) << name;
+        const frame::Picture& picture = viewer.Picture();
+        const int y = 480 - 28 - 10;  // the line above the bar
+        const bool red = std::count(picture.pixels.begin() + y * 640, picture.pixels.begin() + (y + 1) * 640, Red) > 0;
+        EXPECT_EQ(red, std::string(name) == "boasted.trq") << name;
+        if (red) png_file::Write(ScratchDir("replay_viewer_claim_shot") + "/boasted.png", picture);
+    }
+    // The list shows what each one's play gives, the false claim marked in light red.
+    const std::string shelf = dir + "/shelf";
+    fs::create_directories(shelf);
+    fs::copy_file(dir + "/boasted.trq", shelf + "/boasted.trq");
+    fs::copy_file(dir + "/true.trq", shelf + "/true.trq");  // the first row, the one chosen
+    ReplayViewer viewer(std::make_unique<ForkEngine>());
+    viewer.ShowList(shelf);
+    const frame::Picture& list = viewer.Picture();
+    png_file::Write(ScratchDir("replay_viewer_claim_list") + "/list.png", list);
+    auto redIn = [&list](int row) {
+        return std::count(list.pixels.begin() + (72 + 16 * row) * 640, list.pixels.begin() + (88 + 16 * row) * 640,
+                          LightRed);
+    };
+    EXPECT_EQ(redIn(0), 0);
+    EXPECT_GT(redIn(1), 0) << "the false claim unmarked";
+}
+
+// A replay that asks for a day of play (a board left standing) keeps the viewer
+// answering: a seek to its end gives the frame back while the play goes on to it.
+TEST(ReplayViewer, ADayOfPlayKeepsTheViewerAnswering)
+{
+    const std::string dir = FreshGameDir("replay_viewer_day");
+    InGameDir inDir(dir);
+    Replay day = Load(SuiteDir + "/dinamitorio.trq");
+    constexpr uint64_t Kept = 10'000'000;
+    day.durationMicros = MaxDurationMicros;
+    day.returned = false;
+    while (day.events.back().micros > Kept) day.events.pop_back();
+    day.screenSums.resize(Kept / 1000000);
+    Spill(dir + "/day.trq", Encode(day));
+    ReplayViewer viewer(std::make_unique<ForkEngine>());
+    ASSERT_TRUE(viewer.Watch(dir + "/day.trq", true)) << viewer.Message();
+    viewer.Key(keys::Named::End);
+    viewer.Tick(machine::FrameMicros);
+    EXPECT_LT(viewer.Position(), viewer.Duration()) << "the frame waited for a day of play";
+    viewer.Key(keys::Named::Home);
+    viewer.Tick(machine::FrameMicros);
+    EXPECT_LT(viewer.Position(), 1'000'000u);
+    viewer.Key(keys::Named::Escape);
+    EXPECT_TRUE(viewer.Done());
+}
+
 
 TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
 {
@@ -432,8 +865,10 @@ TEST(ReplayViewer, ListsKeptReplaysAndControlsThePlay)
     ASSERT_EQ(viewer.Status().rfind("repetición 0:00 / 3:18", 0), 0u) << viewer.Status();
     viewer.Typed('4');
     viewer.Tick(1'000'000);
+    Settle(viewer, 4'000'000);
     EXPECT_NEAR(double(viewer.Position()), 4e6, 2e5) << "a second at 4×";
     viewer.Key(keys::Named::Right);
+    Settle(viewer, 14'000'000);
     EXPECT_GE(viewer.Position(), 14'000'000u) << "10 s on";
     EXPECT_LT(viewer.Position(), 14'400'000u);
     viewer.Key(keys::Named::Left);

@@ -97,6 +97,58 @@ def recorded_game(folder, clock="1994-06-11 10:00:00"):
         return f.read()
 
 
+def long_idle_game(folder):
+    """A replay of eleven minutes of Dinamitorio's board left standing, the program
+    ended inside it: long to play even as fast as it goes."""
+    game = os.path.join(folder, "idle")
+    shutil.rmtree(game, ignore_errors=True)
+    shutil.copytree(INSTALLED_SET, game)
+    path = os.path.join(folder, "idle.trq")
+    run = subprocess.run([DRIVER, "--record", path, "-"], cwd=game, input=b"wait 1500\nkey d\nwait 660000\n",
+                         capture_output=True)
+    assert run.returncode == 124, run.stderr
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def boasted(replay, points):
+    """The replay with its file claiming points its play does not give, its check made again."""
+    def number(at):
+        value, shift = 0, 0
+        while True:
+            byte = replay[at]
+            at += 1
+            value |= (byte & 0x7F) << shift
+            shift += 7
+            if byte < 0x80:
+                return value, at
+
+    def past(at, numbers):
+        for _ in range(numbers):
+            at = number(at)[1]
+        return at
+
+    def past_text(at):
+        length, at = number(at)
+        return at + length
+
+    at = past_text(past(8, 2)) + 8  # the magic, the versions, the program, the installed set
+    at = past_text(past(past(at, 10) + 4, 8))  # the clock, set forward, time, owed, poll; the seed; the mouse; the keys
+    at = past(at, 10)  # the half-read key, the drawing settings, the mode, the speaker
+    files, at = number(at)
+    for _ in range(files):
+        at = past_text(past(past_text(at), 1))
+    at = past_text(past(past_text(at), 1))  # the carried state, the game, the name
+    end = number(at)[1]
+    claimed = points * 2  # zigzag
+    encoded = bytearray()
+    while claimed >= 0x80:
+        encoded.append(claimed & 0x7F | 0x80)
+        claimed >>= 7
+    encoded.append(claimed)
+    return with_check(replay[:at] + bytes(encoded) + replay[end:-4])
+
+
 def with_check(body):
     """The replay's bytes with its closing CRC-32 made again for body."""
     return body + struct.pack("<I", zlib.crc32(body))
@@ -339,6 +391,51 @@ class FilesAndLinks(ReplayPage, unittest.TestCase):
             self.browser.evaluate("uncounted()")
         self.tap_leave()
 
+    def test_a_kept_replay_is_never_replaced_by_another_of_its_name(self):
+        at = 8 + 2 + 1 + self.replay[10] - 1  # the last byte of the program's version
+        body = bytearray(self.replay[:-4])
+        body[at] ^= 1
+        for data in (self.replay, with_check(bytes(body))):
+            give_file(self.browser, data, "partida.trq", "chooser")
+            self.browser.wait_for("TriquelWatch.active()", "the replay to play")
+            self.tap_leave()
+        self.browser.wait_for("(() => { const [k, s] = %s.split('|'); return k === s; })()" % KEPT, "the store")
+        kept = self.browser.evaluate(KEPT).split("|")[0].split("/")
+        self.assertEqual(len(kept), 2, kept)
+        self.assertEqual(len({bytes(self.browser.evaluate("Array.from(FS.readFile('/game/replays/%s'))" % name))
+                              for name in kept}), 2, "each is its own replay")
+
+    def test_the_controls_work_before_the_frame_and_as_fast_as_it_goes(self):
+        # A control pressed before the replay's frame has loaded is taken once it has.
+        self.browser.evaluate("(() => { TriquelWatch.start(new Uint8Array(%s), 'x');"
+                              " document.querySelector('#replay-controls [data-do=pause]').click(); })()"
+                              % list(self.replay))
+        self.browser.wait_for("TriquelWatch.log.paused === true", "the pause pressed before the frame loaded")
+        self.tap_leave()
+        # As fast as it goes, the page still draws and the pause still comes before the end.
+        give_file(self.browser, long_idle_game(TMP), "larga.trq", "chooser")
+        self.browser.wait_for("TriquelWatch.active() && TriquelWatch.log.at > 0", "the long replay to play")
+        self.browser.evaluate("""(() => {
+            window.ends = TriquelWatch.log.ended;
+            window.longest = 0;
+            window.counting = true;
+            let last = performance.now();
+            const count = (t) => {
+                if (!counting) return;
+                longest = Math.max(longest, t - last);
+                last = t;
+                requestAnimationFrame(count);
+            };
+            requestAnimationFrame(count);
+            document.querySelector("#replay-controls [data-speed='0']").click();
+            setTimeout(() => document.querySelector("#replay-controls [data-do=pause]").click(), 300);
+        })()""")
+        self.browser.wait_for("TriquelWatch.log.paused === true", "the pause")
+        longest, ended = self.browser.evaluate("counting = false, [longest, TriquelWatch.log.ended - ends]")
+        self.assertEqual(ended, 0, "paused only at the end")
+        self.assertLess(longest, 2000, "the page stood still as fast as it goes")
+        self.tap_leave()
+
     def tap_leave(self):
         self.browser.evaluate("document.querySelector('#replay-controls [data-do=leave]').click()")
         self.browser.wait_for("!TriquelWatch.active()", "the page again")
@@ -397,6 +494,20 @@ class FilesAndLinks(ReplayPage, unittest.TestCase):
                 self.assertFalse(self.browser.evaluate("TriquelWatch.active()"))
                 self.assertEqual(self.browser.evaluate("location.hash"), "")
         self.assertEqual(self.browser.evaluate(KEPT), before)
+
+    def test_false_claims_are_said_and_marked(self):
+        ends = self.browser.evaluate("TriquelWatch.log.ended")
+        give_file(self.browser, boasted(self.replay, 5000), "falsa.trq", "chooser")
+        self.browser.wait_for("TriquelWatch.log.ended > %d" % ends, "the replay's end", 120)
+        self.assertFalse(self.state()["agrees"])
+        self.assertIn("La partida da", self.browser.evaluate(SHOWN_MESSAGE) or "")
+        self.tap_leave()
+        self.browser.evaluate("TriquelReplays.show()")
+        marked = self.browser.evaluate(
+            "Array.from(document.querySelectorAll('#replays-list li.replay-false')).map((li) => li.textContent)")
+        self.close_list()
+        self.assertEqual(len(marked), 1, marked)
+        self.assertIn("el archivo dice", marked[0])
 
     def test_no_room_left(self):
         """A browser out of room (every IndexedDB write aborted, as a full quota aborts

@@ -2,17 +2,21 @@
 // every second's screen and the result, checked headless; and a replay watched in
 // the window sounds as the game did and rests while nothing changes.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "machine.h"
+#include "replay_file.h"
 #include "real_window.h"
 #include "script_run.h"
 #include "tone_analysis.h"
@@ -145,6 +149,32 @@ TEST_F(RealWindow, AReplayWatchedSoundsItsTonesWholeAndRestsWhileNothingChanges)
     EXPECT_GT(loudMs, 470) << "of the tone's " << spanMs << " ms";
     EXPECT_NEAR(PitchOf(wave, first + rate / 50, rate / 4, rate, 1100), machine::SpeakerPitch(1100), 0.5);
     CloseWindow();
+}
+
+// A replay that asks for a day of play (a board left standing): a seek to its end leaves
+// the window answering while the play goes on there, and SIGTERM ends the program at once.
+TEST_F(RealWindow, AReplayOfADayLeavesTheWindowAnswering)
+{
+    std::ifstream in(TRIQUEL_REPLAYS_DIR "/dinamitorio.trq", std::ios::binary);
+    std::string error;
+    std::optional<replay::Replay> day = replay::Decode(std::string{std::istreambuf_iterator<char>(in), {}}, error);
+    ASSERT_TRUE(day) << error;
+    constexpr uint64_t Kept = 10'000'000;
+    day->durationMicros = replay::MaxDurationMicros;
+    day->returned = false;
+    while (day->events.back().micros > Kept) day->events.pop_back();
+    day->screenSums.resize(Kept / 1000000);
+    std::ofstream(dir + "/day.trq", std::ios::binary) << replay::Encode(*day);
+    StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL: ", {"--replay", dir + "/day.trq"});
+    auto shows = [&](const std::string& status) {
+        return WaitFor([&] { return WindowName().find(status) != std::string::npos; });
+    };
+    ASSERT_TRUE(shows("/ 1440:00 ×1")) << WindowName();
+    Shell("xdotool key --window " + window + " End space");
+    ASSERT_TRUE(shows("en pausa")) << WindowName();
+    EXPECT_EQ(WindowName().find("1440:00 / 1440:00"), std::string::npos) << "the frame waited for a day of play";
+    kill(program, SIGTERM);
+    EXPECT_EQ(WaitForExit(std::chrono::seconds(60)), 0);
 }
 
 }  // namespace

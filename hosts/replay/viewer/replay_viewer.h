@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,12 +65,16 @@ public:
 
 private:
     void Seek(uint64_t to);
+    // Takes the engine's speaker changes: kept to sound when audible, else only followed.
+    void TakeFromEngine();
     void DrawList();
     void DrawBar();
 
     std::unique_ptr<ReplayEngine> engine_;
     std::string dir_;
     std::vector<replay::ShelfEntry> entries_;
+    // What each one's play computed (nothing when not known yet), the list showing that.
+    std::vector<std::optional<replay::Result>> played_;
     int selected_ = 0;
     int top_ = 0;
     bool playing_ = false;
@@ -83,6 +88,12 @@ private:
     // The bar shows while paused, at the end, and for a while after each key or click.
     uint64_t realNow_ = 0;
     uint64_t barUntil_ = 0;
+    // The speaker: its changes still to sound, its pitch at the frame reached, and whether
+    // the host must be told that pitch first (after a seek or a stretch not heard).
+    std::vector<std::pair<uint64_t, int>> heard_;
+    int hzNow_ = 0;
+    bool resync_ = true;
+    uint64_t heardFrom_ = 0;  // changes before this (played on the way to a seek) are not sounded
     replay::Result claim_;
     std::string message_;
     frame::Picture picture_;
