@@ -17,6 +17,9 @@ constexpr uint64_t PollCostMicros = 65;
 constexpr uint64_t FrameMicros = 16667;
 // Emulated microseconds since the machine started.
 uint64_t EmulatedMicros();
+// How many times the program has seeded its random numbers from the clock: every game
+// does it once for each game it deals (a verifier counts the games of a visit by it).
+uint64_t RandomizeCalls();
 // Emulated nanoseconds that drawing has cost since the machine started (the rest is
 // polls and delays).
 uint64_t DrawingNanos();

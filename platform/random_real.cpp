@@ -2,8 +2,15 @@
 #include <cstring>
 
 #include "console.h"
+#include "machine.h"
 
 uint32_t RandSeed = 0;
+
+namespace {
+uint64_t randomizeCalls = 0;
+}
+
+uint64_t machine::RandomizeCalls() { return randomizeCalls; }
 
 uint16_t Random(uint16_t n)
 {
@@ -16,6 +23,7 @@ void Randomize()
 {
     uint16_t h, m, s, hund;
     GetTime(h, m, s, hund);
+    ++randomizeCalls;
     RandSeed = uint32_t(h * 256 + m) | uint32_t(s * 256 + hund) << 16;
 }
 

@@ -1,6 +1,6 @@
 // triquel-script [--clock "YYYY-MM-DD HH:MM:SS"] [--sound-log FILE]
 //                [--sound-wav FILE [--sound-rate HZ] [--speaker cone|raw|piezo]]
-//                [--record FILE | --replays DIR] SCRIPT|-
+//                [--record FILE | --replays DIR] [--start REPLAY] SCRIPT|-
 // triquel-script --verify REPLAY
 // triquel-script --replay-shot REPLAY MICROS|end FILE.png
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "machine.h"
 #include "player.h"
 #include "png_file.h"
+#include "ranked_start.h"
 #include "recorder.h"
 #include "replay_shelf.h"
 #include "script.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr const char* Usage =
     "usage: triquel-script [--clock \"YYYY-MM-DD HH:MM:SS\"] [--sound-log FILE]\n"
     "                      [--sound-wav FILE [--sound-rate HZ] [--speaker cone|raw|piezo]]\n"
-    "                      [--record FILE | --replays DIR] SCRIPT|-\n"
+    "                      [--record FILE | --replays DIR] [--start REPLAY] SCRIPT|-\n"
     "       triquel-script --verify REPLAY\n"
     "       triquel-script --replay-shot REPLAY MICROS|end FILE.png\n";
 // Where the games played are recorded, if asked: one file, or a shelf of them.
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
     std::FILE* soundLog = nullptr;
     const char* scriptPath = nullptr;
     const char* soundWav = nullptr;
+    const char* startPath = nullptr;
     int soundRate = 44100;
     speaker_model::Model speaker = speaker_model::Model::Cone;
     int year = 1994, month = 6, day = 11, hour = 10, minute = 0, second = 0;
@@ -108,6 +110,8 @@ int main(int argc, char** argv)
             return ReplayShot(argv[i + 1], argv[i + 2], argv[i + 3]);
         } else if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc) {
             recordFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--start") == 0 && i + 1 < argc) {
+            startPath = argv[++i];
         } else if (std::strcmp(argv[i], "--replays") == 0 && i + 1 < argc) {
             replayShelf = argv[++i];
         } else if (!scriptPath) {
@@ -136,5 +140,15 @@ int main(int argc, char** argv)
         return 2;
     }
     SetHost(&host);
-    TriquelMain();
+    if (!startPath) TriquelMain();
+    // A ranked game: its game alone, from the start a record server issued, then the end.
+    std::string error;
+    const std::optional<replay::Replay> start = replay::LoadReplay(startPath, error);
+    if (!start || !PlayFromIssuedStart(*start, error)) {
+        std::fprintf(stderr, "triquel-script: %s\n", error.c_str());
+        return 2;
+    }
+    machine::ProgramEnding();
+    host.Shutdown();
+    return 0;
 }

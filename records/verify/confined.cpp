@@ -1,0 +1,315 @@
+#include "confined.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+extern char** environ;
+
+namespace records::verify {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The child's report is one short line; anything longer is not one.
+constexpr std::size_t MaxReportBytes = 64 * 1024;
+// Where the view bubblewrap gives puts the program and the installed set.
+constexpr const char* ViewProgram = "/verifier/triquel-records-verify";
+constexpr const char* ViewGame = "/game";
+
+std::string FindInPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t at = 0;
+    while (at <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+        const std::string candidate = dirs.substr(at, end - at) + "/" + name;
+        if (end > at && access(candidate.c_str(), X_OK) == 0) return candidate;
+        at = end + 1;
+    }
+    return {};
+}
+
+// The environment the child gets: the temporary directory and, in a sanitizer build,
+// the sanitizers' options (their reports end the child's run as they end the tests').
+std::vector<std::string> ChildEnvironment(const std::string& tmp)
+{
+    std::vector<std::string> env = {"TMPDIR=" + tmp, "PATH=/usr/bin:/bin", "LC_ALL=C"};
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    // The suppressions file is not in the child's view; the child keeps no leaks to suppress.
+    env.push_back("LSAN_OPTIONS=print_suppressions=0");
+#endif
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> p;
+    for (std::string& s : strings) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+// bwrap's arguments: nothing shared with the host, the system's libraries, the program and
+// the installed set read-only, a private /tmp, /proc and /dev of its own.
+std::vector<std::string> BubblewrapArguments(const std::string& bwrap, const Confinement& c)
+{
+    std::vector<std::string> a = {bwrap, "--unshare-all", "--die-with-parent", "--clearenv", "--ro-bind", "/usr",
+                                  "/usr"};
+    for (const char* dir : {"/lib", "/lib64", "/lib32", "/bin", "/sbin"}) {
+        std::error_code ec;
+        if (fs::is_symlink(dir, ec)) {
+            a.insert(a.end(), {"--symlink", fs::read_symlink(dir, ec).string(), dir});
+        } else if (fs::is_directory(dir, ec)) {
+            a.insert(a.end(), {"--ro-bind", dir, dir});
+        }
+    }
+    a.insert(a.end(), {"--ro-bind", c.program, ViewProgram, "--ro-bind", c.installedDir, ViewGame, "--tmpfs", "/tmp",
+                       "--proc", "/proc", "--dev", "/dev", "--chdir", ViewGame, "--setenv", "TMPDIR", "/tmp",
+                       "--setenv", "PATH", "/usr/bin:/bin"});
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) a.insert(a.end(), {"--setenv", name, value});
+    a.insert(a.end(), {"--setenv", "LSAN_OPTIONS", "print_suppressions=0"});
+#endif
+    a.push_back(ViewProgram);
+    return a;
+}
+
+void SetLimit(int resource, rlim_t soft, rlim_t hard)
+{
+    const rlimit limit{soft, hard};
+    setrlimit(resource, &limit);
+}
+
+// In the forked child: only calls that are safe between fork and exec.
+[[noreturn]] void BecomeVerifier(pid_t parent, int in, int out, int err, const char* dir, const Limits& limits,
+                                 rlim_t cpuSeconds, bool confinedByBubblewrap, char* const* argv, char* const* envp)
+{
+    setsid();  // a process group of its own, which the caller kills whole
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    dup2(in, 0), dup2(out, 1), dup2(err, 2);
+    close_range(3, ~0U, 0);
+    SetLimit(RLIMIT_CPU, cpuSeconds, cpuSeconds + 1);
+    SetLimit(RLIMIT_CORE, 0, 0);
+    SetLimit(RLIMIT_FSIZE, 16 << 20, 16 << 20);
+#if !defined(__SANITIZE_ADDRESS__)
+    SetLimit(RLIMIT_AS, limits.memoryBytes, limits.memoryBytes);
+#else
+    (void)limits;
+#endif
+    if (!confinedByBubblewrap) {
+        // No namespaces of bubblewrap's: at least no network where the kernel lets us.
+        unshare(CLONE_NEWUSER | CLONE_NEWNET);
+        SetLimit(RLIMIT_NOFILE, 64, 64);
+        if (chdir(dir) != 0) _exit(127);
+    }
+    execve(argv[0], argv, envp);
+    _exit(127);
+}
+
+}  // namespace
+
+uint64_t Limits::CpuSecondsFor(uint64_t lengthMicros) const
+{
+    const double seconds = cpuFloorSeconds + cpuPerPlayedSecond * double(lengthMicros) / 1e6;
+    return uint64_t(std::max(1.0, std::ceil(std::min(seconds, cpuCapSeconds))));
+}
+
+std::string DefaultVerifierProgram()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = self.parent_path() / "triquel-records-verify";
+        if (access(beside.c_str(), X_OK) == 0) return beside.string();
+    }
+    return FindInPath("triquel-records-verify");
+}
+
+bool BubblewrapWorks()
+{
+    static std::once_flag once;
+    static bool works = false;
+    std::call_once(once, [] {
+        const std::string bwrap = FindInPath("bwrap");
+        if (bwrap.empty()) return;
+        std::vector<std::string> args = {bwrap, "--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "true"};
+        std::vector<char*> argv = Pointers(args);
+        std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+        std::vector<char*> envp = Pointers(env);
+        const pid_t pid = fork();
+        if (pid < 0) return;
+        if (pid == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0), dup2(null, 1), dup2(null, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        works = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
+    return works;
+}
+
+PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, const Confinement& confinement,
+                        const Limits& limits)
+{
+    PlayReport report;
+    const uint64_t cpuSeconds = limits.CpuSecondsFor(lengthMicros);
+    const auto wall = std::chrono::milliseconds(
+        int64_t(1000 * (limits.wallFactor * double(cpuSeconds) + limits.wallFloorSeconds)));
+
+    const bool bubblewrap = confinement.useBubblewrap && BubblewrapWorks();
+    std::error_code ec;
+    const std::string program = fs::absolute(confinement.program, ec).string();
+    const std::string game = fs::absolute(confinement.installedDir, ec).string();
+    if (access(program.c_str(), X_OK) != 0) {
+        report.error = "No se encuentra el programa que comprueba las repeticiones.";
+        return report;
+    }
+
+    // A private temporary directory when bubblewrap gives none.
+    std::string tmp = "/tmp";
+    if (!bubblewrap) {
+        std::string pattern = (fs::temp_directory_path(ec) / "triquel-verify-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            report.error = "No se puede preparar un directorio temporal para comprobar la repetición.";
+            return report;
+        }
+        tmp = pattern;
+    }
+    Confinement view = confinement;
+    view.program = program;
+    view.installedDir = game;
+    std::vector<std::string> args =
+        bubblewrap ? BubblewrapArguments(FindInPath("bwrap"), view) : std::vector<std::string>{program};
+    std::vector<std::string> env = ChildEnvironment(tmp);
+    std::vector<char*> argv = Pointers(args), envp = Pointers(env);
+
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) {
+        report.error = "No se puede arrancar la comprobación de la repetición.";
+        return report;
+    }
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+        close(toChild[0]), close(toChild[1]);
+        report.error = "No se puede arrancar la comprobación de la repetición.";
+        return report;
+    }
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0)
+        BecomeVerifier(parent, toChild[0], fromChild[1], null, game.c_str(), limits, rlim_t(cpuSeconds), bubblewrap,
+                       argv.data(), envp.data());
+    close(toChild[0]), close(fromChild[1]);
+    if (null >= 0) close(null);
+    if (pid < 0) {
+        close(toChild[1]), close(fromChild[0]);
+        report.error = "No se puede arrancar la comprobación de la repetición.";
+        return report;
+    }
+    fcntl(toChild[1], F_SETFL, O_NONBLOCK);
+    std::string output;
+    std::size_t written = 0;
+    int in = toChild[1], out = fromChild[0];
+    if (replayBytes.empty()) close(in), in = -1;
+    const auto deadline = std::chrono::steady_clock::now() + wall;
+    bool timedOut = false, tooLong = false;
+    while (out >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd fds[2] = {{out, POLLIN, 0}, {in, POLLOUT, 0}};
+        const int n = poll(fds, in >= 0 ? 2 : 1, int(std::min<int64_t>(left.count(), 1000)));
+        if (n < 0 && errno != EINTR) break;
+        if (n <= 0) continue;
+        if (in >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t w = write(in, replayBytes.data() + written, replayBytes.size() - written);
+            if (w > 0) written += std::size_t(w);
+            if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == replayBytes.size()) close(in), in = -1;
+        }
+        if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+            char buffer[4096];
+            const ssize_t r = read(out, buffer, sizeof buffer);
+            if (r > 0) {
+                output.append(buffer, std::size_t(r));
+                if (output.size() > MaxReportBytes) {
+                    tooLong = true;
+                    break;
+                }
+            } else if (r == 0 || (errno != EAGAIN && errno != EINTR)) {
+                close(out), out = -1;
+            }
+        }
+    }
+    if (in >= 0) close(in);
+    if (out >= 0) close(out);
+    // Its output closed, its time up or its answer too long: the whole group goes now,
+    // so that nothing of the play outlives the call.
+    if (timedOut || tooLong) kill(-pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    kill(-pid, SIGKILL);
+    report.cpuMicros = uint64_t(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 +
+                       uint64_t(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    report.peakKilobytes = uint64_t(usage.ru_maxrss);
+    if (!bubblewrap) fs::remove_all(tmp, ec);
+
+    const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : WIFEXITED(status) && WEXITSTATUS(status) > 128
+                                                                    ? WEXITSTATUS(status) - 128
+                                                                    : 0;
+    const uint64_t cpuLimitMicros = cpuSeconds * 1000000;
+    if (timedOut) {
+        report.error = "La comprobación de la repetición tardó demasiado y se detuvo.";
+    } else if (signal == SIGXCPU || (signal == SIGKILL && report.cpuMicros + 100000 >= cpuLimitMicros)) {
+        report.error = "La repetición pidió más cálculo del que corresponde a su duración y se detuvo.";
+    } else if (tooLong || signal != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        report.error = "El programa que comprueba las repeticiones falló con esta.";
+    } else {
+        const std::size_t end = output.find('\n');
+        std::optional<PlayReport> read = ReportFromJson(std::string_view(output).substr(0, end));
+        if (!read) {
+            report.error = "El programa que comprueba las repeticiones dio una respuesta que no se entiende.";
+        } else {
+            read->cpuMicros = std::max(read->cpuMicros, report.cpuMicros);
+            read->peakKilobytes = std::max(read->peakKilobytes, report.peakKilobytes);
+            return *read;
+        }
+    }
+    return report;
+}
+
+}  // namespace records::verify
