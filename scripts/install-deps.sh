@@ -3,7 +3,8 @@
 # With "fuzz", also the compiler and runtime the fuzz targets are built with.
 set -e
 PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest \
-hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps x11-utils netpbm bc libxtst-dev openbox"
+hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps x11-utils netpbm bc libxtst-dev openbox \
+libcurl4-openssl-dev libssl-dev nlohmann-json3-dev"
 # The Debian package and its checks.
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils man-db"
 FUZZ_PACKAGES="clang libclang-rt-14-dev"

@@ -100,7 +100,7 @@ bool SaveReplayFile(const std::string& path, const std::string& bytes, std::stri
     return false;
 }
 
-bool Keep(const Replay& replay, const std::string& dir, std::string& error)
+bool Keep(const Replay& replay, const std::string& dir, std::string& error, std::string* keptPath)
 {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -110,10 +110,13 @@ bool Keep(const Replay& replay, const std::string& dir, std::string& error)
     const std::string stem = path.stem().string();
     for (int n = 2; fs::exists(path, ec); ++n) path = fs::path(dir) / (stem + "." + std::to_string(n) + Extension);
     if (!SaveReplayFile(path.string(), Encode(replay), error)) return false;
+    if (keptPath) *keptPath = path.string();
     std::vector<std::string> others;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
-        if (StartsWith(name, OtherPrefix) && e.path().extension() == Extension) others.push_back(e.path().string());
+        if (StartsWith(name, OtherPrefix) && e.path().extension() == Extension &&
+            !fs::exists(e.path().string() + PendingSuffix, ec))
+            others.push_back(e.path().string());
     }
     // Named by their start, so the order of the names is the order of the games.
     std::sort(others.begin(), others.end());
@@ -155,6 +158,7 @@ std::vector<ShelfEntry> ListShelf(const std::string& dir)
         std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", t[0], t[1], t[2], t[3], t[4], t[5]);
         entry.when = when;
         entry.forGood = StartsWith(e.path().filename().string(), ForGoodPrefix);
+        entry.pending = fs::exists(entry.path + PendingSuffix, ec);
         entries.push_back(std::move(entry));
     }
     std::sort(entries.begin(), entries.end(), [](const ShelfEntry& a, const ShelfEntry& b) {

@@ -25,9 +25,13 @@ enum class Brief { Shown, FileName };
 std::string BriefResult(const Result& result, Brief brief);
 // The file name: kind, game, date and time, player's name and result.
 std::string FileNameFor(const Replay& replay, bool forGood);
+// A replay waiting to be sent to a record server has a file of its name and this
+// suffix beside it (what the sending needs); it is never dropped while there.
+inline constexpr const char* PendingSuffix = ".pendiente";
 // Saves replay into dir (made if missing) and drops the oldest of the others
 // beyond KeptOthers; false with error set (Spanish) when it could not be saved.
-bool Keep(const Replay& replay, const std::string& dir, std::string& error);
+// The file's path in keptPath, when given.
+bool Keep(const Replay& replay, const std::string& dir, std::string& error, std::string* keptPath = nullptr);
 // Writes the bytes to path whole or not at all; false with error set.
 bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error);
 
@@ -36,6 +40,7 @@ struct ShelfEntry {
     Result claim;
     std::string when;  // "2026-12-21 10:04"
     bool forGood = false;
+    bool pending = false;  // waiting to be sent to a record server
 };
 // The replays in dir that read, newest first.
 std::vector<ShelfEntry> ListShelf(const std::string& dir);

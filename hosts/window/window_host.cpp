@@ -131,6 +131,10 @@ uint64_t WindowHost::RealMicros() { return SDL_GetPerformanceCounter() * 1000000
 
 void WindowHost::TakeInput()
 {
+    const uint64_t real = RealMicros();
+    if (frameGapFrom_ != 0) longestFrameGap_ = std::max(longestFrameGap_, real - frameGapFrom_);
+    frameGapFrom_ = real;
+    RecordsTick();
     mouse_.StartFrame();
     pads_.Update(LastEmulated());
     PumpEvents();
@@ -194,6 +198,7 @@ void WindowHost::WaitWhileLeft()
         SDL_FlushEvent(SDL_TEXTINPUT);  // the key's character
     }
     for (SDL_Event& e : held) SDL_PushEvent(&e);
+    frameGapFrom_ = 0;
     title_.SetPaused(false);
     ShowTitle();
 }
@@ -448,10 +453,11 @@ void WindowHost::Shutdown()
     // For measuring: how far emulated time and real time went since the window opened.
     if (const char* log = std::getenv("TRIQUEL_PACE_LOG")) {
         if (std::FILE* out = std::fopen(log, "w")) {
-            std::fprintf(out, "emulated_us %llu\nreal_us %llu\nfirst_picture_us %llu\npeak_kib %ld\n",
+            std::fprintf(out, "emulated_us %llu\nreal_us %llu\nfirst_picture_us %llu\npeak_kib %ld\nlongest_frame_us %llu\n",
                          static_cast<unsigned long long>(LastEmulated()),
                          static_cast<unsigned long long>(RealSinceStart()),
-                         static_cast<unsigned long long>(firstPictureAt_), PeakMemoryKiB());
+                         static_cast<unsigned long long>(firstPictureAt_), PeakMemoryKiB(),
+                         static_cast<unsigned long long>(longestFrameGap_));
             std::fclose(out);
         }
     }

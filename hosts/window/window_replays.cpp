@@ -36,7 +36,9 @@ bool WindowHost::TakeViewerEvents(ReplayViewer& viewer)
         switch (e.type) {
         case SDL_QUIT: Close();
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+            if (e.key.keysym.sym == SDLK_TAB && records_ && viewer.Listing() && !viewer.LeavesAfter()) {
+                boardAsked_ = true;
+            } else if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
                 if (!e.key.repeat) ToggleFullScreen();
             } else if (auto key = ViewerKey(e.key.keysym.sym)) {
                 viewer.Key(*key);
@@ -67,6 +69,7 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
 {
     ReplayViewer viewer(std::make_unique<ForkEngine>());
     viewer.ShowList(replay::DefaultShelf());
+    if (records_) viewer.SetListKey("Tab: récords de todos");
     if (!path.empty() && !viewer.Watch(path, true)) {
         if (whyNot) *whyNot = viewer.Message();
         return false;
@@ -78,7 +81,8 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
     uint64_t due = last;  // the next frame's moment while playing: one every FrameMicros
     bool wasAudible = false;
     bool changed = true;  // the first picture
-    while (!viewer.Done()) {
+    boardAsked_ = false;
+    while (!viewer.Done() && !boardAsked_) {
         if (closeAsked_) Close();
         // Playing, the wait ends when the next frame is due (the sound is topped up with it),
         // less than a millisecond early; the list, a pause or the end change only with the
@@ -134,5 +138,10 @@ bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
     exposed_ = true;
     Present();
     ResumePace(LastEmulated());
+    frameGapFrom_ = 0;
+    if (boardAsked_) {
+        boardAsked_ = false;
+        WatchBoard();
+    }
     return true;
 }

@@ -238,7 +238,8 @@ void ReplayViewer::DrawList()
     canvas = &picture_;
     Box(0, 0, ScreenWidth - 1, 47, Blue);
     Text(20, 6, "Repeticiones", Yellow, TriplexFont, 3);
-    Text(440, 20, "F7: verlas de nuevo", LightCyan);
+    Text(440, listKey_.empty() ? 20 : 12, "F7: verlas de nuevo", LightCyan);
+    if (!listKey_.empty()) Text(440, 28, listKey_, LightCyan);
     Text(20, 56, "Fecha                Juego        Nombre       Resultado", LightGray);
     if (entries_.empty()) Text(20, ListTop + 8, "Aún no hay ninguna repetición guardada.", White);
     top_ = std::clamp(top_, std::max(0, selected_ - ListRows + 1), selected_);
@@ -253,7 +254,9 @@ void ReplayViewer::DrawList()
         Text(20, y, e.when.substr(0, 16), colour);
         Text(188, y, replay::GameName(e.claim.game), colour);
         Text(292, y, Utf8FromCp437(e.claim.name).substr(0, 12), colour);
-        Text(396, y, replay::BriefResult(e.claim, replay::Brief::Shown) + (e.forGood ? " *" : ""), colour);
+        Text(396, y, replay::BriefResult(e.claim, replay::Brief::Shown) + (e.forGood ? " *" : "") +
+                                  (e.pending ? " (por enviar)" : ""),
+             colour);
     }
     Box(0, ScreenHeight - 40, ScreenWidth - 1, ScreenHeight - 1, Blue);
     if (!message_.empty()) Text(20, ScreenHeight - 34, message_, LightRed);

@@ -105,7 +105,8 @@ TEST(RankedGame, AStartOfAnotherInstalledSetIsRefusedInSpanish)
     replay::Replay issued = IssueStart(Category{Game::Bloquerama, 0, 0, 0, 0}, Clock, Installed());
     issued.installedSet ^= 1;
     const fs::path home = fs::current_path();
-    ASSERT_EQ(chdir(Installed().dir.c_str()), 0);
+    const std::string dir = FreshGameDir("ranked-game-other-set");
+    ASSERT_EQ(chdir(dir.c_str()), 0);
     replay::RankedGame game(nullptr);
     std::string error;
     EXPECT_FALSE(game.Arm(issued, "x", error));

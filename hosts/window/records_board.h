@@ -1,0 +1,61 @@
+// "Récords de todos": the shared board of a record server as a host screen, in
+// the replay list's style. It shows, per category and period (the day's
+// challenge or all time), place, name, result and date, the player's own entry
+// marked, and turns the player's keys into what the host is to do: load a
+// board, watch an entry, start the day's challenge or a ranked game.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "key_input.h"
+#include "records_api.h"
+
+class RecordsBoard {
+public:
+    enum class Action { None, Load, Watch, Daily, Ranked, Consented, Leave };
+
+    RecordsBoard(std::string server, std::string handle) : server_(std::move(server)), handle_(std::move(handle)) {}
+    // The categories the server offers (its daily ones, per game).
+    void SetGames(const std::vector<records::GameCategories>& games);
+    void SetBoard(const records::Board& board);
+    // A line at the foot: a failure in red, news in green, a wait in white.
+    enum class Tone { Bad, Good, Waiting };
+    void SetMessage(const std::string& text, Tone tone);
+    // Asks, once, whether ranked games may be sent; the answer comes as Consented
+    // (and then the Daily or Ranked asked first, from Asked()) or nothing.
+    void AskConsent(Action asked);
+
+    Action Key(keys::Named key);
+    Action Typed(char ch);
+    void Click(int x, int y);
+
+    bool HasCategories() const { return !categories_.empty(); }
+    // The category and period shown; the entry chosen.
+    const records::Category* Current() const;
+    bool Day() const { return day_; }
+    const records::Entry* Chosen() const;
+    Action Asked() const { return asked_; }
+    const frame::Picture& Picture();
+
+private:
+    struct Row {
+        std::string game;
+        records::Category category;
+    };
+    void Draw();
+
+    std::string server_, handle_;
+    std::vector<Row> categories_;
+    int category_ = 0;
+    bool day_ = true;
+    std::optional<records::Board> board_;
+    int selected_ = 0, top_ = 0;
+    std::string message_;
+    Tone tone_ = Tone::Waiting;
+    bool consent_ = false;
+    Action asked_ = Action::None;
+    frame::Picture picture_;
+};
