@@ -69,6 +69,16 @@ void RecordsBoard::SetGames(const std::vector<records::GameCategories>& games)
     category_ = std::clamp(category_, 0, std::max(0, int(categories_.size()) - 1));
 }
 
+void RecordsBoard::AddCategory(const std::string& game, const records::Category& category)
+{
+    auto at = categories_.end();
+    for (auto it = categories_.begin(); it != categories_.end(); ++it) {
+        if (it->category.key == category.key) return;
+        if (it->game == game) at = it + 1;
+    }
+    categories_.insert(at, {game, category});
+}
+
 void RecordsBoard::SetBoard(const records::Board& board)
 {
     board_ = board;

@@ -20,6 +20,8 @@ public:
     RecordsBoard(std::string server, std::string handle) : server_(std::move(server)), handle_(std::move(handle)) {}
     // The categories the server offers (its daily ones, per game).
     void SetGames(const std::vector<records::GameCategories>& games);
+    // One more category of game (the board the player set), after that game's, unless there.
+    void AddCategory(const std::string& game, const records::Category& category);
     void SetBoard(const records::Board& board);
     // A line at the foot: a failure in red, news in green, a wait in white.
     enum class Tone { Bad, Good, Waiting };

@@ -21,8 +21,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A pending submission is tried again this often while the program runs.
-constexpr uint64_t RetryMicros = 30'000'000;
+// A pending submission is tried again this long after a try that failed (or
+// after the server's Retry-After, when longer, up to five minutes).
+constexpr uint64_t RetryMicros = 10'000'000;
+constexpr uint64_t LongestRetryMicros = 300'000'000;
 constexpr uint64_t PollMicros = 1'000'000;
 constexpr int PollTries = 120;
 
@@ -39,6 +41,20 @@ std::string FetchedPath(const std::string& hash)
     const fs::path dir = fs::temp_directory_path(ec) / "triquel-tablero";
     fs::create_directories(dir, ec);
     return (dir / (hash.substr(0, 16) + replay::Extension)).string();
+}
+// The board the player set in Dinamitorio (its Config.dat here), as a category.
+std::optional<records::Category> OwnDinamitorioBoard()
+{
+    const std::string bytes = Slurp("Config.dat");
+    if (bytes.size() < 6) return std::nullopt;
+    auto field = [&](int i) { return int(uint8_t(bytes[std::size_t(i)])) | int(uint8_t(bytes[std::size_t(i) + 1])) << 8; };
+    const int width = field(0), height = field(2), mines = field(4);
+    if (width < 1 || width > 23 || height < 1 || height > 22 || mines < 0 || mines >= width * height || mines > 999)
+        return std::nullopt;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    return records::Category{"dinamitorio-" + size + "-" + std::to_string(mines),
+                             "Dinamitorio, " + std::to_string(width) + " × " + std::to_string(height) + ", " +
+                                 std::to_string(mines) + " minas (tu tablero)"};
 }
 }  // namespace
 
@@ -103,7 +119,7 @@ bool WindowHost::RecordsTick()
         action();
     }
     if (now >= nextPendingTry_) {
-        nextPendingTry_ = now + RetryMicros;
+        nextPendingTry_ = now + LongestRetryMicros;
         for (const records::Pending& p : records::ListPending(replay::DefaultShelf(), records_->Server())) SendPending(p);
     }
     // The ranked game starts as the player's press of its letter at the menu would.
@@ -138,6 +154,7 @@ void WindowHost::SendPending(const records::Pending& p)
         sending_.erase(p.replayPath);
         if (a.failure.empty() && a.status == 202) {
             records::ClearPending(p.replayPath);
+            nextPendingTry_ = RealMicros();  // any other waiting goes too
             std::string error;
             std::optional<records::Submission> s = records::ReadSubmission(a, error);
             Tell("Partida enviada; el servidor la está comprobando.", false);
@@ -145,11 +162,16 @@ void WindowHost::SendPending(const records::Pending& p)
         } else if (a.failure.empty() && a.status == 409 && records::ErrorCode(a) == "challenge_used") {
             records::ClearPending(p.replayPath);  // it had arrived: an answer was lost on the way
             Tell("La partida ya estaba en el servidor.", false);
-        } else if (records::WorthRetrying(a)) {
-            Tell(records::Sentence(a) + " La partida queda guardada y se enviará más tarde.", true);
-        } else {
+        } else if (a.failure.empty() && a.status >= 400 && a.status < 500 && a.status != 408 && a.status != 429) {
+            // A refusal the same bytes would meet again.
             records::ClearPending(p.replayPath);
             Tell("El servidor no admite la partida: " + records::Sentence(a), true);
+        } else {
+            // No answer, a busy server or one not understood: the game may or may not have
+            // arrived; sent again, a 409 says it had.
+            const uint64_t after = std::min(LongestRetryMicros, std::max(RetryMicros, uint64_t(a.retryAfter) * 1'000'000));
+            nextPendingTry_ = RealMicros() + after;
+            Tell(records::Sentence(a) + " La partida queda guardada y se enviará más tarde.", true);
         }
     });
 }
@@ -340,6 +362,7 @@ void WindowHost::WatchBoard()
             return;
         }
         board_->SetGames(*games);
+        if (std::optional<records::Category> own = OwnDinamitorioBoard()) board_->AddCategory("Dinamitorio", *own);
         LoadBoard(*board_);
     });
     std::vector<ChangedSpan> all(ScreenHeight, ChangedSpan{0, ScreenWidth - 1});
