@@ -7,6 +7,12 @@ hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps x11-util
 libcurl4-openssl-dev libssl-dev nlohmann-json3-dev"
 # The Debian package and its checks.
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils man-db"
+# The record server: HTTP through Boost.Beast, JSON (also the verifier's report),
+# SQLite, PostgreSQL (libpq, and the server itself for the tests' own clusters),
+# OpenSSL's hashes, bubblewrap (on which its package depends) to confine the plays.
+PACKAGES="$PACKAGES libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql libssl-dev bubblewrap"
+# Bubblewrap confines the verifier's plays; without it they run with resource limits alone.
+VERIFIER_PACKAGES="bubblewrap"
 FUZZ_PACKAGES="clang libclang-rt-14-dev"
 [ "${1:-}" = "fuzz" ] && PACKAGES="$PACKAGES $FUZZ_PACKAGES"
 # The browser build and its tests: wanted, not required. Firefox and WebKitGTK's
@@ -52,6 +58,7 @@ wanted() {
 # Without the browser's packages `make web` cannot run and the browser test is skipped.
 wanted "the browser version" "the browser version is not built and its test is skipped." $WEB_PACKAGES
 wanted "the Wayland test" "the window's test on Wayland is skipped." $WAYLAND_PACKAGES
+wanted "confining the record server's plays" "its plays run with resource limits alone and the test of the view is skipped." $VERIFIER_PACKAGES
 
 missing=$(missing_of $PACKAGES)
 [ -z "$missing" ] && exit 0

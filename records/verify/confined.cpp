@@ -7,7 +7,10 @@
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <grp.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,8 +76,8 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 // the installed set read-only, a private /tmp, /proc and /dev of its own.
 std::vector<std::string> BubblewrapArguments(const std::string& bwrap, const Confinement& c)
 {
-    std::vector<std::string> a = {bwrap, "--unshare-all", "--die-with-parent", "--clearenv", "--ro-bind", "/usr",
-                                  "/usr"};
+    std::vector<std::string> a = {bwrap,       "--unshare-all", "--die-with-parent", "--cap-drop", "ALL",
+                                  "--clearenv", "--ro-bind",     "/usr",              "/usr"};
     for (const char* dir : {"/lib", "/lib64", "/lib32", "/bin", "/sbin"}) {
         std::error_code ec;
         if (fs::is_symlink(dir, ec)) {
@@ -94,6 +97,9 @@ std::vector<std::string> BubblewrapArguments(const std::string& bwrap, const Con
     a.push_back(ViewProgram);
     return a;
 }
+
+// The user a verifier started by root runs as when bubblewrap cannot confine it.
+constexpr uid_t Nobody = 65534;
 
 void SetLimit(int resource, rlim_t soft, rlim_t hard)
 {
@@ -123,13 +129,44 @@ void SetLimit(int resource, rlim_t soft, rlim_t hard)
     (void)limits;
 #endif
     if (!confinedByBubblewrap) {
-        // No namespaces of bubblewrap's: at least no network where the kernel lets us.
-        unshare(CLONE_NEWUSER | CLONE_NEWNET);
+        // No namespaces of bubblewrap's: at least no network where the kernel lets us, and
+        // never the server's root: nobody, who can read the installed set but not write it.
+        if (geteuid() == 0) {
+            unshare(CLONE_NEWNET);
+            if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(127);
+        } else {
+            unshare(CLONE_NEWUSER | CLONE_NEWNET);
+        }
         SetLimit(RLIMIT_NOFILE, 64, 64);
         if (chdir(dir) != 0) _exit(127);
     }
     execve(argv[0], argv, envp);
     _exit(127);
+}
+
+// Whether the child ends before the deadline (it is not reaped here).
+bool EndsBefore(pid_t pid, std::chrono::steady_clock::time_point deadline)
+{
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            if (pidfd >= 0) close(pidfd);
+            return false;
+        }
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            poll(&p, 1, int(std::min<int64_t>(left.count(), 1000)));
+        } else {
+            // No pidfd in this kernel: look again a little later.
+            usleep(10000);
+        }
+    }
+    if (pidfd >= 0) close(pidfd);
+    return true;
 }
 
 }  // namespace
@@ -204,6 +241,11 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
             return report;
         }
         tmp = pattern;
+        if (geteuid() == 0 && chown(tmp.c_str(), Nobody, Nobody) != 0) {
+            fs::remove_all(tmp, ec);
+            report.error = "No se puede preparar un directorio temporal para comprobar la repetición.";
+            return report;
+        }
     }
     Confinement view = confinement;
     view.program = program;
@@ -213,13 +255,17 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
     std::vector<std::string> env = ChildEnvironment(tmp);
     std::vector<char*> argv = Pointers(args), envp = Pointers(env);
 
+    // The replay goes in through a socket: a child that ends without reading it all must
+    // not end its caller with SIGPIPE (send's MSG_NOSIGNAL; a pipe has no such flag).
     int toChild[2], fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, toChild) != 0) {
+        if (!bubblewrap) fs::remove_all(tmp, ec);
         report.error = "No se puede arrancar la comprobación de la repetición.";
         return report;
     }
     if (pipe2(fromChild, O_CLOEXEC) != 0) {
         close(toChild[0]), close(toChild[1]);
+        if (!bubblewrap) fs::remove_all(tmp, ec);
         report.error = "No se puede arrancar la comprobación de la repetición.";
         return report;
     }
@@ -233,6 +279,7 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
     if (null >= 0) close(null);
     if (pid < 0) {
         close(toChild[1]), close(fromChild[0]);
+        if (!bubblewrap) fs::remove_all(tmp, ec);
         report.error = "No se puede arrancar la comprobación de la repetición.";
         return report;
     }
@@ -240,6 +287,7 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
     std::string output;
     std::size_t written = 0;
     int in = toChild[1], out = fromChild[0];
+    shutdown(in, SHUT_RD);
     if (replayBytes.empty()) close(in), in = -1;
     const auto deadline = std::chrono::steady_clock::now() + wall;
     bool timedOut = false, tooLong = false;
@@ -255,7 +303,7 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
         if (n < 0 && errno != EINTR) break;
         if (n <= 0) continue;
         if (in >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t w = write(in, replayBytes.data() + written, replayBytes.size() - written);
+            const ssize_t w = send(in, replayBytes.data() + written, replayBytes.size() - written, MSG_NOSIGNAL);
             if (w > 0) written += std::size_t(w);
             if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == replayBytes.size()) close(in), in = -1;
         }
@@ -275,8 +323,9 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
     }
     if (in >= 0) close(in);
     if (out >= 0) close(out);
-    // Its output closed, its time up or its answer too long: the whole group goes now,
-    // so that nothing of the play outlives the call.
+    // Its output closed: it has the rest of its time to end. Its time up or its answer too
+    // long: the whole group goes now, so that nothing of the play outlives the call.
+    if (!timedOut && !tooLong && !EndsBefore(pid, deadline)) timedOut = true;
     if (timedOut || tooLong) kill(-pid, SIGKILL);
     int status = 0;
     rusage usage{};

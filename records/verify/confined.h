@@ -2,8 +2,9 @@
 // on its standard input and writes its PlayReport; it runs with a CPU limit that
 // grows with the replay's length, a memory limit, a wall-clock kill, no network and
 // a read-only view of itself and the installed set (bubblewrap where installed;
-// resource limits and a private temporary directory where not). Its whole process
-// group is killed and reaped on every path, and it dies with its caller.
+// resource limits, a private temporary directory and, started by root, the user
+// nobody where not). Its whole session is killed and waited for on every path, and
+// it dies with its caller.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ namespace records::verify {
 
 struct Limits {
     // CPU seconds: a floor plus a share of every second of the replay's length, capped.
+    // Measured: the suite's games cost 0.02–0.07 s, an hour of idle Dinamitorio about
+    // 1 s; the cap lets some twelve hours of play finish and stops a day-long replay.
     double cpuFloorSeconds = 2.0;
     double cpuPerPlayedSecond = 0.002;
     double cpuCapSeconds = 12.0;
@@ -39,7 +42,8 @@ std::string DefaultVerifierProgram();
 bool BubblewrapWorks();
 
 // Plays the replay bytes in the confined child; a child killed by a limit, crashed
-// or answering nonsense gives a report whose error says so (Spanish). Thread-safe.
+// or answering nonsense gives a report whose error says so (Spanish). Thread-safe;
+// the caller must not ignore SIGCHLD (the child is waited for here).
 PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, const Confinement& confinement,
                         const Limits& limits = {});
 

@@ -15,10 +15,12 @@
 
 namespace records::verify {
 
-// How much a replay's length may exceed the real time between issue and submission:
-// a paced host runs emulated time at most a frame ahead of real time (it computes a
-// frame, then waits until it is due), and a second frame covers the clocks' rounding.
-constexpr uint64_t PaceSlackMicros = 2 * 16667;
+// How much a replay's length may exceed the real time between issue and submission.
+// A paced host compares emulated time with real time once a frame and then sleeps off
+// any lead, except that it lets emulated time lead by up to a frame while input waits
+// and never sleeps less than a millisecond: at the game's end emulated time can be up
+// to two frames and a millisecond ahead of the real time it took, never more.
+constexpr uint64_t PaceSlackMicros = 2 * 16667 + 1000;
 
 struct Challenge {
     Category category;
@@ -28,7 +30,8 @@ struct Challenge {
 
 struct Timing {
     int64_t submittedAtMicros = 0;    // real time the submission arrived, same epoch as the issue
-    uint64_t lateAfterMicros = 0;     // how long after its own length a submission may arrive
+    // How long after the issue, beyond its own length, a submission may arrive (the server's bound).
+    uint64_t lateAfterMicros = 3600ull * 1000000;
 };
 
 struct StaticVerdict {

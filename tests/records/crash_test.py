@@ -19,14 +19,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from records_support import (Cases, Databases, Paths, Player, Server, bloquerama_script, parse, play, start_bytes)
 
 LEASE_SECONDS = 3
-VERIFIER_NAMES = ("triquel-records", "bwrap")  # the child's name is cut to 15 characters in /proc
-
-# Orphans of a killed server come to this process, so that none can hide under init.
-PR_SET_CHILD_SUBREAPER = 36
-ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
 paths = Paths(sys.argv)
 databases = Databases(paths)
+# Orphans of a killed server come to this process, so that none can hide under init
+# (the database cluster, already started, is not one of them).
+PR_SET_CHILD_SUBREAPER = 36
+ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 cases = Cases()
 rng = random.Random(9)
 
@@ -60,10 +59,19 @@ def descendants(pid):
     return found
 
 
+def is_verifier(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read().split(b"\0")[0].endswith(b"triquel-records-verify")
+    except OSError:
+        return False
+
+
 def kill_verifiers(server):
+    """kill -9 of the verifier programs themselves (inside their sandbox, if any)."""
     killed = 0
     for pid, name in descendants(server.proc.pid):
-        if name.startswith(VERIFIER_NAMES) and pid != server.proc.pid:
+        if is_verifier(pid):
             try:
                 os.kill(pid, signal.SIGKILL)
                 killed += 1
@@ -144,10 +152,10 @@ def all_verdicts(database, count, timeout=300):
 def kill_during_submissions():
     database = databases.new()
     server = Server(paths, database, "--verifiers", "2", "--lease-seconds", str(LEASE_SECONDS))
-    own = {server.proc.pid}
+    own = {server.proc.pid} | {pid for pid, (ppid, _, _) in processes().items() if ppid == os.getpid()}
     games = prepare(server, 30)
     acknowledged, stored = [], []
-    submitter = threading.Thread(target=submit_all, args=([server], games, acknowledged, stored))
+    submitter = threading.Thread(target=submit_all, args=([server], games, acknowledged, stored), daemon=True)
     submitter.start()
     # The server killed while it verifies: the work it held must be played again.
     deadline = time.monotonic() + 120
@@ -163,9 +171,10 @@ def kill_during_submissions():
     verifiers_killed = 0
     while databases.query(database, "SELECT id FROM submissions WHERE state IN ('queued', 'verifying')") or \
             submitter.is_alive():
-        time.sleep(rng.uniform(0.02, 0.15))
         if verifiers_killed < 6:
             verifiers_killed += kill_verifiers(server)
+        else:
+            time.sleep(0.05)
     submitter.join()
     verdicts = all_verdicts(database, len(games))
     print("     %d acknowledged, %d stored unacknowledged, %d verifier processes killed, %d leased at the kill" %

@@ -2,6 +2,7 @@
 port read from its log line), a PostgreSQL cluster of the test's own, players,
 challenges, ranked games played by the script driver from an issued start, and
 the replay file's parts, for forging."""
+import atexit
 import http.client
 import json
 import os
@@ -37,6 +38,19 @@ class Paths:
 
 # ---- Running the server --------------------------------------------------------
 
+STARTED = []
+
+
+@atexit.register
+def _end_everything_started():
+    """A test that fails midway leaves no server or cluster running."""
+    for thing in reversed(STARTED):
+        try:
+            thing()
+        except Exception:  # noqa: BLE001 - the test's own failure is what it reports
+            pass
+
+
 class Server:
     """triquel-records on 127.0.0.1, port 0; its log kept line by line."""
 
@@ -47,10 +61,12 @@ class Server:
 
     def start(self):
         self.lines = []
+        # No rate limits unless the test sets them (the later options win).
         args = [self.paths.server, "--port", "0", "--database", self.database, "--installed", self.paths.installed,
                 "--verifier", self.paths.verifier, "--rate-address", "0", "--rate-handle", "0"] + self.extra
         self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.PIPE, start_new_session=True)
+        STARTED.append(self.proc.kill)
         threading.Thread(target=self._read, args=(self.proc,), daemon=True).start()
         line = self.wait_for(r"escuchando en http://127\.0\.0\.1:(\d+)/", 120)
         self.port = int(re.search(r":(\d+)/", line).group(1))
@@ -387,8 +403,10 @@ class PostgresCluster:
         with open(os.path.join(data, "postgresql.conf"), "a") as f:
             f.write("listen_addresses = '127.0.0.1'\nunix_socket_directories = '%s'\nmax_connections = 300\n"
                     "fsync = on\n" % self.dir)
-        self.run("pg_ctl", "-D", data, "-o", "-p %d" % self.port, "-l", os.path.join(self.dir, "log"), "-w", "start")
         self.data = data
+        STARTED.append(lambda: shutil.rmtree(self.dir, ignore_errors=True))
+        self.run("pg_ctl", "-D", data, "-o", "-p %d" % self.port, "-l", os.path.join(self.dir, "log"), "-w", "start")
+        STARTED.append(lambda: self.run("pg_ctl", "-D", self.data, "-m", "immediate", "-w", "stop"))
         self.count = 0
 
     def run(self, tool, *args):

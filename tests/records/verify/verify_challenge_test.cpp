@@ -82,7 +82,7 @@ TEST(RecordChallenges, TheIssuedStartIsTheLaunchersFirstVisit)
 {
     for (const Category& c : Categories) {
         SCOPED_TRACE(CategoryKey(c));
-        const std::string dir = FreshGameDir("records-verify-first-visit-" + CategoryKey(c));
+        const std::string dir = FreshGameDir(OwnName("first-visit-" + CategoryKey(c)));
         if (c.game == Game::Dinamitorio) {
             const std::vector<uint8_t> settings = {uint8_t(c.width), 0, uint8_t(c.height), 0, uint8_t(c.mines), 0};
             WriteBytes(dir + "/Config.dat", settings);
@@ -106,7 +106,7 @@ TEST(RecordChallenges, AGameStartedFromTheIssuedStartRecordsItByteForByte)
     for (const Category& c : Categories) {
         SCOPED_TRACE(CategoryKey(c));
         const std::string issued = IssueStartBytes(c, Clock, Installed());
-        const replay::Replay played = PlayFromStart(issued, "wait 700\n", "records-verify-restart-" + CategoryKey(c));
+        const replay::Replay played = PlayFromStart(issued, "wait 700\n", "restart-" + CategoryKey(c));
         EXPECT_EQ(WithoutThePlay(played), issued);
         EXPECT_FALSE(played.returned);
         EXPECT_GT(played.durationMicros, 300'000u);

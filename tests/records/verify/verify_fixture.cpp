@@ -5,15 +5,23 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "script_run.h"
 
 namespace verify_test {
+
+std::string OwnName(const std::string& what)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("records-verify-") + (test ? test->name() : "") + "-" + what;
+}
 
 const InstalledSet& Installed()
 {
     static const InstalledSet set = [] {
         std::string error;
-        const std::optional<InstalledSet> read = LoadInstalledSet(FreshGameDir("records-verify-installed"), error);
+        const std::optional<InstalledSet> read = LoadInstalledSet(FreshGameDir(OwnName("installed")), error);
         if (!read) throw std::runtime_error(error);
         return *read;
     }();
@@ -65,7 +73,7 @@ std::string SuiteScriptFromTheGame(const std::string& name)
 
 replay::Replay PlayFromStart(const std::string& startBytes, const std::string& script, const std::string& name)
 {
-    const std::string dir = FreshGameDir(name);
+    const std::string dir = FreshGameDir(OwnName(name));
     WriteBytes(dir + "/.start.trq", std::vector<uint8_t>(startBytes.begin(), startBytes.end()));
     RunScript(dir, script, "--start .start.trq --record played.trq");
     return DecodeOrThrow(Slurp(dir + "/played.trq"));

@@ -15,6 +15,9 @@ namespace verify_test {
 
 using namespace records::verify;
 
+// A scratch directory's name of the running test's own (ctest runs the tests side by side).
+std::string OwnName(const std::string& what);
+
 // The installed set the build makes, in a directory of its own (read once).
 const InstalledSet& Installed();
 // The confinement the tests play in: the verifier program the build made, on Installed().
@@ -29,7 +32,7 @@ replay::Replay SuiteReplay(const std::string& name);
 std::string SuiteScriptFromTheGame(const std::string& name);
 
 // Plays script through the script driver from the start in startBytes, in a fresh game
-// directory named after name, and gives the replay it recorded.
+// directory of the test's own named after name, and gives the replay it recorded.
 replay::Replay PlayFromStart(const std::string& startBytes, const std::string& script, const std::string& name);
 
 // A challenge for category at clock, issued lengthAgoMicros before the submission time.
