@@ -155,7 +155,7 @@ TEST_F(RecordsWindow, ASubmissionMeetingABadServerWaitsAndArrivesOnceWhileTheGam
     CloseWindow();
     EXPECT_EQ(bad.Lines("/submission secret=yes"), 5);
     EXPECT_EQ(server.Lines("/submission 202"), 1);
-    EXPECT_EQ(server.Lines("/submission"), 1);
+    EXPECT_EQ(server.Lines("/submission "), 1);  // the POST alone, not the polls of /submissions/
     // No frame waited on the server: the longest gap between two is far below the 15 s a
     // request may take (a loaded machine may still hold one back a while).
     const std::string log = ReadText(pace);
