@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "real_window.h"
 #include "records_api.h"
 #include "records_client.h"
+#include "records_pending.h"
+#include "replay_shelf.h"
 #include "records_player.h"
 #include "records_servers.h"
 
@@ -113,6 +116,31 @@ TEST(RecordsPlayer, TheSecretIsMadeOnceOwnerOnlyAndAnOpenFileIsRefused)
     for (const char* good : {"ana", "Ana_B-2.x", "abcdefghijklmnopqrst"}) EXPECT_TRUE(records::ValidHandle(good)) << good;
     for (const char* bad : {"", "an", "abcdefghijklmnopqrstu", "ana b", "año", "a/b"}) EXPECT_FALSE(records::ValidHandle(bad)) << bad;
     EXPECT_TRUE(records::ValidHandle(records::DefaultHandle()));
+}
+
+// A ranked game waiting to be sent is never dropped from the kept replays, however many
+// games come after it, and is found again (after a restart) for its own server alone.
+TEST(RecordsPending, AWaitingGameOutlivesTheOthersUntilCleared)
+{
+    const std::string shelf = ScratchDir("records-pending");
+    replay::Replay r;
+    r.claim.game = machine::Game::Bloquerama;
+    std::string error, first;
+    ASSERT_TRUE(replay::Keep(r, shelf, error, &first)) << error;
+    ASSERT_TRUE(records::MarkPending({first, "http://club", "c1"}));
+    for (int i = 0; i < replay::KeptOthers + 3; ++i) {
+        r.start.second = i % 60, r.start.minute = 1 + i / 60;
+        ASSERT_TRUE(replay::Keep(r, shelf, error)) << error;
+    }
+    EXPECT_TRUE(std::filesystem::exists(first));
+    const std::vector<records::Pending> waiting = records::ListPending(shelf, "http://club");
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].replayPath, first);
+    EXPECT_EQ(waiting[0].challenge, "c1");
+    EXPECT_TRUE(records::ListPending(shelf, "http://other").empty());
+    EXPECT_TRUE(std::filesystem::exists(first + replay::PendingSuffix));
+    records::ClearPending(first);
+    EXPECT_TRUE(records::ListPending(shelf, "http://club").empty());
 }
 
 }  // namespace
