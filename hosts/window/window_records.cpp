@@ -34,11 +34,12 @@ std::string Slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Where the replays fetched from a board are kept for watching.
+// Where the replays fetched from a board are kept for watching: beside the player's
+// own (not in a shared temporary folder, where another user could have put a link).
 std::string FetchedPath(const std::string& hash)
 {
     std::error_code ec;
-    const fs::path dir = fs::temp_directory_path(ec) / "triquel-tablero";
+    const fs::path dir = fs::path(replay::DefaultShelf()).parent_path() / "tablero";
     fs::create_directories(dir, ec);
     return (dir / (hash.substr(0, 16) + replay::Extension)).string();
 }
