@@ -3,8 +3,10 @@
 # With "fuzz", also the compiler and runtime the fuzz targets are built with.
 set -e
 PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest \
-hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps x11-utils netpbm bc libxtst-dev openbox \
-libcurl4-openssl-dev libssl-dev nlohmann-json3-dev"
+hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps x11-utils netpbm bc libxtst-dev openbox"
+# The window's client of a record server: libcurl (with OpenSSL), and Python for the
+# bad server its tests put in front of the real one.
+PACKAGES="$PACKAGES libcurl4-openssl-dev python3"
 # The Debian package and its checks.
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils man-db"
 # The record server: HTTP through Boost.Beast, JSON (also the verifier's report),
