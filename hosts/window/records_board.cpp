@@ -65,7 +65,7 @@ void RecordsBoard::SetGames(const std::vector<records::GameCategories>& games)
 {
     categories_.clear();
     for (const records::GameCategories& g : games)
-        for (const records::Category& c : g.daily) categories_.push_back({g.name, c});
+        for (const records::Category& c : g.daily) categories_.push_back({g.name, c, true});
     category_ = std::clamp(category_, 0, std::max(0, int(categories_.size()) - 1));
 }
 
@@ -76,7 +76,7 @@ void RecordsBoard::AddCategory(const std::string& game, const records::Category&
         if (it->category.key == category.key) return;
         if (it->game == game) at = it + 1;
     }
-    categories_.insert(at, {game, category});
+    categories_.insert(at, {game, category, false});
 }
 
 void RecordsBoard::SetBoard(const records::Board& board)
@@ -129,9 +129,10 @@ RecordsBoard::Action RecordsBoard::Key(keys::Named key)
         board_.reset();
         return Action::Load;
     case Named::Space:
+        if (!HasDaily()) return Action::None;
         day_ = !day_;
         board_.reset();
-        return categories ? Action::Load : Action::None;
+        return Action::Load;
     case Named::Up: selected_ = std::max(0, selected_ - 1); break;
     case Named::Down: selected_ = std::max(0, std::min(count - 1, selected_ + 1)); break;
     case Named::PageUp: selected_ = std::max(0, selected_ - ListRows); break;
@@ -157,16 +158,36 @@ RecordsBoard::Action RecordsBoard::Typed(char ch)
     }
     if (c == ' ') return Key(keys::Named::Space);
     if (!Current()) return Action::None;
+    if (c == 'r' && !HasDaily()) {
+        SetMessage("Este tablero no tiene reto del día: P juega una partida para el récord.", Tone::Bad);
+        return Action::None;
+    }
     if (c == 'r') return Action::Daily;
     if (c == 'p') return Action::Ranked;
     return Action::None;
 }
 
-void RecordsBoard::Click(int x, int y)
+RecordsBoard::Action RecordsBoard::Click(int x, int y)
 {
-    if (consent_ || !board_ || x < 12 || x > ScreenWidth - 13 || y < ListTop - 3) return;
+    auto within = [&](int x1, int y1, int x2, int y2) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; };
+    if (consent_) {
+        if (within(240, 278, 290, 294)) return Typed('s');
+        if (within(304, 278, 346, 294)) return Typed('n');
+        return Action::None;
+    }
+    const int nameEnd = Current() ? 20 + 8 * (int(Cp437(Current()->name).size()) + 3) : 0;
+    if (within(12, 50, 36, 68)) return Key(keys::Named::Left);
+    if (Current() && within(nameEnd - 12, 50, nameEnd + 4, 68)) return Key(keys::Named::Right);
+    if (within(412, 50, ScreenWidth - 13, 68)) return Key(keys::Named::Space);
+    const int foot = ScreenHeight - 24;
+    if (within(12, foot, 140, foot + 14)) return Typed('r');
+    if (within(148, foot, 356, foot + 14)) return Typed('p');
+    if (within(364, foot, 460, foot + 14)) return Key(keys::Named::Escape);
+    if (!board_ || x < 12 || x > ScreenWidth - 13 || y < ListTop - 3 || y >= ListTop - 3 + ListRows * RowHeight)
+        return Action::None;
     const int row = (y - ListTop + 3) / RowHeight;
-    if (row < ListRows && top_ + row < int(board_->entries.size())) selected_ = top_ + row;
+    if (top_ + row < int(board_->entries.size())) selected_ = top_ + row;
+    return Action::None;
 }
 
 const frame::Picture& RecordsBoard::Picture()
@@ -187,13 +208,13 @@ void RecordsBoard::Draw()
     Text(400, 24, "jugador: " + handle_, LightCyan, DefaultFont, 1, 29);
     if (const records::Category* c = Current()) {
         Text(20, 56, "\x1b " + c->name + " \x1a", White);
-        const std::string period = day_ ? "Reto del día" + (board_ && !board_->date.empty() ? " " + board_->date : "")
+        const std::string period = Day() ? "Reto del día" + (board_ && !board_->date.empty() ? " " + board_->date : "")
                                         : "De siempre";
         Text(420, 56, period, LightGreen);
     }
     Text(20, 78, "Puesto Nombre       Jugador      Resultado              Fecha", LightGray);
     if (board_ && board_->entries.empty())
-        Text(20, ListTop + 8, day_ ? "Nadie ha jugado aún el reto de hoy." : "Aún no hay ninguna partida en este tablero.",
+        Text(20, ListTop + 8, Day() ? "Nadie ha jugado aún el reto de hoy." : "Aún no hay ninguna partida en este tablero.",
              White);
     if (board_) {
         top_ = std::clamp(top_, std::max(0, selected_ - ListRows + 1), selected_);

@@ -32,12 +32,15 @@ public:
 
     Action Key(keys::Named key);
     Action Typed(char ch);
-    void Click(int x, int y);
+    // A left click: on a row it chooses the entry; on the category's arrows, the period
+    // or a key's words at the foot it does what the key does.
+    Action Click(int x, int y);
 
     bool HasCategories() const { return !categories_.empty(); }
     // The category and period shown; the entry chosen.
     const records::Category* Current() const;
-    bool Day() const { return day_; }
+    // The day's challenge shown (a category without one shows all time).
+    bool Day() const { return day_ && HasDaily(); }
     const records::Entry* Chosen() const;
     Action Asked() const { return asked_; }
     const frame::Picture& Picture();
@@ -46,7 +49,9 @@ private:
     struct Row {
         std::string game;
         records::Category category;
+        bool daily = true;  // the server has a daily challenge of it
     };
+    bool HasDaily() const { return !categories_.empty() && categories_[std::size_t(category_)].daily; }
     void Draw();
 
     std::string server_, handle_;

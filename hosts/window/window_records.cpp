@@ -283,8 +283,9 @@ bool WindowHost::TakeBoardEvents(RecordsBoard& board)
             surface_.ToScreen(e.button.x, e.button.y, x, y);
             if (e.button.button == SDL_BUTTON_LEFT) {
                 const records::Entry* before = board.Chosen();
-                board.Click(x, y);
-                if (e.button.clicks >= 2 && board.Chosen() == before && before) action = RecordsBoard::Action::Watch;
+                action = board.Click(x, y);
+                if (action == RecordsBoard::Action::None && e.button.clicks >= 2 && board.Chosen() == before && before)
+                    action = RecordsBoard::Action::Watch;
             }
             acted = true;
             break;

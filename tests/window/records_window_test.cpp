@@ -87,12 +87,12 @@ TEST_F(RecordsWindow, RankedGamesAreSubmittedAcceptedShownAndWatched)
     PlayDailyBloquerama(true);
     ASSERT_TRUE(SaidTimes("Récord aceptado: puesto 1", 1)) << Said();
 
-    // Dinamitorio on the player's own board, the last category (← from the first).
+    // Dinamitorio on the player's own board, the last category (← from the first), all
+    // time (it has no daily challenge), started with a click.
     OpenBoard(server, "bloquerama");
     Shell("xdotool key Left");
     ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/boards/dinamitorio-1x1-0?") == 1; }));
-    Shell("xdotool key space");  // all time: the board has no daily challenge
-    Shell("xdotool key p");
+    Click(250, 462);  // "P partida para el récord"
     ASSERT_TRUE(SaidTimes("Partida para el récord de Dinamitorio", 1)) << Said();
     Shell("sleep 1.5");
     Click(30, 30);
