@@ -10,7 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -62,13 +62,14 @@ bool ListeningProcess::Start(const std::string& logPath, const char* const* argv
         execv(argv[0], const_cast<char* const*>(argv));
         _exit(127);
     }
-    const std::regex listening("escuchando en http://127\\.0\\.0\\.1:([0-9]+)/");
+    const std::string listening = "escuchando en http://127.0.0.1:";
     return WaitFor([&] {
-        std::smatch m;
         const std::string log = Log();
-        if (!std::regex_search(log, m, listening)) return false;
-        port_ = std::stoi(m[1]);
-        return true;
+        const std::size_t at = log.find(listening);
+        const std::size_t end = at == std::string::npos ? at : log.find('/', at + listening.size());
+        if (end == std::string::npos) return false;
+        port_ = std::atoi(log.substr(at + listening.size(), end - at - listening.size()).c_str());
+        return port_ > 0;
     }, std::chrono::seconds(120));
 }
 

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "real_window.h"
@@ -117,8 +118,16 @@ TEST_F(RecordsWindow, RankedGamesAreSubmittedAcceptedShownAndWatched)
     // Watched from the board, it plays to its end as it was recorded.
     Shell("xdotool key Return");
     ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/replays/") == 1; }));
-    const std::regex ended("repetición ([0-9]+:[0-9]+) / \\1");
-    EXPECT_TRUE(WaitFor([&] { return std::regex_search(WindowName(), ended); })) << WindowName();
+    // "repetición 0:07 / 0:07 ×1": the position reached is the length.
+    auto atTheEnd = [&] {
+        const std::string name = WindowName();
+        const std::size_t at = name.find("repetición "), slash = name.find(" / ");
+        if (at == std::string::npos || slash == std::string::npos) return false;
+        const std::size_t from = at + std::string("repetición ").size();
+        const std::string reached = name.substr(from, slash - from);
+        return name.compare(slash + 3, reached.size(), reached) == 0;
+    };
+    EXPECT_TRUE(WaitFor(atTheEnd)) << WindowName();
     Shell("xdotool key Escape");
     Shell("sleep 0.5");
     Shell("xdotool key Escape");
@@ -159,10 +168,11 @@ TEST_F(RecordsWindow, ASubmissionMeetingABadServerWaitsAndArrivesOnceWhileTheGam
     // No frame waited on the server: the longest gap between two is far below the 15 s a
     // request may take (a loaded machine may still hold one back a while).
     const std::string log = ReadText(pace);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(log, m, std::regex("longest_frame_us ([0-9]+)"))) << log;
-    std::printf("longest frame while the server misbehaved: %.1f ms\n", std::stod(m[1]) / 1000);
-    EXPECT_LT(std::stoll(m[1]), 3'000'000) << log;
+    const std::size_t at = log.find("longest_frame_us ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const long long longest = std::atoll(log.c_str() + at + std::string("longest_frame_us ").size());
+    std::printf("longest frame while the server misbehaved: %.1f ms\n", double(longest) / 1000);
+    EXPECT_LT(longest, 3'000'000) << log;
 }
 
 TEST_F(RecordsWindow, WithNoServerChosenNothingIsSent)
