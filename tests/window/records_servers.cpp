@@ -73,10 +73,10 @@ bool ListeningProcess::Start(const std::string& logPath, const char* const* argv
     }, std::chrono::seconds(120));
 }
 
-bool ListeningProcess::StartRecords(const std::string& dir)
+bool ListeningProcess::StartRecords(const std::string& dir, int port)
 {
-    const std::string database = dir + "/records.db";
-    const char* const argv[] = {TRIQUEL_RECORDS_PROGRAM, "--port", "0", "--database", database.c_str(),
+    const std::string database = dir + "/records.db", portText = std::to_string(port);
+    const char* const argv[] = {TRIQUEL_RECORDS_PROGRAM, "--port", portText.c_str(), "--database", database.c_str(),
                                 "--installed", TRIQUEL_RECORDS_INSTALLED, "--verifier", TRIQUEL_RECORDS_VERIFIER,
                                 "--rate-address", "0", "--rate-handle", "0", nullptr};
     return Start(dir + "/records.log", argv);

@@ -16,8 +16,8 @@ public:
     // Ends it (SIGTERM, then SIGKILL).
     ~ListeningProcess();
 
-    // The real server, its database and log in dir.
-    bool StartRecords(const std::string& dir);
+    // The real server, its database and log in dir, on port (0: a free one).
+    bool StartRecords(const std::string& dir, int port = 0);
     // The bad server in front of the real one at upstreamPort (0: none), its log in dir.
     bool StartBad(const std::string& dir, int upstreamPort);
     void Stop();

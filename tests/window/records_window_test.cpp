@@ -175,6 +175,44 @@ TEST_F(RecordsWindow, ASubmissionMeetingABadServerWaitsAndArrivesOnceWhileTheGam
     EXPECT_LT(longest, 3'000'000) << log;
 }
 
+// The server stops while a ranked game is played: its end is told, the game waits beside
+// its replay through the window's end, and once the server is back the window started
+// again sends it, once.
+TEST_F(RecordsWindow, AGameEndedWhileTheServerIsDownArrivesOnceItIsBack)
+{
+    const std::string serverDir = ScratchDir("records-window-down");
+    ListeningProcess server;
+    ASSERT_TRUE(server.StartRecords(serverDir));
+    const int port = server.Port();
+    const std::vector<std::string> arguments = {"--records-server", server.Url()};
+    StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL$", arguments);
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not up";
+    OpenBoard(server, "bloquerama");
+    Shell("xdotool key r");
+    Shell("sleep 0.5");
+    Shell("xdotool key s");
+    ASSERT_TRUE(SaidTimes("empieza en el menú", 1)) << Said();
+    server.Stop();
+    Shell("sleep 1.5");
+    Shell("xdotool type Ana");
+    Shell("xdotool key Return");
+    Shell("xdotool key --delay 60 j space space space");
+    Shell("xdotool key Escape");
+    Shell("sleep 0.5");
+    Shell("xdotool key s");
+    ASSERT_TRUE(SaidTimes("se enviará más tarde", 1)) << Said();
+    const std::string shelf = home + "/.local/share/triquel/replays";
+    EXPECT_EQ(Pending(shelf).size(), 1u);
+    CloseWindow();
+
+    ASSERT_TRUE(server.StartRecords(serverDir, port));
+    StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL$", arguments);
+    ASSERT_TRUE(SaidTimes("Récord aceptado: puesto 1", 1)) << Said();
+    EXPECT_TRUE(Pending(shelf).empty());
+    CloseWindow();
+    EXPECT_EQ(server.Lines("/submission "), 1) << server.Log();
+}
+
 TEST_F(RecordsWindow, WithNoServerChosenNothingIsSent)
 {
     ListeningProcess server;
