@@ -1,6 +1,6 @@
 #include "records_api.h"
 
-#include <openssl/sha.h>
+#include "records_libraries.h"
 
 #include <nlohmann/json.hpp>
 
@@ -177,8 +177,11 @@ std::optional<std::string> ReadReplay(const Answer& answer, const std::string& h
         error = Sentence(answer);
         return std::nullopt;
     }
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(answer.body.data()), answer.body.size(), digest);
+    unsigned char digest[32];
+    if (!Sha256(answer.body.data(), answer.body.size(), digest)) {
+        error = "No se puede comprobar la repetición: falta la biblioteca libcrypto.";
+        return std::nullopt;
+    }
     static const char hex[] = "0123456789abcdef";
     std::string named;
     for (unsigned char b : digest) named += hex[b >> 4], named += hex[b & 15];

@@ -1,6 +1,6 @@
 #include "records_client.h"
 
-#include <curl/curl.h>
+#include "records_libraries.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -70,7 +70,7 @@ Client::Client(std::string server, std::string handle, std::string secret, Limit
     : server_(std::move(server)), handle_(std::move(handle)), secret_(std::move(secret)), limits_(limits)
 {
     while (!server_.empty() && server_.back() == '/') server_.pop_back();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    Curl();  // opened here, before the worker runs
     worker_ = std::thread([this] { Work(); });
 }
 
@@ -136,7 +136,8 @@ void Client::Work()
 Answer Client::Perform(const Request& request)
 {
     Answer answer;
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = Curl();
+    CURL* curl = lib ? lib->easyInit() : nullptr;
     if (!curl) {
         answer.failure = "No se puede preparar la conexión con el servidor de récords.";
         return answer;
@@ -146,43 +147,43 @@ Answer Client::Perform(const Request& request)
     received.stopping = &stopping_;
     const std::string url = server_ + request.path;
     curl_slist* headers = nullptr;
-    if (request.method != "GET") headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+    if (request.method != "GET") headers = lib->slistAppend(headers, ("Content-Type: " + request.contentType).c_str());
     if (request.credentials) {
-        headers = curl_slist_append(headers, ("X-Triquel-Handle: " + handle_).c_str());
-        headers = curl_slist_append(headers, ("X-Triquel-Secret: " + secret_).c_str());
+        headers = lib->slistAppend(headers, ("X-Triquel-Handle: " + handle_).c_str());
+        headers = lib->slistAppend(headers, ("X-Triquel-Secret: " + secret_).c_str());
     }
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    headers = lib->slistAppend(headers, "Expect:");
+    lib->easySetopt(curl, CURLOPT_URL, url.c_str());
+    lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // A request that carries the secret follows no redirect: the secret stays with the server chosen.
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.credentials ? 0L : 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits_.redirects);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits_.totalSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.answerBytes));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "TRIQUEL");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, TakeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, TakeHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &received);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, KeepGoing);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &received);
+    lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, request.credentials ? 0L : 1L);
+    lib->easySetopt(curl, CURLOPT_MAXREDIRS, limits_.redirects);
+    lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
+    lib->easySetopt(curl, CURLOPT_TIMEOUT, limits_.totalSeconds);
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.answerBytes));
+    lib->easySetopt(curl, CURLOPT_USERAGENT, "TRIQUEL");
+    lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, TakeBody);
+    lib->easySetopt(curl, CURLOPT_WRITEDATA, &received);
+    lib->easySetopt(curl, CURLOPT_HEADERFUNCTION, TakeHeader);
+    lib->easySetopt(curl, CURLOPT_HEADERDATA, &received);
+    lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, KeepGoing);
+    lib->easySetopt(curl, CURLOPT_XFERINFODATA, &received);
     if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        lib->easySetopt(curl, CURLOPT_POST, 1L);
+        lib->easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
     } else if (request.method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        lib->easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = lib->easyPerform(curl);
     if (code == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+        lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
         answer.body = std::move(received.body);
         answer.retryAfter = received.retryAfter;
         if (answer.status >= 300 && answer.status < 400)
@@ -191,8 +192,8 @@ Answer Client::Perform(const Request& request)
     } else {
         answer.failure = Failure(code, received.tooLarge || code == CURLE_FILESIZE_EXCEEDED);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib->slistFreeAll(headers);
+    lib->easyCleanup(curl);
     return answer;
 }
 
