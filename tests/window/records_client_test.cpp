@@ -118,6 +118,26 @@ TEST(RecordsPlayer, TheSecretIsMadeOnceOwnerOnlyAndAnOpenFileIsRefused)
     EXPECT_TRUE(records::ValidHandle(records::DefaultHandle()));
 }
 
+// --records-server takes an http:// or https:// address, before the other options.
+TEST(RecordsOption, TheServerIsAnHttpAddressBeforeTheOtherOptions)
+{
+    struct Case {
+        const char* arguments;
+        const char* status;
+    } cases[] = {
+        {"--records-server", "2"},
+        {"--records-server ftp://club.example", "2"},
+        {"--records-server 'file:///etc/passwd'", "2"},
+        {"--records-server https://club.example --version", "0"},
+        {"--version --records-server https://club.example", "2"},
+    };
+    for (const Case& c : cases) {
+        const std::string status = Shell(std::string(TRIQUEL_WINDOW_PROGRAM " ") + c.arguments + " >/dev/null 2>&1; echo $?");
+        EXPECT_EQ(status, c.status) << c.arguments;
+    }
+    EXPECT_NE(Shell(TRIQUEL_WINDOW_PROGRAM " --records-server ftp://x 2>&1").find("http:// or https://"), std::string::npos);
+}
+
 // A ranked game waiting to be sent is never dropped from the kept replays, however many
 // games come after it, and is found again (after a restart) for its own server alone.
 TEST(RecordsPending, AWaitingGameOutlivesTheOthersUntilCleared)
