@@ -73,6 +73,16 @@ std::string Tidy(std::string s, std::size_t longest)
 
 }  // namespace
 
+std::string PlayerBody(const std::string& handle, const std::string& secret)
+{
+    return json{{"handle", handle}, {"secret", secret}}.dump();
+}
+
+std::string ChallengeBody(const std::string& category, bool daily)
+{
+    return json{{"category", category}, {"daily", daily}}.dump();
+}
+
 std::string Sentence(const Answer& answer)
 {
     if (!answer.failure.empty()) return answer.failure;

@@ -51,6 +51,10 @@ std::optional<Submission> ReadSubmission(const Answer& answer, std::string& erro
 // A replay's bytes, when they are what its hash (64 hex digits) names.
 std::optional<std::string> ReadReplay(const Answer& answer, const std::string& hash, std::string& error);
 
+// The bodies of the requests that carry JSON: a player's registration, a challenge asked for.
+std::string PlayerBody(const std::string& handle, const std::string& secret);
+std::string ChallengeBody(const std::string& category, bool daily);
+
 // What went wrong with an answer that is not a success, for the player: why none
 // came, the server's own sentence, or one for its status.
 std::string Sentence(const Answer& answer);

@@ -39,7 +39,10 @@ void Box(int x1, int y1, int x2, int y2, int colour)
 void Text(int x, int y, const std::string& utf8, int colour, int font = DefaultFont, int size = 1, std::size_t columns = 78)
 {
     ink = colour;
-    std::string text = Cp437(utf8);
+    // The server's names write a board as "9 × 9": code page 437 has no ×.
+    std::string plain = utf8;
+    for (std::size_t at; (at = plain.find("\u00d7")) != std::string::npos;) plain.replace(at, 2, "x");
+    std::string text = Cp437(plain);
     if (text.size() > columns) text.resize(columns);
     fonts::DrawText(font, size, x, y, text, fonts::Painter{Dot, Line});
 }
@@ -171,11 +174,11 @@ RecordsBoard::Action RecordsBoard::Click(int x, int y)
 {
     auto within = [&](int x1, int y1, int x2, int y2) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; };
     if (consent_) {
-        if (within(240, 278, 290, 294)) return Typed('s');
-        if (within(304, 278, 346, 294)) return Typed('n');
+        if (within(180, 278, 220, 294)) return Typed('s');  // "S sí"
+        if (within(236, 278, 276, 294)) return Typed('n');  // "N no"
         return Action::None;
     }
-    const int nameEnd = Current() ? 20 + 8 * (int(Cp437(Current()->name).size()) + 3) : 0;
+    const int nameEnd = Current() ? 20 + 8 * (int(Cp437(Current()->name).size()) + 3) : 0;  // after the →
     if (within(12, 50, 36, 68)) return Key(keys::Named::Left);
     if (Current() && within(nameEnd - 12, 50, nameEnd + 4, 68)) return Key(keys::Named::Right);
     if (within(412, 50, ScreenWidth - 13, 68)) return Key(keys::Named::Space);

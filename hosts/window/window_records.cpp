@@ -7,8 +7,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <nlohmann/json.hpp>
-
 #include "key_input.h"
 #include "ranked_game.h"
 #include "records_board.h"
@@ -199,8 +197,7 @@ void WindowHost::Register(std::function<void()> then)
         then();
         return;
     }
-    const std::string body =
-        nlohmann::json{{"handle", records_->Handle()}, {"secret", recordsSecret_}}.dump();
+    const std::string body = records::PlayerBody(records_->Handle(), recordsSecret_);
     records_->Send({"POST", "/api/players", body, "application/json", true}, [this, then](const records::Answer& a) {
         if (a.failure.empty() && (a.status == 200 || a.status == 201)) {
             registered_ = true;
@@ -216,7 +213,7 @@ void WindowHost::AskChallenge(const std::string& category, bool daily)
     if (board_) board_->SetMessage(daily ? "Pidiendo el reto del día…" : "Pidiendo una partida para el récord…",
                                    RecordsBoard::Tone::Waiting);
     Register([this, category, daily] {
-        const std::string body = nlohmann::json{{"category", category}, {"daily", daily}}.dump();
+        const std::string body = records::ChallengeBody(category, daily);
         records_->Send({"POST", "/api/challenges", body, "application/json", true}, [this](const records::Answer& a) {
             std::string error;
             std::optional<records::Challenge> c = records::ReadChallenge(a, error);
