@@ -4,10 +4,9 @@
 set -e
 PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest \
 hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps x11-utils netpbm bc libxtst-dev openbox"
-# The record server: HTTP through Boost.Beast, JSON, SQLite, PostgreSQL (libpq; the
-# server itself for the tests' own clusters), OpenSSL's hashes, bubblewrap to confine
-# the verifiers.
-PACKAGES="$PACKAGES libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql libssl-dev bubblewrap python3"
+# The window's client of a record server: libcurl (with OpenSSL), and Python for the
+# bad server its tests put in front of the real one.
+PACKAGES="$PACKAGES libcurl4-openssl-dev python3"
 # The Debian package and its checks.
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils man-db"
 # The record server: HTTP through Boost.Beast, JSON (also the verifier's report),

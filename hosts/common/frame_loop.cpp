@@ -22,6 +22,14 @@ void FrameLoopHost::ResumePace(uint64_t now)
     lastTurn_ = RealMicros();
 }
 
+void FrameLoopHost::RestartPaceAt(uint64_t now)
+{
+    pace_.Start(RealMicros(), now);
+    lastTurn_ = RealMicros();
+    nextFrame_ = now;
+    lastEmulated_ = now;
+}
+
 void FrameLoopHost::Advance(uint64_t now)
 {
     if (now < nextFrame_) return;

@@ -93,7 +93,7 @@ bool SaveReplayFile(const std::string& path, const std::string& bytes, std::stri
     return false;
 }
 
-bool Keep(const Replay& replay, const std::string& dir, std::string& error)
+bool Keep(const Replay& replay, const std::string& dir, std::string& error, std::string* keptPath)
 {
     if (dir.empty()) {
         error = "No se guardan las repeticiones: no hay dónde (ni XDG_DATA_HOME absoluto ni HOME).";
@@ -120,12 +120,15 @@ bool Keep(const Replay& replay, const std::string& dir, std::string& error)
         path = fs::path(dir) / (stem + "." + std::to_string(n) + Extension);
     }
     fs::remove(writing, ec);
+    if (keptPath) *keptPath = path.string();
     // The oldest others go first: by when they were kept, not by their names (a game's
     // start clock may be set to any date).
     std::vector<std::pair<fs::file_time_type, std::string>> others;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
-        if (StartsWith(name, OtherPrefix) && e.path().extension() == Extension && e.path() != path)
+        // One waiting to be sent to a record server is never dropped.
+        if (StartsWith(name, OtherPrefix) && e.path().extension() == Extension && e.path() != path &&
+            !fs::exists(e.path().string() + PendingSuffix, ec))
             others.emplace_back(e.last_write_time(ec), e.path().string());
     }
     std::sort(others.begin(), others.end());
@@ -193,6 +196,7 @@ std::vector<ShelfEntry> ListShelf(const std::string& dir, std::string* problem)
         std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", t[0], t[1], t[2], t[3], t[4], t[5]);
         entry.when = when;
         entry.forGood = StartsWith(e.path().filename().string(), ForGoodPrefix);
+        entry.pending = fs::exists(entry.path + PendingSuffix, ec);
         entries.push_back(std::move(entry));
     }
     if (unread > 0 && problem)

@@ -21,9 +21,13 @@ std::string DefaultShelf();
 bool KeptForGood(const Replay& replay);
 // The file name: kind, game, date and time, player's name and result.
 std::string FileNameFor(const Replay& replay, bool forGood);
+// A replay waiting to be sent to a record server has a file of its name and this
+// suffix beside it (what the sending needs); it is never dropped while there.
+inline constexpr const char* PendingSuffix = ".pendiente";
 // Saves replay into dir (made if missing) and drops the oldest of the others
 // beyond KeptOthers; false with error set (Spanish) when it could not be saved.
-bool Keep(const Replay& replay, const std::string& dir, std::string& error);
+// The file's path in keptPath, when given.
+bool Keep(const Replay& replay, const std::string& dir, std::string& error, std::string* keptPath = nullptr);
 // Writes the bytes to path whole or not at all, once they read back as a replay;
 // false with error set.
 bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error);
@@ -33,6 +37,7 @@ struct ShelfEntry {
     Result claim;
     std::string when;  // "2026-12-21 10:04"
     bool forGood = false;
+    bool pending = false;  // waiting to be sent to a record server
 };
 // The replays in dir that read, newest first; problem (if given) says why some or all
 // could not be read, empty when all could.

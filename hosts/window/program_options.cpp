@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console.h"
 #include "standard_streams.h"
@@ -10,7 +11,7 @@ namespace program_options {
 
 namespace {
 const char* const Usage =
-    "Usage: triquel [--help | --version | --message TEXT | --replay FILE | --verify FILE]\n"
+    "Usage: triquel [--records-server URL] [--help | --version | --message TEXT | --replay FILE | --verify FILE]\n"
     "Three games and a menu: Bloquerama, Mabo and Dinamitorio.\n"
     "Started without options, it plays in the current directory, which must\n"
     "hold the installed set (the installed starter sees to that).\n"
@@ -22,7 +23,10 @@ const char* const Usage =
     "  --replay FILE   watch the replay FILE in the window, then end (F7 while\n"
     "                  playing shows the replays kept)\n"
     "  --verify FILE   play the replay FILE without a window and say whether the\n"
-    "                  result is what it claims (exit 0) or where it parts (1)\n";
+    "                  result is what it claims (exit 0) or where it parts (1)\n"
+    "  --records-server URL  play for the shared board of the record server at URL\n"
+    "                  (http:// or https://) this time, instead of the settings'\n"
+    "                  records_server; F7 then Tab shows it\n";
 
 // An answer on standard output, then the end.
 Choice Answer(const std::string& text) { return {Action::End, standard_streams::Answer("triquel", text), {}}; }
@@ -30,6 +34,18 @@ Choice Answer(const std::string& text) { return {Action::End, standard_streams::
 
 Choice Read(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--records-server") == 0) {
+        if (argc < 3 || (std::strncmp(argv[2], "http://", 7) != 0 && std::strncmp(argv[2], "https://", 8) != 0)) {
+            std::fprintf(stderr, "triquel: --records-server needs a URL that starts with http:// or https://\n");
+            std::fputs("Try 'triquel --help'.\n", stderr);
+            return {Action::End, 2, {}, {}};
+        }
+        const std::string server = argv[2];
+        argv[2] = argv[0];  // the rest read as a command line of its own
+        Choice choice = Read(argc - 2, argv + 2);
+        choice.recordsServer = server;
+        return choice;
+    }
     if (argc <= 1) return {};
     const char* option = argv[1];
     if (argc == 2 && std::strcmp(option, "--help") == 0) return Answer(Usage);

@@ -19,6 +19,7 @@ struct Choice {
     Action action = Action::Play;
     int exitCode = 0;
     std::string message;  // for ShowMessage, UTF-8
+    std::string recordsServer{};  // --records-server URL, before the other options
 };
 
 // Reads the options; --help and --version are answered on standard output,

@@ -34,11 +34,15 @@ public:
     virtual void NoteLater(const std::string& text) = 0;
     // The session's picture whole again, its time going on from where it waited.
     virtual void BackToSession() = 0;
+    // Whether the player asked, from the list, for the shared board: watching ends.
+    virtual bool BoardAsked() const = 0;
 
 protected:
     ~ReplayWindow() = default;
 };
 
 // The kept replays in the window, or the replay file at path when given, until the
-// player leaves; false with whyNot set (Spanish) when the file cannot be played.
-bool WatchReplaysIn(ReplayWindow& window, const std::string& path, std::string* whyNot);
+// player leaves; false with whyNot set (Spanish) when the file cannot be played. The
+// list names listKey (the key to the shared board) when it is not empty.
+bool WatchReplaysIn(ReplayWindow& window, const std::string& path, std::string* whyNot,
+                    const std::string& listKey = "");

@@ -170,6 +170,10 @@ uint64_t WindowHost::RealMicros() { return SDL_GetPerformanceCounter() * 1000000
 
 void WindowHost::TakeInput()
 {
+    const uint64_t real = RealMicros();
+    if (frameGapFrom_ != 0) longestFrameGap_ = std::max(longestFrameGap_, real - frameGapFrom_);
+    frameGapFrom_ = real;
+    RecordsTick();
     mouse_.StartFrame();
     pads_.Update(LastEmulated());
     PumpEvents();
@@ -243,6 +247,7 @@ void WindowHost::WaitWhileLeft()
     for (SDL_Event& e : held) SDL_PushEvent(&e);
     if (audioResting_) OpenSoundDevice();
     sound_.Hold(false);
+    frameGapFrom_ = 0;
     title_.SetPaused(false);
     ShowTitle();
 }
@@ -507,10 +512,11 @@ void WindowHost::Shutdown()
     // For measuring: how far emulated time and real time went since the window opened.
     if (const char* log = std::getenv("TRIQUEL_PACE_LOG")) {
         if (std::FILE* out = std::fopen(log, "w")) {
-            std::fprintf(out, "emulated_us %llu\nreal_us %llu\nfirst_picture_us %llu\npeak_kib %ld\n",
+            std::fprintf(out, "emulated_us %llu\nreal_us %llu\nfirst_picture_us %llu\npeak_kib %ld\nlongest_frame_us %llu\n",
                          static_cast<unsigned long long>(LastEmulated()),
                          static_cast<unsigned long long>(RealSinceStart()),
-                         static_cast<unsigned long long>(firstPictureAt_), PeakMemoryKiB());
+                         static_cast<unsigned long long>(firstPictureAt_), PeakMemoryKiB(),
+                         static_cast<unsigned long long>(longestFrameGap_));
             std::fclose(out);
         }
     }
@@ -530,7 +536,13 @@ void WindowHost::Shutdown()
 
 bool WindowHost::WatchReplays(const std::string& path, std::string* whyNot)
 {
-    return WatchReplaysIn(*this, path, whyNot);
+    boardAsked_ = false;
+    const bool watched = WatchReplaysIn(*this, path, whyNot, records_ ? "Tab: récords de todos" : "");
+    if (boardAsked_) {
+        boardAsked_ = false;
+        WatchBoard();
+    }
+    return watched;
 }
 
 bool WindowHost::TakeViewerInput(ReplayViewer& viewer, int timeoutMs)
@@ -546,7 +558,9 @@ bool WindowHost::TakeViewerInput(ReplayViewer& viewer, int timeoutMs)
         switch (e.type) {
         case SDL_QUIT: Close();
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+            if (e.key.keysym.sym == SDLK_TAB && records_ && viewer.Listing() && !viewer.LeavesAfter()) {
+                boardAsked_ = true;
+            } else if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
                 if (!e.key.repeat) ToggleFullScreen();
             } else if (auto key = ViewerKey(e.key.keysym.sym)) {
                 viewer.Key(*key);
@@ -604,4 +618,5 @@ void WindowHost::BackToSession()
     exposed_ = true;
     Present();
     ResumePace(LastEmulated());
+    frameGapFrom_ = 0;
 }

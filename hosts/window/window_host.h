@@ -6,7 +6,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_loop.h"
@@ -14,6 +18,9 @@
 #include "mouse_input.h"
 #include "sound_queue.h"
 #include "replay_window.h"
+#include "records_board.h"
+#include "records_client.h"
+#include "records_pending.h"
 #include "speaker_wave.h"
 #include "window_pads.h"
 #include "window_focus.h"
@@ -22,6 +29,12 @@
 #include "window_surface.h"
 #include "window_title.h"
 #include "window_wait.h"
+
+class ReplayViewer;
+namespace replay {
+class RankedGame;
+struct Replay;
+}
 
 class WindowHost : public FrameLoopHost, private ReplayWindow {
 public:
@@ -44,6 +57,17 @@ public:
     // A note in the title for a few seconds (a replay that could not be saved).
     void Note(const std::string& text);
 
+    // The record server of the shared board: fromOption (--records-server) or the
+    // settings'; with none, nothing of the shared board is active and nothing is sent.
+    void ChooseRecordsServer(const std::string& fromOption);
+    bool RecordsActive() const { return records_ != nullptr; }
+    // The ranked game in front of the recorder, when a server is chosen.
+    void UseRankedGame(replay::RankedGame* ranked);
+    // A replay was kept at path: a ranked game's is sent (and waits beside it until sent).
+    void ReplayKept(const replay::Replay& played, const std::string& path);
+    // "Récords de todos" (Tab in F7's list): the boards, their replays, the ranked games.
+    void WatchBoard();
+
 private:
     // The window as watching replays sees it (replay_window.h).
     bool TakeViewerInput(ReplayViewer& viewer, int timeoutMs) override;
@@ -54,6 +78,18 @@ private:
     void SetTitle(const std::string& title) override;
     void NoteLater(const std::string& text) override;
     void BackToSession() override;
+    bool BoardAsked() const override { return boardAsked_; }
+    // The shared board's part of each frame: answers, timers, pending games, the menu key.
+    bool RecordsTick();
+    void Tell(const std::string& text, bool bad);
+    void After(uint64_t micros, std::function<void()> action);
+    void SendPending(const records::Pending& pending);
+    void PollSubmission(const std::string& id, int triesLeft);
+    void Register(std::function<void()> then);
+    void AskChallenge(const std::string& category, bool daily);
+    void LoadBoard(RecordsBoard& board);
+    bool TakeBoardEvents(RecordsBoard& board);
+    void BoardAction(RecordsBoard& board, RecordsBoard::Action action);
     // Input: at each frame's start, and whenever it comes while the host sleeps.
     void TakeInput() override;
     bool Sleep(uint64_t micros) override;
@@ -109,4 +145,19 @@ private:
     WindowTitle title_;
     std::string shownTitle_ = "TRIQUEL";
     static std::atomic<bool> closeAsked_;
+    // The longest real time between two frames of play, for the pace log.
+    uint64_t frameGapFrom_ = 0;
+    uint64_t longestFrameGap_ = 0;
+
+    std::unique_ptr<records::Client> records_;
+    std::string recordsSecret_;
+    replay::RankedGame* ranked_ = nullptr;
+    bool menuKeyPut_ = false;
+    bool registered_ = false;
+    std::set<std::string> sending_;
+    std::vector<std::pair<uint64_t, std::function<void()>>> timers_;
+    uint64_t nextPendingTry_ = 0;
+    RecordsBoard* board_ = nullptr;  // while shown
+    bool boardLeave_ = false, boardReload_ = false, boardAsked_ = false;
+    std::string watchPath_;
 };

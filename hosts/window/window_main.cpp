@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "launcher.h"
 #include "program_options.h"
+#include "ranked_game.h"
 #include "recorder.h"
 #include "replay_shelf.h"
 #include "verify.h"
@@ -31,8 +33,11 @@ WindowHost* window = nullptr;
 // Every game played is kept as a replay once it ends, at the menu, never during play.
 void KeepReplay(const replay::Replay& played)
 {
-    std::string error;
-    if (replay::Keep(played, replay::DefaultShelf(), error)) return;
+    std::string error, path;
+    if (replay::Keep(played, replay::DefaultShelf(), error, &path)) {
+        if (window) window->ReplayKept(played, path);
+        return;
+    }
     std::fprintf(stderr, "triquel: %s\n", error.c_str());
     if (window) window->Note("no se ha podido guardar la repetición");
 }
@@ -119,6 +124,13 @@ int main(int argc, char** argv)
     SetHost(&host);
     window = &host;
     static replay::Recorder recorder(KeepReplay);
+    // With a record server chosen, a ranked game can stand in front of the recorder.
+    host.ChooseRecordsServer(choice.recordsServer);
+    static std::optional<replay::RankedGame> ranked;
+    if (host.RecordsActive() && choice.action == program_options::Action::Play) {
+        ranked.emplace(&recorder);
+        host.UseRankedGame(&*ranked);
+    }
     if (choice.action == program_options::Action::ShowMessage) program_options::ShowMessage(choice.message);
     if (choice.action == program_options::Action::WatchReplay) {
         std::string whyNot;

@@ -9,10 +9,11 @@
 #include "replay_viewer.h"
 #include "replay_window.h"
 
-bool WatchReplaysIn(ReplayWindow& window, const std::string& path, std::string* whyNot)
+bool WatchReplaysIn(ReplayWindow& window, const std::string& path, std::string* whyNot, const std::string& listKey)
 {
     ReplayViewer viewer(std::make_unique<ForkEngine>());
     viewer.ShowList(replay::DefaultShelf());
+    if (!listKey.empty()) viewer.SetListKey(listKey);
     if (!path.empty() && !viewer.Watch(path, true)) {
         if (whyNot) *whyNot = viewer.Message();
         return false;
@@ -24,7 +25,7 @@ bool WatchReplaysIn(ReplayWindow& window, const std::string& path, std::string* 
     SpeakerWave wave;     // the replay's sound, on its own time
     bool wasAudible = false;
     bool changed = true;  // the first picture
-    while (!viewer.Done()) {
+    while (!viewer.Done() && !window.BoardAsked()) {
         // Playing, the wait ends when the next frame is due (the sound is topped up with it),
         // less than a millisecond early; the list, a pause or the end change only with the
         // player's input, and the wait is for that alone.

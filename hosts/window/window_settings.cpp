@@ -36,6 +36,9 @@ Settings Load(const std::string& path)
             if (auto vision = palettes::FromName(value)) settings.colours = *vision;
         if (key == "speaker")
             if (auto model = speaker_model::FromName(value)) settings.speaker = *model;
+        if (key == "records_server") settings.recordsServer = value;
+        if (key == "records_handle") settings.recordsHandle = value;
+        if (key == "records_consent" && (value == "0" || value == "1")) settings.recordsConsent = value == "1";
         if (key == "volume") {
             std::istringstream number(value);
             int level;
@@ -65,7 +68,14 @@ void Save(const std::string& path, const Settings& settings)
         << "speaker=" << speaker_model::Name(settings.speaker) << "\n"
         << "# The sound's volume, 0 to " << volume::Loudest << " (F9 and F10), and mute=1 for none (F8).\n"
         << "volume=" << settings.volume << "\n"
-        << "mute=" << (settings.muted ? 1 : 0) << "\n";
+        << "mute=" << (settings.muted ? 1 : 0) << "\n"
+        << "# The record server of the shared board (\"Récords de todos\", Tab in F7's list),\n"
+        << "# e.g. records_server=https://records.example.org; empty: nothing is ever sent.\n"
+        << "# records_handle is the name the board ranks you by (3 to 20 letters, digits,\n"
+        << "# _ - .); its secret is kept in records_secret beside this file.\n"
+        << "records_server=" << settings.recordsServer << "\n"
+        << "records_handle=" << settings.recordsHandle << "\n"
+        << "records_consent=" << (settings.recordsConsent ? 1 : 0) << "\n";
     settings_file::Replace(path, out.str());
 }
 

@@ -1,7 +1,7 @@
 // The window's settings a player may change, kept beside the window's place in
 // $XDG_CONFIG_HOME/triquel/settings: whether the game pauses while the window
 // is left, how the picture is scaled, its colours, the speaker the sound comes through
-// and its volume.
+// and its volume, the record server of the shared board and the player's handle there.
 #pragma once
 
 #include <string>
@@ -23,6 +23,11 @@ struct Settings {
     speaker_model::Model speaker = speaker_model::Model::Cone;
     int volume = 8;  // 0 to 10; 8 is the speaker's own loudness
     bool muted = false;
+    // The record server for the shared board ("" for none: nothing is sent), the
+    // player's handle on it, and whether the player agreed to send ranked games.
+    std::string recordsServer{};
+    std::string recordsHandle{};
+    bool recordsConsent = false;
 };
 
 // The settings file beside the window's place file; empty when there is no home for it.

@@ -112,7 +112,15 @@ TEST_P(WindowBadFile, OpensWithTheDefaultsAndEndsOnSigterm)
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()), cpu,
                 peak);
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 40 * 1024) << "KiB at the most";
+    // AddressSanitizer's instrumentation grows with the program's code (the window's
+    // records client alone adds 4.4 MB to it there, 0.3 MB as players build it), not
+    // with what a bad file could make the program hold.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr long mostKib = 48 * 1024;
+#else
+    constexpr long mostKib = 40 * 1024;
+#endif
+    EXPECT_LT(peak, mostKib) << "KiB at the most";
     CloseWindow();
 }
 

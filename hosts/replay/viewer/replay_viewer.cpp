@@ -323,7 +323,8 @@ void ReplayViewer::DrawList()
     canvas = &picture_;
     Box(0, 0, ScreenWidth - 1, 47, Blue);
     Text(20, 6, "Repeticiones", Yellow, TriplexFont, 3);
-    Text(440, 20, "F7: verlas de nuevo", LightCyan);
+    Text(440, listKey_.empty() ? 20 : 12, "F7: verlas de nuevo", LightCyan);
+    if (!listKey_.empty()) Text(440, 28, listKey_, LightCyan);
     Text(20, 56, "Fecha                Juego        Nombre       Resultado", LightGray);
     if (entries_.empty() && message_.empty()) Text(20, ListTop + 8, "Aún no hay ninguna repetición guardada.", White);
     top_ = std::clamp(top_, std::max(0, selected_ - ListRows + 1), selected_);
@@ -343,7 +344,7 @@ void ReplayViewer::DrawList()
         // What the play gives, "!" when the file claims otherwise, "?" when not played yet.
         Text(396, y,
              games::Describe(played ? *played : e.claim, games::Wording::Shown) + (e.forGood ? " *" : "") +
-                 (claimFalse ? " !" : played ? "" : " ?"),
+                 (claimFalse ? " !" : played ? "" : " ?") + (e.pending ? " (por enviar)" : ""),
              colour);
     }
     Box(0, ScreenHeight - 40, ScreenWidth - 1, ScreenHeight - 1, Blue);

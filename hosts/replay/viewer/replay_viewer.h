@@ -34,6 +34,11 @@ public:
     void Key(keys::Named key);
     void Typed(char ch);
     void Click(int x, int y);
+    // A host's own key shown in the list's heading ("Tab: ..."); empty for none.
+    void SetListKey(const std::string& text) { listKey_ = text; }
+    // The list is shown (no replay playing); a replay opened to leave after it.
+    bool Listing() const { return !playing_; }
+    bool LeavesAfter() const { return leaveAfter_; }
     // Real time went by: the replay plays on at its speed.
     void Tick(uint64_t realMicros);
     // Goes to the point to (µs since the start) of the replay playing, as a click on the bar does.
@@ -96,5 +101,6 @@ private:
     uint64_t heardFrom_ = 0;  // changes before this (played on the way to a seek) are not sounded
     replay::Result claim_;
     std::string message_;
+    std::string listKey_;
     frame::Picture picture_;
 };

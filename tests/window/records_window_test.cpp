@@ -1,0 +1,244 @@
+// The shared board from the real window, against a record server the test starts on
+// loopback: ranked games played with keys and the mouse, submitted, accepted and shown
+// on the board, an entry watched from it; a submission that meets a bad server waits
+// and arrives once while the game plays on; with no server chosen nothing is sent.
+#ifdef TRIQUEL_RECORDS_PROGRAM
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "real_window.h"
+#include "records_servers.h"
+#include "script_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::vector<std::string> Pending(const std::string& shelf)
+{
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(shelf, ec))
+        if (e.path().extension() == ".pendiente") files.push_back(e.path().string());
+    return files;
+}
+
+class RecordsWindow : public RealWindow {
+protected:
+    std::string Said() const { return ReadText(dir + "/stderr.txt"); }
+    bool SaidTimes(const std::string& part, int times, std::chrono::seconds limit = std::chrono::seconds(120))
+    {
+        return WaitFor([&] { return Count(Said(), part) >= times; }, limit);
+    }
+    // F7, then Tab: "Récords de todos", once the board it opens on is read.
+    void OpenBoard(const ListeningProcess& server, const std::string& category)
+    {
+        const int before = server.Lines("GET /api/boards/" + category + "?");
+        Shell("xdotool key F7");
+        Shell("sleep 1");
+        Shell("xdotool key Tab");
+        ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/boards/" + category + "?") > before; }))
+            << "the board is not read";
+        Shell("sleep 0.5");
+    }
+    // A ranked Bloquerama from the board: the day's challenge, agreed to once; a name,
+    // a few drops, then out through Esc and yes.
+    void PlayDailyBloquerama(bool agree)
+    {
+        const int starts = Count(Said(), "empieza en el menú");
+        Shell("xdotool key r");
+        if (agree) {
+            Shell("sleep 0.5");
+            Shell("xdotool key s");
+        }
+        ASSERT_TRUE(SaidTimes("empieza en el menú", starts + 1)) << Said();
+        Shell("sleep 1.5");
+        Shell("xdotool type Ana");
+        Shell("xdotool key Return");
+        Shell("xdotool key --delay 60 j j space space space l k space space space");
+        Shell("sleep 1");
+        Shell("xdotool key Escape");
+        Shell("sleep 0.5");
+        Shell("xdotool key s");
+    }
+};
+
+TEST_F(RecordsWindow, RankedGamesAreSubmittedAcceptedShownAndWatched)
+{
+    ListeningProcess server;
+    ASSERT_TRUE(server.StartRecords(ScratchDir("records-window-server")));
+    // The player's own Dinamitorio board, which the board offers for a ranked game: one cell, no mine.
+    WriteBytes(dir + "/Config.dat", {1, 0, 1, 0, 0, 0});
+    const std::vector<uint8_t> ownScores = ReadBytes(dir + "/Records.Blq");
+    StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL$", {"--records-server", server.Url()});
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not up";
+
+    OpenBoard(server, "bloquerama");
+    PlayDailyBloquerama(true);
+    ASSERT_TRUE(SaidTimes("Récord aceptado: puesto 1", 1)) << Said();
+
+    // Dinamitorio on the player's own board, the last category (← from the first), all
+    // time (it has no daily challenge), started with a click.
+    OpenBoard(server, "bloquerama");
+    Shell("xdotool key Left");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/boards/dinamitorio-1x1-0?") == 1; }));
+    Click(250, 462);  // "P partida para el récord"
+    ASSERT_TRUE(SaidTimes("Partida para el récord de Dinamitorio", 1)) << Said();
+    Shell("sleep 1.5");
+    Click(30, 30);
+    Shell("sleep 1.5");
+    Click(560, 440);  // SALIDA
+    ASSERT_TRUE(SaidTimes("Récord aceptado: puesto 1", 2)) << Said();
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not back";
+
+    // Both on their boards, as the player's own; the player's own score file untouched.
+    const std::string day = Shell("curl -s '" + server.Url() + "/api/boards/bloquerama?period=day'");
+    EXPECT_NE(day.find("\"place\":1"), std::string::npos) << day;
+    EXPECT_NE(day.find("\"name\":\"Ana\""), std::string::npos) << day;
+    const std::string won = Shell("curl -s '" + server.Url() + "/api/boards/dinamitorio-1x1-0'");
+    EXPECT_NE(won.find("\"outcome\":\"won\""), std::string::npos) << won;
+    EXPECT_EQ(ReadBytes(dir + "/Records.Blq"), ownScores);
+    EXPECT_EQ(ReadBytes(dir + "/Config.dat"), (std::vector<uint8_t>{1, 0, 1, 0, 0, 0}));
+
+    // The board in the window: the entry on the first row, chosen and marked as the player's.
+    OpenBoard(server, "bloquerama");
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return Pixel(i, 14, 98) == 0x00AAAAu && Pixel(i, 4, 4) == 0x0000AAu; }))
+        << "the entry is not shown";
+    // Watched from the board, it plays to its end as it was recorded.
+    Shell("xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/replays/") == 1; }));
+    // "repetición 0:07 / 0:07 ×1": the position reached is the length.
+    auto atTheEnd = [&] {
+        const std::string name = WindowName();
+        const std::size_t at = name.find("repetición "), slash = name.find(" / ");
+        if (at == std::string::npos || slash == std::string::npos) return false;
+        const std::size_t from = at + std::string("repetición ").size();
+        const std::string reached = name.substr(from, slash - from);
+        return name.compare(slash + 3, reached.size(), reached) == 0;
+    };
+    EXPECT_TRUE(WaitFor(atTheEnd)) << WindowName();
+    Shell("xdotool key Escape");
+    Shell("sleep 0.5");
+    Shell("xdotool key Escape");
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the game is not back";
+    CloseWindow();
+    EXPECT_EQ(server.Lines("POST /api/players"), 1);
+    EXPECT_EQ(server.Lines("/submission 202"), 2);
+}
+
+TEST_F(RecordsWindow, ASubmissionMeetingABadServerWaitsAndArrivesOnceWhileTheGameGoesOn)
+{
+    ListeningProcess server, bad;
+    ASSERT_TRUE(server.StartRecords(ScratchDir("records-window-faults-server")));
+    ASSERT_TRUE(bad.StartBad(ScratchDir("records-window-faults-bad"), server.Port()));
+    const std::string pace = dir + "/pace.log";
+    setenv("TRIQUEL_PACE_LOG", pace.c_str(), 1);
+    StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL$", {"--records-server", bad.Url()});
+    unsetenv("TRIQUEL_PACE_LOG");
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not up";
+    OpenBoard(bad, "bloquerama");
+    PlayDailyBloquerama(true);
+
+    // A dropped connection, 503, junk, 30 s of silence: each told in Spanish, the game kept.
+    const std::string shelf = home + "/.local/share/triquel/replays";
+    ASSERT_TRUE(SaidTimes("No se puede hablar con el servidor de récords", 1)) << Said();
+    EXPECT_EQ(Pending(shelf).size(), 1u);
+    ASSERT_TRUE(SaidTimes("Hay demasiados envíos en espera.", 1)) << Said();
+    ASSERT_TRUE(SaidTimes("no se entiende", 1)) << Said();
+    ASSERT_TRUE(SaidTimes("no contesta a tiempo", 1)) << Said();
+    // Meanwhile the menu plays on; then the game arrives, once, and is accepted.
+    ASSERT_TRUE(SaidTimes("Récord aceptado: puesto 1", 1, std::chrono::seconds(180))) << Said();
+    EXPECT_EQ(Count(Said(), "se enviará más tarde"), 4) << Said();
+    EXPECT_TRUE(Pending(shelf).empty());
+    CloseWindow();
+    EXPECT_EQ(bad.Lines("/submission secret=yes"), 5);
+    EXPECT_EQ(server.Lines("/submission 202"), 1);
+    EXPECT_EQ(server.Lines("/submission "), 1);  // the POST alone, not the polls of /submissions/
+    // No frame waited on the server: the longest gap between two is far below the 15 s a
+    // request may take (a loaded machine may still hold one back a while).
+    const std::string log = ReadText(pace);
+    const std::size_t at = log.find("longest_frame_us ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const long long longest = std::atoll(log.c_str() + at + std::string("longest_frame_us ").size());
+    std::printf("longest frame while the server misbehaved: %.1f ms\n", double(longest) / 1000);
+    EXPECT_LT(longest, 3'000'000) << log;
+}
+
+// The server stops while a ranked game is played: its end is told, the game waits beside
+// its replay through the window's end, and once the server is back the window started
+// again sends it, once.
+TEST_F(RecordsWindow, AGameEndedWhileTheServerIsDownArrivesOnceItIsBack)
+{
+    const std::string serverDir = ScratchDir("records-window-down");
+    ListeningProcess server;
+    ASSERT_TRUE(server.StartRecords(serverDir));
+    const int port = server.Port();
+    const std::vector<std::string> arguments = {"--records-server", server.Url()};
+    StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL$", arguments);
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not up";
+    OpenBoard(server, "bloquerama");
+    Shell("xdotool key r");
+    Shell("sleep 0.5");
+    Shell("xdotool key s");
+    ASSERT_TRUE(SaidTimes("empieza en el menú", 1)) << Said();
+    server.Stop();
+    Shell("sleep 1.5");
+    Shell("xdotool type Ana");
+    Shell("xdotool key Return");
+    Shell("xdotool key --delay 60 j space space space");
+    Shell("xdotool key Escape");
+    Shell("sleep 0.5");
+    Shell("xdotool key s");
+    ASSERT_TRUE(SaidTimes("se enviará más tarde", 1)) << Said();
+    const std::string shelf = home + "/.local/share/triquel/replays";
+    EXPECT_EQ(Pending(shelf).size(), 1u);
+    CloseWindow();
+
+    ASSERT_TRUE(server.StartRecords(serverDir, port));
+    StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL$", arguments);
+    ASSERT_TRUE(SaidTimes("Récord aceptado: puesto 1", 1)) << Said();
+    EXPECT_TRUE(Pending(shelf).empty());
+    CloseWindow();
+    EXPECT_EQ(server.Lines("/submission "), 1) << server.Log();
+}
+
+TEST_F(RecordsWindow, WithNoServerChosenNothingIsSent)
+{
+    ListeningProcess server;
+    ASSERT_TRUE(server.StartRecords(ScratchDir("records-window-none")));
+    StartProgram();
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not up";
+    Shell("xdotool key F7");
+    Shell("sleep 1");
+    Shell("xdotool key Tab");  // nothing here without a server
+    Shell("sleep 1");
+    Shell("xdotool key Escape");
+    Shell("sleep 0.5");
+    Shell("xdotool key b");
+    Shell("sleep 1.5");
+    Shell("xdotool type Eva");
+    Shell("xdotool key Return");
+    Shell("xdotool key --delay 60 space space space");
+    Shell("xdotool key Escape");
+    Shell("sleep 0.5");
+    Shell("xdotool key s");
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not back";
+    CloseWindow();
+    EXPECT_EQ(server.Lines("127.0.0.1 "), 0) << server.Log();
+    EXPECT_FALSE(fs::exists(config + "/triquel/records_secret"));
+    EXPECT_TRUE(Pending(home + "/.local/share/triquel/replays").empty());
+}
+
+}  // namespace
+#endif
