@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "machine.h"
 #include "real_window.h"
 #include "records_api.h"
 #include "records_client.h"
@@ -145,6 +146,7 @@ TEST(RecordsPending, AWaitingGameOutlivesTheOthersUntilCleared)
     const std::string shelf = ScratchDir("records-pending");
     replay::Replay r;
     r.claim.game = machine::Game::Bloquerama;
+    r.start.pollCostNanos = machine::PollCostMicros * 1000;
     std::string error, first;
     ASSERT_TRUE(replay::Keep(r, shelf, error, &first)) << error;
     ASSERT_TRUE(records::MarkPending({first, "http://club", "c1"}));
