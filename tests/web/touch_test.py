@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import ENGINE, Browser, PageServer, engine_lacks, find_browser  # noqa: E402
-from page import MENU_BUTTONS, PRESSES, RECORD_QUEUED, PageTest, low_record_table, main, open_page  # noqa: E402
+from page import MENU_BUTTONS, PRESSES, RECORD_QUEUED, PageTest, low_record_table, main, open_page, store_saved_file  # noqa: E402
 from shots import script_shots  # noqa: E402
 import input_delay  # noqa: E402
 
@@ -53,12 +53,6 @@ MABO_PAUSED_BOARD = (240, 0, 400, 367)
 FAREWELL_QUESTION = (150, 428, 490, 465)
 # Phones and a tablet, upright (sideways is the same turned).
 DEVICES = [(412, 915), (360, 740), (768, 1024)]
-
-
-def store_saved_file(browser, name, data):
-    """A score file stored as the page stores one, as if saved on an earlier visit."""
-    browser.evaluate("(async () => { FS.writeFile('/saved/%s', new Uint8Array(%s));"
-                     " await new Promise((done) => FS.syncfs(false, done)); })()" % (name, list(data)))
 
 
 class TouchPage(PageTest):
