@@ -67,7 +67,9 @@ var TriquelKeys = (function () {
         const key = (c) => NAMED[c] ||
             [String.fromCharCode(c), String.fromCharCode(c).toUpperCase(), "", String.fromCharCode(c).toUpperCase()];
         if (kind === Kind.Nothing) return { left: [], right: [] };
-        if (kind === Kind.AnyKey) return { left: [], right: [K.goOn] };
+        // Seguir stands alone at the top of the left thumb's keys, where no answer's key
+        // comes after it: a second tap on it never answers the question that follows.
+        if (kind === Kind.AnyKey) return { left: [K.goOn], right: [], top: "left" };
         if (kind === Kind.Text || kind === Kind.Digits) {
             // Typed through the device's keyboard, with the keys read besides the characters.
             return {
@@ -191,8 +193,10 @@ var TriquelKeys = (function () {
         if (name === shown) return;
         shown = name;
         letGo();
-        for (const side of ["left", "right"])
+        for (const side of ["left", "right"]) {
             groups[side].replaceChildren(...screen[side].map((k) => (k === "keyboard" ? keyboardButton() : keyButton(k))));
+            groups[side].classList.toggle("top", screen.top === side);
+        }
         typingWanted = screen.typing || null;
         if (typingWanted) {
             typing.inputMode = typingWanted;

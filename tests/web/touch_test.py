@@ -305,6 +305,73 @@ class AnsweredAtOnce(TouchPage, unittest.TestCase):
             server.close()
 
 
+# The box of the key on screen with data-key (or the element with the id, for "#id").
+KEY_BOX = """((key) => { const b = key.startsWith("#") ? document.querySelector(key)
+                                                  : document.querySelector(`.keys button[data-key="${key}"]`);
+    const r = b.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })(%s)"""
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+@unittest.skipIf("touch input" in engine_lacks(), "a held finger needs touch input, which this engine's driver lacks")
+class KeysThatAppear(TouchPage, unittest.TestCase):
+    """A key that appears as the screen changes takes no touch meant for the key before it:
+    the menu's D held until the board is there, then tapped again where it was, leaves flag
+    mode off; flag mode shows round the picture; and at every size, upright and sideways,
+    neither the flag key stands where D was nor an answer's key where Seguir was."""
+
+    # Screens one after the other: the key pressed on the first, and the keys of the
+    # second that must stand elsewhere, with what the page is told to show them.
+    WANTED = "TriquelBoard.cells(%s); TriquelKeys.want(%d, %s)"
+    MENU = [ord(c) for c in "bmdse"] + [27]
+    BOARD = "{left: 10, top: 10, size: 20, columns: 23, rows: 22}"
+
+    def test_keys_appearing_under_a_finger(self):
+        self.shots = SCRIPT_SHOTS
+        server, self.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
+        try:
+            self.wait_for_menu()
+            self.wait_for_keys(MENU_KEYS, "the menu")
+            d = self.key_centre("d")
+            self.browser.touch_start(*d)
+            self.browser.wait_for("document.getElementById('flag-mode') && document.getElementById('flag-mode').isConnected",
+                                  "the board's flag key")
+            self.browser.touch_end()
+            self.browser.tap(*d)
+            self.frames_later()
+            self.assertFalse(self.browser.evaluate("TriquelBoard.flagging()"), "flag mode turned on by D")
+
+            flag = self.browser.evaluate(KEY_BOX % json.dumps("#flag-mode"))
+            self.browser.tap((flag[0] + flag[2]) / 2, (flag[1] + flag[3]) / 2)
+            self.browser.wait_for("TriquelBoard.flagging()", "flag mode")
+            self.assertEqual(self.browser.evaluate("getComputedStyle(document.getElementById('view')).outlineStyle"),
+                             "solid", "flag mode not shown round the picture")
+            self.browser.screenshot(os.path.join(TMP, "flag-mode.png"))
+
+            kind = self.browser.evaluate("TriquelCodes.kind")
+            for width, height in DEVICES + [(320, 568)]:
+                for w, h in ((width, height), (height, width)):
+                    with self.subTest(size="%dx%d" % (w, h)):
+                        self.browser.emulate_touch_device(w, h)
+                        self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (w, h), "the new size")
+                        pairs = [((self.WANTED % ("null", kind["Mouse"], self.MENU), "d"),
+                                  (self.WANTED % (self.BOARD, kind["Mouse"], [ord("q")]), ["#flag-mode"])),
+                                 ((self.WANTED % ("null", kind["AnyKey"], []), "Enter"),
+                                  (self.WANTED % ("null", kind["Answer"], [ord("s"), ord("n")]), ["s", "n"]))]
+                        for (first, pressed), (second, others) in pairs:
+                            self.browser.evaluate(first)
+                            before = self.browser.evaluate(KEY_BOX % json.dumps(pressed))
+                            self.browser.evaluate(second)
+                            for key in others:
+                                self.assertFalse(overlap(before, self.browser.evaluate(KEY_BOX % json.dumps(key))),
+                                                 "%s where %s was" % (key, pressed))
+        finally:
+            self.browser.close()
+            server.close()
+
+
 @unittest.skipIf("touch input" in engine_lacks(), "aiming needs touch input, which this engine's driver lacks")
 class DinamitorioUnderAFinger(TouchPage, unittest.TestCase):
     """A 360-pixel-wide phone, upright: a pinch on the board changes nothing; steps and flags
