@@ -180,7 +180,7 @@ var TriquelPage = (function () {
         const notice = document.createElement("p");
         notice.className = "notice";
         notice.textContent = "Este navegador no puede ejecutar TRIQUEL: hace falta una versión más reciente.";
-        document.querySelector("footer").prepend(notice);
+        document.getElementById("screen").append(notice);
     }
 
     return {

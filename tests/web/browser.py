@@ -178,6 +178,10 @@ class Chromium(Engine):
         self.socket = tab[0]
         self.send("Page.bringToFront")
 
+    def add_start_script(self, source):
+        """source runs in every page this tab opens from now on, before the page's own scripts."""
+        self.send("Page.addScriptToEvaluateOnNewDocument", source=source)
+
     def clear_site_data(self, origin):
         """The page's storage cleared as the player clears the site's data in the browser's settings."""
         self.send("Storage.clearDataForOrigin", origin=origin.rstrip("/"), storageTypes="all")

@@ -163,6 +163,10 @@ class Firefox(Engine):
         with open(path, "wb") as out:
             out.write(base64.b64decode(data))
 
+    def add_start_script(self, source):
+        """source runs in every page this tab opens from now on, before the page's own scripts."""
+        self.send("script.addPreloadScript", functionDeclaration="() => { %s }" % source, contexts=[self.context])
+
     def open_tab(self, url):
         """Another tab of this browser at url, in front; the calls go to it from now on
         (use_tab goes back: self.tab is the first)."""

@@ -305,6 +305,119 @@ class AnsweredAtOnce(TouchPage, unittest.TestCase):
             server.close()
 
 
+# What of the page does not fit the screen: the page grown or scrolling, a control or a
+# text outside the screen, a text cut or squeezed to nothing, two controls on one spot.
+MISFITS = """(() => {
+    const misfits = [];
+    const root = document.documentElement;
+    if (root.scrollWidth > innerWidth || root.scrollHeight > innerHeight)
+        misfits.push("the page scrolls: " + root.scrollWidth + "x" + root.scrollHeight);
+    const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden";
+    const name = (e) => e.id || e.getAttribute("aria-label") || e.textContent.trim().slice(0, 20) || e.tagName;
+    const texts = Array.from(document.querySelectorAll("body *")).filter((e) => shown(e) &&
+        Array.from(e.childNodes).some((n) => n.nodeType === 3 && n.textContent.trim()));
+    const controls = Array.from(document.querySelectorAll("button, select, input:not(#typing), #canvas")).filter(shown);
+    for (const e of new Set([...texts, ...controls])) {
+        const r = e.getBoundingClientRect();
+        if (r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5)
+            misfits.push(name(e) + " off the screen");
+        if (texts.includes(e) && (e.clientWidth === 0 || e.scrollWidth > e.clientWidth + 1))
+            misfits.push(name(e) + " cut (" + e.scrollWidth + " in " + e.clientWidth + ")");
+    }
+    // Controls of the same layer (the page, or the dialog or message over it) apart.
+    const layer = (e) => e.closest("dialog, #replays-banner") || document.body;
+    for (let i = 0; i < controls.length; ++i) for (let j = i + 1; j < controls.length; ++j) {
+        const [a, b] = [controls[i], controls[j]];
+        if (layer(a) !== layer(b) || a.contains(b) || b.contains(a)) continue;
+        const p = a.getBoundingClientRect(), q = b.getBoundingClientRect();
+        if (p.left < q.right - 0.5 && q.left < p.right - 0.5 && p.top < q.bottom - 0.5 && q.top < p.bottom - 0.5)
+            misfits.push(name(a) + " over " + name(b));
+    }
+    return misfits;
+})()"""
+# From the narrowest phone to a large tablet, each upright and sideways.
+EVERY_SIZE = [(320, 568), (360, 740), (412, 915), (768, 1024), (1024, 1366)]
+
+
+class EveryStateFits(TouchPage, unittest.TestCase):
+    """Every state of the page, at every size upright and sideways, fits the screen: the
+    menu, a name typed, a game in play, a message, the list of replays, the program ended,
+    and a browser that cannot run it. A picture of each is kept."""
+
+    def fits_at_every_size(self, state):
+        for width, height in EVERY_SIZE:
+            for w, h in ((width, height), (height, width)):
+                with self.subTest(state=state, size="%dx%d" % (w, h)):
+                    self.browser.emulate_touch_device(w, h)
+                    if "narrow window" in self.browser.lacks and self.browser.evaluate("innerWidth") != w:
+                        continue
+                    # A page that does not fit grows past the device's width: waited for, then told.
+                    try:
+                        self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (w, h), "the new size", 10)
+                    except AssertionError:
+                        pass
+                    self.browser.evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+                    self.browser.screenshot(os.path.join(TMP, "state-%s-%dx%d.png" % (state, w, h)))
+                    self.assertEqual(self.browser.evaluate("[innerWidth, innerHeight]"), [w, h], "the page grew")
+                    self.assertEqual(self.browser.evaluate(MISFITS), [])
+
+    def test_every_state_at_every_size(self):
+        self.shots = SCRIPT_SHOTS
+        server, self.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
+        try:
+            self.wait_for_menu()
+            self.wait_for_keys(MENU_KEYS, "the menu")
+            self.fits_at_every_size("menu")
+            self.browser.emulate_touch_device(412, 915)
+            self.tap_key("b")
+            self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
+            self.fits_at_every_size("name")
+            self.browser.insert_text("Ana")
+            self.tap_key("Enter")
+            self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
+            self.fits_at_every_size("play")
+            self.browser.evaluate("TriquelReplays.say('No queda espacio en este navegador: los récords y la "
+                                  "configuración no se han guardado. Seguirán aquí hasta que cierres la página.')")
+            self.fits_at_every_size("message")
+            self.browser.evaluate("document.querySelector('#replays-banner button').click(); TriquelReplays.show()")
+            self.fits_at_every_size("replays")
+            self.browser.evaluate("document.getElementById('replays').close()")
+            self.browser.emulate_touch_device(412, 915)
+            self.tap_key("Escape")
+            self.wait_for_keys(["n", "s"], "the question on leaving")
+            self.fits_at_every_size("question")
+            self.browser.emulate_touch_device(412, 915)
+            self.tap_key("s")
+            # Back to the menu through what the game shows on the way: Seguir, ¿Otra?
+            deadline = time.monotonic() + 120
+            while self.keys_shown() != MENU_KEYS:
+                self.assertLess(time.monotonic(), deadline, "no way back to the menu: %s" % self.keys_shown())
+                if self.keys_shown() == GO_ON:
+                    self.fits_at_every_size("go-on")
+                    self.browser.emulate_touch_device(412, 915)
+                    self.tap_key("Enter")
+                elif self.keys_shown() == ["n", "s"]:
+                    self.tap_key("n")
+                time.sleep(0.1)
+            self.tap_key("e")
+            self.wait_for_keys(["s"], "the farewell's question", 120)
+            self.tap_key("s")
+            self.browser.wait_for("TriquelPage.log.ended === 1", "the program to end")
+            self.fits_at_every_size("ended")
+        finally:
+            self.browser.close()
+        self.browser = Browser(find_browser(), 412, 915, touch=True)
+        try:
+            self.browser.emulate_touch_device(412, 915)
+            self.browser.add_start_script("WebAssembly.validate = () => false;")  # no vector instructions
+            self.browser.navigate(server.url)
+            self.browser.wait_for("document.querySelector('#screen > .notice') !== null", "the notice")
+            self.fits_at_every_size("old-browser")
+        finally:
+            self.browser.close()
+            server.close()
+
+
 # The box of the key on screen with data-key (or the element with the id, for "#id").
 KEY_BOX = """((key) => { const b = key.startsWith("#") ? document.querySelector(key)
                                                   : document.querySelector(`.keys button[data-key="${key}"]`);
