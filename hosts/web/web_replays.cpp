@@ -18,6 +18,8 @@
 EM_JS(void, web_replay_not_kept, (const char* why), { TriquelReplays.say(UTF8ToString(why)); });
 EM_JS(void, web_game_ended, (), { TriquelReplays.gameEnded(); });
 EM_ASYNC_JS(void, web_store_replays, (), { await Module.triquelSaveFiles(); });
+// The browser's turn (frame_wake.js).
+EM_ASYNC_JS(void, web_turn, (), { await TriquelWake.turn(); });
 // The score and settings files another tab of the page stored since, into the game directory.
 EM_ASYNC_JS(void, web_refresh_saves, (), { await Module.triquelRefreshSaves(); });
 // The program takes the page's replays from now on, files up to maxBytes.
@@ -78,6 +80,7 @@ void Keep(const replay::Replay& played)
 {
     showScreen();
     web_game_ended();
+    web_turn();  // the screen shown, the replay is written in a turn of its own
     std::string error;
     if (!replay::Keep(played, web_replays::Folder, error)) web_replay_not_kept(error.c_str());
     // The oldest dropped are gone from the folder too, which the page stores now.
