@@ -339,6 +339,7 @@ MISFITS = """(() => {
 EVERY_SIZE = [(320, 568), (360, 740), (412, 915), (768, 1024), (1024, 1366)]
 
 
+@unittest.skipIf("touch input" in engine_lacks(), "the phone's states are reached by touch, which this engine's driver lacks")
 class EveryStateFits(TouchPage, unittest.TestCase):
     """Every state of the page, at every size upright and sideways, fits the screen: the
     menu, a name typed, a game in play, a message, the list of replays, the program ended,
@@ -349,8 +350,6 @@ class EveryStateFits(TouchPage, unittest.TestCase):
             for w, h in ((width, height), (height, width)):
                 with self.subTest(state=state, size="%dx%d" % (w, h)):
                     self.browser.emulate_touch_device(w, h)
-                    if "narrow window" in self.browser.lacks and self.browser.evaluate("innerWidth") != w:
-                        continue
                     # A page that does not fit grows past the device's width: waited for, then told.
                     try:
                         self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (w, h), "the new size", 10)
