@@ -5,8 +5,8 @@ cleared in the middle of a game neither stops the game nor loses what it saved.
 storage_test.py WEB_DIR SCRIPT_DRIVER INSTALLED_SET TMP_DIR
 Exits 77 (skipped) when the browser build or the browser is not there."""
 import os
-import shutil
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -65,7 +65,20 @@ class Saves(PageTest):
             self.keys(" ")
         if before_the_end:
             before_the_end()
-        self.keys("Escape", "s")
+        kind = self.browser.evaluate("TriquelCodes.kind")
+        self.keys("Escape")
+        self.browser.wait_for("TriquelKeys.log.reading.startsWith('%d:')" % kind["Answer"], "the question on leaving")
+        self.keys("s")
+        # Back to the menu through what the game shows on the way (any key, ¿Otra?).
+        deadline = time.monotonic() + 120
+        while not self.browser.evaluate("TriquelKeys.log.reading.startsWith('%d:')" % kind["Mouse"]):
+            self.assertLess(time.monotonic(), deadline, "no way back to the menu")
+            reading = self.browser.evaluate("TriquelKeys.log.reading")
+            if reading.startswith("%d:" % kind["AnyKey"]):
+                self.keys("Enter")
+            elif reading.startswith("%d:" % kind["Answer"]):
+                self.keys("n")
+            time.sleep(0.2)
         self.wait_for_menu()
         return saves
 

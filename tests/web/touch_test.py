@@ -391,15 +391,29 @@ class EveryStateFits(TouchPage, unittest.TestCase):
             deadline = time.monotonic() + 120
             while self.keys_shown() != MENU_KEYS:
                 self.assertLess(time.monotonic(), deadline, "no way back to the menu: %s" % self.keys_shown())
-                if self.keys_shown() == GO_ON:
+                keys = self.keys_shown()
+                if keys == GO_ON:
                     self.fits_at_every_size("go-on")
                     self.browser.emulate_touch_device(412, 915)
                     self.tap_key("Enter")
-                elif self.keys_shown() == ["n", "s"]:
+                elif keys == ["n", "s"]:
                     self.tap_key("n")
-                time.sleep(0.1)
-            self.tap_key("e")
-            self.wait_for_keys(["s"], "the farewell's question", 120)
+                else:
+                    time.sleep(0.1)
+                    continue
+                # One tap a screen: a second one would land on the key that takes its place.
+                self.browser.wait_for("JSON.stringify(%s) !== %s" % (KEYS_SHOWN, json.dumps(json.dumps(keys, separators=(",", ":")))),
+                                      "the next screen's keys", 120)
+            # A tap while the menu is drawn again, before it reads its keys, may be lost: again then.
+            for _ in range(10):
+                if self.keys_shown() == MENU_KEYS:
+                    self.tap_key("e")
+                try:
+                    self.wait_for_keys(["s"], "the farewell's question", 20)
+                    break
+                except AssertionError:
+                    pass
+            self.wait_for_keys(["s"], "the farewell's question", 5)
             self.tap_key("s")
             self.browser.wait_for("TriquelPage.log.ended === 1", "the program to end")
             self.fits_at_every_size("ended")
