@@ -210,6 +210,12 @@ void WebHost::TellInputWants()
 void WebHost::Present()
 {
     if (ComposePicture(true)) web_first_picture();
+    // Showing a whole new screen (the view drawn afresh, both canvases put) is about a
+    // frame's worth of the browser's time: it gets a turn of its own, apart from the
+    // drawing that led to it.
+    std::size_t rows = 0;
+    for (const ChangedSpan& span : changed_) rows += span.left <= span.right ? 1 : 0;
+    if (rows * 2 > changed_.size()) GiveTurn();
     ShowComposed();
 }
 
