@@ -380,9 +380,13 @@ uint64_t InstalledSetIdentity()
         for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
     };
     for (std::string_view name : installed::fileNames) {
-        std::ifstream in{std::string(name), std::ios::binary};
-        if (!in) return 0;
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        // Read in one call: a character at a time took tens of milliseconds in the page,
+        // in one turn of the program, at the start of every game.
+        std::ifstream in{std::string(name), std::ios::binary | std::ios::ate};
+        const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+        if (size < 0) return 0;
+        std::string bytes(std::size_t(size), '\0');
+        if (!in.seekg(0) || !in.read(bytes.data(), std::streamsize(size))) return 0;
         mix(name);
         mix(std::to_string(bytes.size()));
         mix(bytes);

@@ -233,18 +233,27 @@ var TriquelBoard = (function () {
         element.addEventListener("contextmenu", (e) => e.preventDefault());
     }
 
+    // The setting shows on the key and round the picture itself.
     function setFlagging(on) {
         flagging = on;
         flagKey.classList.toggle("held", on);
         flagKey.setAttribute("aria-pressed", String(on));
+        document.body.classList.toggle("flagging", on);
     }
-    flagKey.addEventListener("pointerdown", (e) => e.preventDefault());  // the focus stays where it is
-    flagKey.addEventListener("click", () => setFlagging(!flagging));
+    // Like the other keys, it acts on a finger that comes down on it: a touch that began on
+    // a key that gave way to it (the menu's D, held or tapped as the board came) does nothing.
+    flagKey.addEventListener("pointerdown", (e) => {
+        e.preventDefault();  // the focus stays where it is
+        setFlagging(!flagging);
+    });
+    flagKey.addEventListener("click", (e) => { if (e.detail === 0) setFlagging(!flagging); });  // keyboard, screen reader
 
-    // The key stays among the left thumb's while there is a board, whatever else they show.
+    // The key stays among the left thumb's while there is a board, whatever else they show,
+    // at the top of them, where none of the menu's keys was.
     const keysLeft = document.getElementById("keys-left");
     function placeKey() {
-        if (grid && flagKey.parentNode !== keysLeft) keysLeft.append(flagKey);
+        keysLeft.classList.toggle("board", grid !== null);
+        if (grid && flagKey.parentNode !== keysLeft) keysLeft.prepend(flagKey);
         else if (!grid && flagKey.parentNode) flagKey.remove();
     }
     new MutationObserver(placeKey).observe(keysLeft, { childList: true });

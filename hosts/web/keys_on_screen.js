@@ -10,7 +10,8 @@ var TriquelKeys = (function () {
     const canvas = document.getElementById("canvas");
     const { key: Code, kind: Kind, repeat: Repeat } = TriquelCodes;
 
-    // [key, label, caption, Spanish name for the screen reader, wide]
+    // [key, label, caption, Spanish name for the screen reader, wide]; a long caption
+    // breaks at its soft hyphen where the key is too narrow for it.
     const K = {
         esc: ["Escape", "Esc", "salir", "Escape, salir"],
         space: [" ", "Espacio", "bajar", "Espacio, bajar", "wide"],
@@ -32,10 +33,10 @@ var TriquelKeys = (function () {
     // entry places gets a plain button on the shorter side; one not read is not shown.
     const PLACES = {
         [Kind.Mouse]: [  // the menu's letters and Dinamitorio's Q
-            ["b", "left", ["b", "B", "Bloquerama", "B, Bloquerama"]],
+            ["b", "left", ["b", "B", "Bloque\u00adrama", "B, Bloquerama"]],
             ["m", "left", ["m", "M", "Mabo", "M, Mabo"]],
-            ["d", "left", ["d", "D", "Dinamitorio", "D, Dinamitorio"]],
-            ["s", "right", ["s", "S", "información", "S, información"]],
+            ["d", "left", ["d", "D", "Dinami\u00adtorio", "D, Dinamitorio"]],
+            ["s", "right", ["s", "S", "infor\u00admación", "S, información"]],
             ["e", "right", ["e", "E", "salir", "E, salir"]],
             [Code.Esc, null, null, (reads) => reads.has(code("e"))],  // E is the menu's Esc too
             ["q", "right", K.prompt],
@@ -67,7 +68,9 @@ var TriquelKeys = (function () {
         const key = (c) => NAMED[c] ||
             [String.fromCharCode(c), String.fromCharCode(c).toUpperCase(), "", String.fromCharCode(c).toUpperCase()];
         if (kind === Kind.Nothing) return { left: [], right: [] };
-        if (kind === Kind.AnyKey) return { left: [], right: [K.goOn] };
+        // Seguir stands alone at the top of the left thumb's keys, where no answer's key
+        // comes after it: a second tap on it never answers the question that follows.
+        if (kind === Kind.AnyKey) return { left: [K.goOn], right: [], top: "left" };
         if (kind === Kind.Text || kind === Kind.Digits) {
             // Typed through the device's keyboard, with the keys read besides the characters.
             return {
@@ -191,8 +194,10 @@ var TriquelKeys = (function () {
         if (name === shown) return;
         shown = name;
         letGo();
-        for (const side of ["left", "right"])
+        for (const side of ["left", "right"]) {
             groups[side].replaceChildren(...screen[side].map((k) => (k === "keyboard" ? keyboardButton() : keyButton(k))));
+            groups[side].classList.toggle("top", screen.top === side);
+        }
         typingWanted = screen.typing || null;
         if (typingWanted) {
             typing.inputMode = typingWanted;

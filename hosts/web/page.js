@@ -180,7 +180,7 @@ var TriquelPage = (function () {
         const notice = document.createElement("p");
         notice.className = "notice";
         notice.textContent = "Este navegador no puede ejecutar TRIQUEL: hace falta una versión más reciente.";
-        document.querySelector("footer").prepend(notice);
+        document.getElementById("screen").append(notice);
     }
 
     return {
@@ -192,19 +192,22 @@ var TriquelPage = (function () {
         position,
         startAudio,
         audioContext: () => audio,
-        // pixels: the whole picture as RGBA, of which rows first to first + count - 1 changed.
-        present(pixels, width, height, first, count) {
+        // pixels: the whole picture as RGBA, of which the rectangle of rows first to
+        // first + count - 1 and columns left to left + span - 1 changed.
+        present(pixels, width, height, first, count, left, span) {
             if (!image || image.width !== width || image.height !== height) {
                 canvas.width = width;
                 canvas.height = height;
                 image = context.createImageData(width, height);
                 first = 0;
                 count = height;
+                left = 0;
+                span = width;
                 fit();
             }
             const from = first * width * 4, to = (first + count) * width * 4;
             image.data.set(pixels.subarray(from, to), from);
-            context.putImageData(image, 0, 0, 0, first, width, count);
+            context.putImageData(image, 0, 0, left, first, span, count);
             if (logging) ++log.presents;
         },
         firstPicture() { log.firstPictureAt = performance.now(); },

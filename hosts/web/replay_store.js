@@ -9,6 +9,7 @@ var TriquelReplayStore = (function () {
     const Base = "triquel-replays", Files = "files";
     let base = null;
     const stored = new Map();  // name -> the bytes the database holds
+    let unavailable = false;  // no storage at all (a private window): replays for this visit only
 
     const request = (r) => new Promise((resolve, reject) => {
         r.onsuccess = () => resolve(r.result);
@@ -21,10 +22,33 @@ var TriquelReplayStore = (function () {
         t.onerror = (e) => e.preventDefault();  // the abort that follows tells
     });
 
-    function open() {
+    // The connection, opened again after the browser closed it (site data cleared) or
+    // another tab asked for the database (to delete it): what the database held then
+    // may be gone, so every replay in the folder is stored again.
+    async function open() {
+        if (base) return base;
         const r = indexedDB.open(Base, 1);
         r.onupgradeneeded = () => r.result.createObjectStore(Files);
-        return request(r);
+        const db = await request(r);
+        const lost = () => {
+            if (base !== db) return;
+            base = null;
+            stored.clear();
+        };
+        db.onclose = lost;
+        db.onversionchange = () => { db.close(); lost(); };
+        base = db;
+        return db;
+    }
+    // A transaction on the database, opened afresh when the connection is found closing.
+    async function transaction(mode) {
+        try {
+            return (await open()).transaction(Files, mode);
+        } catch (e) {
+            if (e.name !== "InvalidStateError" || !base) throw e;
+            base.onclose();
+            return (await open()).transaction(Files, mode);
+        }
     }
 
     const read = (path) => { try { return FS.readFile(path); } catch (e) { return null; } };
@@ -42,8 +66,7 @@ var TriquelReplayStore = (function () {
     async function load() {
         FS.mkdir(Folder);
         try {
-            base = await open();
-            const t = base.transaction(Files, "readonly");
+            const t = await transaction("readonly");
             const [keys, values] = await Promise.all([request(t.objectStore(Files).getAllKeys()),
                 request(t.objectStore(Files).getAll())]);
             keys.forEach((name, i) => {
@@ -52,39 +75,42 @@ var TriquelReplayStore = (function () {
                 stored.set(name, data);
             });
         } catch (e) {
-            console.warn("replays:", e);  // a private window without storage: replays for this visit only
+            console.warn("replays:", e);
+            unavailable = true;
         }
     }
 
     // Brings the database in line with the folder: what the program dropped goes
     // first (it makes room), then each new file in a transaction of its own.
-    // Resolves to the names that could not be stored for want of room.
+    // Resolves to the names that could not be stored and the error of the last
+    // (null when all were); never rejects.
     async function save() {
-        if (!base) return [];
+        if (unavailable) return { names: [], error: null };
         const present = names();
         const gone = [...stored.keys()].filter((n) => !present.includes(n));
         if (gone.length) {
-            const t = base.transaction(Files, "readwrite");
-            for (const name of gone) t.objectStore(Files).delete(name);
             try {
+                const t = await transaction("readwrite");
+                for (const name of gone) t.objectStore(Files).delete(name);
                 await committed(t);
                 for (const name of gone) stored.delete(name);
             } catch (e) {
                 console.warn("replays:", e);
             }
         }
-        const refused = [];
+        const refused = { names: [], error: null };
         for (const name of present) {
             const data = read(Folder + "/" + name);
             if (!data || same(data, stored.get(name))) continue;
-            const t = base.transaction(Files, "readwrite");
-            t.objectStore(Files).put(data.buffer.slice(data.byteOffset, data.byteOffset + data.length), name);
             try {
+                const t = await transaction("readwrite");
+                t.objectStore(Files).put(data.buffer.slice(data.byteOffset, data.byteOffset + data.length), name);
                 await committed(t);
                 stored.set(name, data);
             } catch (e) {
                 console.warn("replays:", e);
-                refused.push(name);
+                refused.names.push(name);
+                refused.error = e;
             }
         }
         return refused;

@@ -287,14 +287,18 @@ var TriquelReplays = (function () {
             if (agrees) falseClaims.delete(watchedFile);
             else falseClaims.set(watchedFile, result);
         },
-        // What the browser had no room for: the score files (when scores), the replays
-        // named; kept for this visit only, and tried again at the next save.
-        refused(scores, names) {
+        // What the browser could not store: the score files (scores, their error), the
+        // replays named (replayError, the last one's); kept for this visit, and tried
+        // again at the next save. The message tells which failure it was.
+        refused(scores, names, replayError) {
             log.refused.push(...names);
             if (scores) log.refused.push("records");
-            say("No queda espacio en este navegador: " +
-                (scores ? "los récords y la configuración no se han guardado" : "la última repetición no se ha guardado") +
-                ". Seguirán aquí hasta que cierres la página.");
+            const what = scores && names.length ? "los récords, la configuración y la última repetición no se han guardado"
+                : scores ? "los récords y la configuración no se han guardado" : "la última repetición no se ha guardado";
+            const error = scores || replayError;
+            const why = error && error.name === "QuotaExceededError" ? "No queda espacio en este navegador"
+                : "El almacenamiento de este navegador ha fallado (" + ((error && error.name) || "sin motivo") + ")";
+            say(why + ": " + what + ". Seguirán aquí hasta que cierres la página, y se guardarán en cuanto el navegador lo permita.");
         },
     };
 })();

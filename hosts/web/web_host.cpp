@@ -20,9 +20,9 @@ EM_JS(int, web_take_event, (int* data, char* text, int textSize), {
     stringToUTF8(e.text || "", text, textSize);
     return e.type;
 });
-// Rows first to first + count - 1 of the picture changed.
-EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, int first, int count), {
-    TriquelPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first, count);
+// Rows first to first + count - 1 of the picture changed, between columns left and left + span - 1.
+EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, int first, int count, int left, int span), {
+    TriquelPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, first, count, left, span);
 });
 EM_JS(void, web_first_picture, (), { TriquelPage.firstPicture(); });
 // The view's size in device pixels and whether it shows whole multiples only.
@@ -78,11 +78,16 @@ constexpr uint64_t SilentTailMicros = 100000;
 
 void WebHost::Open()
 {
-    // A turn costs the page one message, and the browser answers a finger only between turns.
-    longestTurnMicros_ = 10000;
+    // A turn costs the page one message, and the browser answers a finger only between
+    // turns: a turn stays well under the 50 ms that a browser counts as a long task, also
+    // on a phone four times slower than this machine.
+    longestTurnMicros_ = 8000;
     chdir("/game");
     StartPace();
     Present();
+    // The first picture (the whole view drawn) is a turn of its own: the page paints it
+    // before the program goes on.
+    GiveTurn();
 }
 
 uint64_t WebHost::RealMicros() { return uint64_t(emscripten_get_now() * 1000.0); }
@@ -207,6 +212,12 @@ void WebHost::TellInputWants()
 void WebHost::Present()
 {
     if (ComposePicture(true)) web_first_picture();
+    // Showing a whole new screen (the view drawn afresh, both canvases put) is about a
+    // frame's worth of the browser's time: it gets a turn of its own, apart from the
+    // drawing that led to it.
+    std::size_t rows = 0;
+    for (const ChangedSpan& span : changed_) rows += span.left <= span.right ? 1 : 0;
+    if (rows * 2 > changed_.size()) GiveTurn();
     ShowComposed();
 }
 
@@ -227,39 +238,55 @@ void WebHost::ShowComposed()
         shown_.clear();
     }
     PresentView();
-    // Only the band of rows in which a pixel changed is converted and sent: a frame
-    // in which nothing changed (the pointer still, say) sends nothing.
+    // Only the pixels that changed are converted and sent, each run of changed rows as
+    // one rectangle: a frame in which nothing changed (the pointer still, say) sends
+    // nothing, and the menu's fractal a few pixels, not the rows between them.
     const int height = picture_.height;
     const std::size_t width = std::size_t(picture_.width);
-    int first = height, last = -1;
-    if (shown_.size() != picture_.pixels.size()) {
-        shown_ = picture_.pixels;
-        first = 0;
-        last = height - 1;
-    } else {
-        for (int y = 0; y < height; ++y) {
-            const ChangedSpan& span = changed_[std::size_t(y)];
-            if (span.left > span.right) continue;
-            const std::size_t from = std::size_t(y) * width + std::size_t(span.left);
-            const std::size_t count = std::size_t(span.right - span.left + 1);
-            if (std::memcmp(&shown_[from], &picture_.pixels[from], count) == 0) continue;
-            std::memcpy(&shown_[from], &picture_.pixels[from], count);
-            first = std::min(first, y);
-            last = y;
-        }
-    }
-    if (last < first) return;
     rgba_.resize(picture_.pixels.size() * 4);
     const uint32_t* palette = palettes::Colours(vision_);
-    uint8_t* out = &rgba_[std::size_t(first) * width * 4];
-    for (std::size_t i = std::size_t(first) * width; i < std::size_t(last + 1) * width; ++i) {
-        uint32_t rgb = palette[picture_.pixels[i] & 15];
-        *out++ = uint8_t(rgb >> 16);
-        *out++ = uint8_t(rgb >> 8);
-        *out++ = uint8_t(rgb);
-        *out++ = 255;
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t rgb = palette[i];
+        const uint8_t bytes[4] = {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
+        std::memcpy(&rgbaWords_[i], bytes, 4);
     }
-    web_present(rgba_.data(), picture_.width, height, first, last - first + 1);
+    auto convert = [&](int y, int left, int right) {
+        const std::size_t from = std::size_t(y) * width + std::size_t(left);
+        uint8_t* out = &rgba_[from * 4];
+        for (std::size_t i = from; i <= std::size_t(y) * width + std::size_t(right); ++i, out += 4)
+            std::memcpy(out, &rgbaWords_[picture_.pixels[i] & 15], 4);
+    };
+    const bool whole = shown_.size() != picture_.pixels.size();
+    if (whole) shown_ = picture_.pixels;
+    int first = -1, left = 0, right = 0;  // the run of changed rows being gathered
+    auto send = [&](int end) {
+        if (first >= 0) web_present(rgba_.data(), picture_.width, height, first, end - first, left, right - left + 1);
+        first = -1;
+    };
+    for (int y = 0; y < height; ++y) {
+        int from = 0, to = picture_.width - 1;
+        if (!whole) {
+            const ChangedSpan& span = changed_[std::size_t(y)];
+            from = span.left;
+            to = span.right;
+            const std::size_t at = std::size_t(y) * width + std::size_t(std::max(from, 0));
+            if (from > to || std::memcmp(&shown_[at], &picture_.pixels[at], std::size_t(to - from + 1)) == 0) {
+                send(y);
+                continue;
+            }
+            std::memcpy(&shown_[at], &picture_.pixels[at], std::size_t(to - from + 1));
+        }
+        convert(y, from, to);
+        if (first < 0) {
+            first = y;
+            left = from;
+            right = to;
+        } else {
+            left = std::min(left, from);
+            right = std::max(right, to);
+        }
+    }
+    send(height);
 }
 
 void WebHost::PresentView()

@@ -56,6 +56,7 @@ private:
     uint64_t soundedAt_ = 0;  // the last frame in which the speaker sounded
     std::vector<uint8_t> shown_;  // the colour numbers on the canvas
     std::vector<uint8_t> rgba_;
+    uint32_t rgbaWords_[16] = {};  // each colour as its RGBA bytes in memory
     MouseInput mouse_;
     pad::LetterPicker picker_;
     pad::PadInput pad_{mouse_, &picker_};

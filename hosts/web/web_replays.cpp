@@ -21,10 +21,27 @@
 EM_JS(void, web_replay_not_kept, (const char* why), { TriquelReplays.say(UTF8ToString(why)); });
 EM_JS(void, web_game_ended, (), { TriquelReplays.gameEnded(); });
 EM_ASYNC_JS(void, web_store_replays, (), { await Module.triquelSaveFiles(); });
+// The browser's turn (frame_wake.js).
+EM_ASYNC_JS(void, web_turn, (), { await TriquelWake.turn(); });
+// The score and settings files another tab of the page stored since, into the game directory.
+EM_ASYNC_JS(void, web_refresh_saves, (), { await Module.triquelRefreshSaves(); });
 // The program takes the page's replays from now on, files up to maxBytes.
 EM_JS(void, web_replays_ready, (double maxBytes), { TriquelReplays.ready(maxBytes); });
 
 namespace {
+
+// A game reads its score and settings files as it starts, and its replay keeps them:
+// both see what another tab of the page saved until then, as two programs sharing a
+// disk see each other's files.
+class PageRecorder : public replay::Recorder {
+public:
+    using Recorder::Recorder;
+    void GameStarting(machine::Game game) override
+    {
+        web_refresh_saves();
+        Recorder::GameStarting(game);
+    }
+};
 
 std::unique_ptr<replay::Recorder> recorder;
 std::function<void()> showScreen;
@@ -66,6 +83,7 @@ void Keep(const replay::Replay& played)
 {
     showScreen();
     web_game_ended();
+    web_turn();  // the screen shown, the replay is written in a turn of its own
     std::string error;
     if (!replay::Keep(played, web_replays::Folder, error)) web_replay_not_kept(error.c_str());
     // The oldest dropped are gone from the folder too, which the page stores now.
@@ -77,7 +95,7 @@ void Keep(const replay::Replay& played)
 void web_replays::StartRecording(std::function<void()> show)
 {
     showScreen = std::move(show);
-    recorder = std::make_unique<replay::Recorder>(Keep);
+    recorder = std::make_unique<PageRecorder>(Keep);
     web_replays_ready(double(replay::MaxFileBytes));
 }
 

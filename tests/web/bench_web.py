@@ -17,6 +17,23 @@ from browser import Browser, PageServer, find_chromium  # noqa: E402
 import input_delay  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
+# Each turn of the program (from the page's resuming it to its next wait) and each of
+# the browser's long tasks, from the page's start on, as window.turns and window.longTasks.
+TURNS = """
+window.turns = []; window.longTasks = [];
+new PerformanceObserver((list) => { for (const e of list.getEntries()) longTasks.push(e.duration); })
+    .observe({ type: "longtask", buffered: true });
+let wake;
+Object.defineProperty(window, "TriquelWake", { configurable: true, get: () => wake, set: (given) => {
+    let resumed = 0;
+    const timed = (wait) => function (...args) {
+        if (resumed) turns.push(performance.now() - resumed);
+        resumed = 0;
+        return wait.apply(this, args).then((woken) => { resumed = performance.now(); return woken; });
+    };
+    wake = Object.assign({}, given, { sleep: timed(given.sleep), turn: timed(given.turn) });
+} });
+"""
 
 
 def process_tree_ticks(root):
@@ -57,6 +74,51 @@ def cpu_over(browser, seconds):
     return 100.0 * (process_tree_ticks(browser.process.pid) - before) / (TICKS * seconds)
 
 
+def turns_per_screen(server):
+    """The longest turn of the program and the long tasks (over 50 ms) on a phone whose
+    processor is four times slower (as Lighthouse's mobile audit reckons): while the page
+    starts, as a game starts, and as it ends and its replay is kept; and the browser's
+    CPU on each screen, at full speed."""
+    figures = {}
+    browser = Browser(find_chromium(), 412, 915)
+    try:
+        browser.emulate_touch_device(412, 915)
+        browser.add_start_script(TURNS)
+        browser.send("Emulation.setCPUThrottlingRate", rate=4)
+        browser.navigate(server.url)
+        browser.wait_for("window.TriquelPage && TriquelPage.log.firstPictureAt > 0", "the first picture", 120)
+
+        def taken(name, seconds=3):
+            time.sleep(seconds)
+            figures[name] = (browser.evaluate("Math.max(0, ...turns.splice(0))"),
+                             browser.evaluate("longTasks.splice(0).filter((d) => d > 50).length"))
+        taken("start")
+        browser.send("Emulation.setCPUThrottlingRate", rate=1)
+        figures["cpu menu"] = cpu_over(browser, 10)
+        browser.send("Emulation.setCPUThrottlingRate", rate=4)
+        browser.evaluate("turns.length = 0; longTasks.length = 0")
+        browser.key("b")
+        taken("game start")
+        browser.type("Ana")
+        browser.key("Enter")
+        browser.send("Emulation.setCPUThrottlingRate", rate=1)
+        time.sleep(1)
+        figures["cpu play"] = cpu_over(browser, 10)
+        browser.send("Emulation.setCPUThrottlingRate", rate=4)
+        browser.evaluate("turns.length = 0; longTasks.length = 0")
+        browser.key("Escape")
+        time.sleep(1)
+        browser.key("s")
+        taken("game end")
+        browser.send("Emulation.setCPUThrottlingRate", rate=1)
+        browser.key("m")
+        time.sleep(3)
+        figures["cpu mabo"] = cpu_over(browser, 10)
+    finally:
+        browser.close()
+    return figures
+
+
 def main(web_dir, table=None):
     files = [os.path.join(d, f) for d, _, names in os.walk(web_dir) for f in names]
     plain = sum(os.path.getsize(f) for f in files)
@@ -83,6 +145,7 @@ def main(web_dir, table=None):
         still = cpu_over(browser, 10)
     finally:
         browser.close()
+    screens = turns_per_screen(server)
     # A phone's page: keys typed on a keyboard and the keys on screen tapped, in one run.
     browser = Browser(find_chromium(), 412, 915)
     try:
@@ -101,6 +164,12 @@ def main(web_dir, table=None):
     row("browser: page load to the first menu frame", "%d ms" % first, "<= 1000 ms")
     row("browser: CPU of Chromium at the menu (10 s)", "%.1f %%" % cpu, "<= 5 % of one core")
     row("browser: CPU of Chromium, still screen (10 s)", "%.1f %%" % still, "<= 6 % of one core")
+    row("browser: CPU of Chromium on a phone: menu / Bloquerama / Mabo's title (10 s)",
+        "%.1f / %.1f / %.1f %%" % (screens["cpu menu"], screens["cpu play"], screens["cpu mabo"]), "toward 5 % of one core")
+    row("browser: longest turn of the program, CPU x4: start / game start / end",
+        "%.0f / %.0f / %.0f ms" % tuple(screens[k][0] for k in ("start", "game start", "game end")), "< 50 ms each")
+    row("browser: long tasks over 50 ms, CPU x4: start / game start / end",
+        "%d / %d / %d" % tuple(screens[k][1] for k in ("start", "game start", "game end")), "(the program's and the page's)")
     row("browser: drift of emulated from real (30 s)", "%.3f %%" % drift, "<= 1 %")
     key, tap = input_delay.median(keys), input_delay.median(taps)
     row("browser: key to picture, median of %d" % len(keys), "%.1f ms" % key, "(the keyboard's)")

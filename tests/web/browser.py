@@ -79,11 +79,13 @@ class Chromium(Engine):
         if not endpoint:
             raise RuntimeError("chromium gave no DevTools address")
         self.drain(self.process.stderr)
-        port = endpoint.split(":")[2].split("/")[0]
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % port, timeout=30))
+        self.port = endpoint.split(":")[2].split("/")[0]
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json/list" % self.port, timeout=30))
         page = next(t for t in targets if t["type"] == "page")
         self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,
                                                   suppress_origin=True)
+        self.tab = (self.socket, page["id"])
+        self.tabs = [self.tab]
         self.next_id = 0
         self.send("Page.enable")
         self.send("Runtime.enable")
@@ -160,8 +162,33 @@ class Chromium(Engine):
         """Downloads saved into folder, without asking."""
         self.send("Page.setDownloadBehavior", behavior="allow", downloadPath=folder)
 
+    def open_tab(self, url):
+        """Another tab of this browser at url, in front; the calls go to it from now on
+        (use_tab goes back: self.tab is the first)."""
+        target = self.send("Target.createTarget", url=url)["targetId"]
+        socket = websocket.create_connection("ws://127.0.0.1:%s/devtools/page/%s" % (self.port, target),
+                                             timeout=120, suppress_origin=True)
+        tab = (socket, target)
+        self.tabs.append(tab)
+        self.use_tab(tab)
+        return tab
+
+    def use_tab(self, tab):
+        """The tab in front, with the focus, taking the calls."""
+        self.socket = tab[0]
+        self.send("Page.bringToFront")
+
+    def add_start_script(self, source):
+        """source runs in every page this tab opens from now on, before the page's own scripts."""
+        self.send("Page.addScriptToEvaluateOnNewDocument", source=source)
+
+    def clear_site_data(self, origin):
+        """The page's storage cleared as the player clears the site's data in the browser's settings."""
+        self.send("Storage.clearDataForOrigin", origin=origin.rstrip("/"), storageTypes="all")
+
     def disconnect(self, kill):
-        self.socket.close()
+        for socket, _ in self.tabs:
+            socket.close()
 
 
 # The engine the tests run in, as TRIQUEL_BROWSER names it: chromium (the

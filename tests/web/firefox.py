@@ -90,9 +90,10 @@ class Firefox(Engine):
         self.next_id = 0
         self.send("session.new", capabilities={"alwaysMatch": {"unhandledPromptBehavior": {"default": "ignore"}}})
         self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
+        self.tab = self.context
         self.send("session.subscribe", events=["network.beforeRequestSent"])
-        self.send("browsingContext.setViewport", context=self.context,
-                  viewport={"width": width, "height": height}, devicePixelRatio=1)
+        self.viewport = {"width": width, "height": height}
+        self.send("browsingContext.setViewport", context=self.context, viewport=self.viewport, devicePixelRatio=1)
 
     def send(self, method, **params):
         """A BiDi command and its result; an error is raised as RuntimeError."""
@@ -161,6 +162,24 @@ class Firefox(Engine):
         data = self.send("browsingContext.captureScreenshot", context=self.context)["data"]
         with open(path, "wb") as out:
             out.write(base64.b64decode(data))
+
+    def add_start_script(self, source):
+        """source runs in every page this tab opens from now on, before the page's own scripts."""
+        self.send("script.addPreloadScript", functionDeclaration="() => { %s }" % source, contexts=[self.context])
+
+    def open_tab(self, url):
+        """Another tab of this browser at url, in front; the calls go to it from now on
+        (use_tab goes back: self.tab is the first)."""
+        context = self.send("browsingContext.create", type="tab")["context"]
+        self.send("browsingContext.setViewport", context=context, viewport=self.viewport, devicePixelRatio=1)
+        self.use_tab(context)
+        self.navigate(url)
+        return context
+
+    def use_tab(self, tab):
+        """The tab in front, with the focus, taking the calls."""
+        self.context = tab
+        self.send("browsingContext.activate", context=tab)
 
     def disconnect(self, kill):
         if not kill:

@@ -45,6 +45,13 @@ def low_record_table(name):
     return record * 15 + bytes(30)
 
 
+def store_saved_file(browser, name, data):
+    """A score or settings file stored as the page stores one when the program saves it,
+    as if saved on an earlier visit (the page has it only once it is read again)."""
+    browser.evaluate("(async () => { FS.writeFile('/game/%s', new Uint8Array(%s));"
+                     " await Module.triquelSaveFiles(); })()" % (name, list(data)))
+
+
 def open_page(folder, query="", width=1024, height=868, touch=False):
     """The folder served and its page opened in a fresh browser of that size (a
     touch device's, with touch), as (server, browser)."""

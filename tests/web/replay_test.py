@@ -519,7 +519,11 @@ class FilesAndLinks(ReplayPage, unittest.TestCase):
             const put = IDBObjectStore.prototype.put;
             IDBObjectStore.prototype.put = function () {
                 const request = put.apply(this, arguments);
-                if (!window.roomLeft) this.transaction.abort();
+                if (!window.roomLeft) {
+                    this.transaction.abort();
+                    // As the browser names a quota's abort.
+                    Object.defineProperty(this.transaction, "error", { value: new DOMException("", "QuotaExceededError") });
+                }
                 return request;
             };
         })()""")

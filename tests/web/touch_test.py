@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import ENGINE, Browser, PageServer, engine_lacks, find_browser  # noqa: E402
-from page import MENU_BUTTONS, PRESSES, RECORD_QUEUED, PageTest, low_record_table, main, open_page  # noqa: E402
+from page import MENU_BUTTONS, PRESSES, RECORD_QUEUED, PageTest, low_record_table, main, open_page, store_saved_file  # noqa: E402
 from shots import script_shots  # noqa: E402
 import input_delay  # noqa: E402
 
@@ -53,12 +53,6 @@ MABO_PAUSED_BOARD = (240, 0, 400, 367)
 FAREWELL_QUESTION = (150, 428, 490, 465)
 # Phones and a tablet, upright (sideways is the same turned).
 DEVICES = [(412, 915), (360, 740), (768, 1024)]
-
-
-def store_saved_file(browser, name, data):
-    """A score file stored as the page stores one, as if saved on an earlier visit."""
-    browser.evaluate("(async () => { FS.writeFile('/saved/%s', new Uint8Array(%s));"
-                     " await new Promise((done) => FS.syncfs(false, done)); })()" % (name, list(data)))
 
 
 class TouchPage(PageTest):
@@ -319,6 +313,199 @@ class AnsweredAtOnce(TouchPage, unittest.TestCase):
             frame = 1000 / 60
             self.assertLessEqual(input_delay.median(taps), input_delay.median(keys) + 2 * frame,
                                  "taps %s ms, keys %s ms" % (sorted(taps), sorted(keys)))
+        finally:
+            self.browser.close()
+            server.close()
+
+
+# What of the page does not fit the screen: the page grown or scrolling, a control or a
+# text outside the screen, a text cut or squeezed to nothing, two controls on one spot.
+MISFITS = """(() => {
+    const misfits = [];
+    const root = document.documentElement;
+    if (root.scrollWidth > innerWidth || root.scrollHeight > innerHeight)
+        misfits.push("the page scrolls: " + root.scrollWidth + "x" + root.scrollHeight);
+    const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden";
+    const name = (e) => e.id || e.getAttribute("aria-label") || e.textContent.trim().slice(0, 20) || e.tagName;
+    const texts = Array.from(document.querySelectorAll("body *")).filter((e) => shown(e) &&
+        Array.from(e.childNodes).some((n) => n.nodeType === 3 && n.textContent.trim()));
+    const controls = Array.from(document.querySelectorAll("button, select, input:not(#typing), #canvas")).filter(shown);
+    for (const e of new Set([...texts, ...controls])) {
+        const r = e.getBoundingClientRect();
+        if (r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5)
+            misfits.push(name(e) + " off the screen");
+        if (texts.includes(e) && (e.clientWidth === 0 || e.scrollWidth > e.clientWidth + 1))
+            misfits.push(name(e) + " cut (" + e.scrollWidth + " in " + e.clientWidth + ")");
+    }
+    // Controls of the same layer (the page, or the dialog or message over it) apart.
+    const layer = (e) => e.closest("dialog, #replays-banner") || document.body;
+    for (let i = 0; i < controls.length; ++i) for (let j = i + 1; j < controls.length; ++j) {
+        const [a, b] = [controls[i], controls[j]];
+        if (layer(a) !== layer(b) || a.contains(b) || b.contains(a)) continue;
+        const p = a.getBoundingClientRect(), q = b.getBoundingClientRect();
+        if (p.left < q.right - 0.5 && q.left < p.right - 0.5 && p.top < q.bottom - 0.5 && q.top < p.bottom - 0.5)
+            misfits.push(name(a) + " over " + name(b));
+    }
+    return misfits;
+})()"""
+# From the narrowest phone to a large tablet, each upright and sideways.
+EVERY_SIZE = [(320, 568), (360, 740), (412, 915), (768, 1024), (1024, 1366)]
+
+
+@unittest.skipIf("touch input" in engine_lacks(), "the phone's states are reached by touch, which this engine's driver lacks")
+class EveryStateFits(TouchPage, unittest.TestCase):
+    """Every state of the page, at every size upright and sideways, fits the screen: the
+    menu, a name typed, a game in play, a message, the list of replays, the program ended,
+    and a browser that cannot run it. A picture of each is kept."""
+
+    def fits_at_every_size(self, state):
+        for width, height in EVERY_SIZE:
+            for w, h in ((width, height), (height, width)):
+                with self.subTest(state=state, size="%dx%d" % (w, h)):
+                    self.browser.emulate_touch_device(w, h)
+                    # A page that does not fit grows past the device's width: waited for, then told.
+                    try:
+                        self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (w, h), "the new size", 10)
+                    except AssertionError:
+                        pass
+                    self.browser.evaluate("new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+                    self.browser.screenshot(os.path.join(TMP, "state-%s-%dx%d.png" % (state, w, h)))
+                    self.assertEqual(self.browser.evaluate("[innerWidth, innerHeight]"), [w, h], "the page grew")
+                    self.assertEqual(self.browser.evaluate(MISFITS), [])
+
+    def test_every_state_at_every_size(self):
+        self.shots = SCRIPT_SHOTS
+        server, self.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
+        try:
+            self.wait_for_menu()
+            self.wait_for_keys(MENU_KEYS, "the menu")
+            self.fits_at_every_size("menu")
+            self.browser.emulate_touch_device(412, 915)
+            self.tap_key("b")
+            self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
+            self.fits_at_every_size("name")
+            self.browser.insert_text("Ana")
+            self.tap_key("Enter")
+            self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
+            self.fits_at_every_size("play")
+            self.browser.evaluate("TriquelReplays.say('No queda espacio en este navegador: los récords y la "
+                                  "configuración no se han guardado. Seguirán aquí hasta que cierres la página.')")
+            self.fits_at_every_size("message")
+            self.browser.evaluate("document.querySelector('#replays-banner button').click(); TriquelReplays.show()")
+            self.fits_at_every_size("replays")
+            self.browser.evaluate("document.getElementById('replays').close()")
+            self.browser.emulate_touch_device(412, 915)
+            self.tap_key("Escape")
+            self.wait_for_keys(["n", "s"], "the question on leaving")
+            self.fits_at_every_size("question")
+            self.browser.emulate_touch_device(412, 915)
+            self.tap_key("s")
+            # Back to the menu through what the game shows on the way: Seguir, ¿Otra?
+            deadline = time.monotonic() + 120
+            while self.keys_shown() != MENU_KEYS:
+                self.assertLess(time.monotonic(), deadline, "no way back to the menu: %s" % self.keys_shown())
+                keys = self.keys_shown()
+                if keys == GO_ON:
+                    self.fits_at_every_size("go-on")
+                    self.browser.emulate_touch_device(412, 915)
+                    self.tap_key("Enter")
+                elif keys == ["n", "s"]:
+                    self.tap_key("n")
+                else:
+                    time.sleep(0.1)
+                    continue
+                # One tap a screen: a second one would land on the key that takes its place.
+                self.browser.wait_for("JSON.stringify(%s) !== %s" % (KEYS_SHOWN, json.dumps(json.dumps(keys, separators=(",", ":")))),
+                                      "the next screen's keys", 120)
+            # A tap while the menu is drawn again, before it reads its keys, may be lost: again then.
+            for _ in range(10):
+                if self.keys_shown() == MENU_KEYS:
+                    self.tap_key("e")
+                try:
+                    self.wait_for_keys(["s"], "the farewell's question", 20)
+                    break
+                except AssertionError:
+                    pass
+            self.wait_for_keys(["s"], "the farewell's question", 5)
+            self.tap_key("s")
+            self.browser.wait_for("TriquelPage.log.ended === 1", "the program to end")
+            self.fits_at_every_size("ended")
+        finally:
+            self.browser.close()
+        self.browser = Browser(find_browser(), 412, 915, touch=True)
+        try:
+            self.browser.emulate_touch_device(412, 915)
+            self.browser.add_start_script("WebAssembly.validate = () => false;")  # no vector instructions
+            self.browser.navigate(server.url)
+            self.browser.wait_for("document.querySelector('#screen > .notice') !== null", "the notice")
+            self.fits_at_every_size("old-browser")
+        finally:
+            self.browser.close()
+            server.close()
+
+
+# The box of the key on screen with data-key (or the element with the id, for "#id").
+KEY_BOX = """((key) => { const b = key.startsWith("#") ? document.querySelector(key)
+                                                  : document.querySelector(`.keys button[data-key="${key}"]`);
+    const r = b.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })(%s)"""
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+@unittest.skipIf("touch input" in engine_lacks(), "a held finger needs touch input, which this engine's driver lacks")
+class KeysThatAppear(TouchPage, unittest.TestCase):
+    """A key that appears as the screen changes takes no touch meant for the key before it:
+    the menu's D held until the board is there, then tapped again where it was, leaves flag
+    mode off; flag mode shows round the picture; and at every size, upright and sideways,
+    neither the flag key stands where D was nor an answer's key where Seguir was."""
+
+    # Screens one after the other: the key pressed on the first, and the keys of the
+    # second that must stand elsewhere, with what the page is told to show them.
+    WANTED = "TriquelBoard.cells(%s); TriquelKeys.want(%d, %s)"
+    MENU = [ord(c) for c in "bmdse"] + [27]
+    BOARD = "{left: 10, top: 10, size: 20, columns: 23, rows: 22}"
+
+    def test_keys_appearing_under_a_finger(self):
+        self.shots = SCRIPT_SHOTS
+        server, self.browser = open_page(WEB_DIR, width=412, height=915, touch=True)
+        try:
+            self.wait_for_menu()
+            self.wait_for_keys(MENU_KEYS, "the menu")
+            d = self.key_centre("d")
+            self.browser.touch_start(*d)
+            self.browser.wait_for("document.getElementById('flag-mode') && document.getElementById('flag-mode').isConnected",
+                                  "the board's flag key")
+            self.browser.touch_end()
+            self.browser.tap(*d)
+            self.frames_later()
+            self.assertFalse(self.browser.evaluate("TriquelBoard.flagging()"), "flag mode turned on by D")
+
+            flag = self.browser.evaluate(KEY_BOX % json.dumps("#flag-mode"))
+            self.browser.tap((flag[0] + flag[2]) / 2, (flag[1] + flag[3]) / 2)
+            self.browser.wait_for("TriquelBoard.flagging()", "flag mode")
+            self.assertEqual(self.browser.evaluate("getComputedStyle(document.getElementById('view')).outlineStyle"),
+                             "solid", "flag mode not shown round the picture")
+            self.browser.screenshot(os.path.join(TMP, "flag-mode.png"))
+
+            kind = self.browser.evaluate("TriquelCodes.kind")
+            for width, height in DEVICES + [(320, 568)]:
+                for w, h in ((width, height), (height, width)):
+                    with self.subTest(size="%dx%d" % (w, h)):
+                        self.browser.emulate_touch_device(w, h)
+                        self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (w, h), "the new size")
+                        pairs = [((self.WANTED % ("null", kind["Mouse"], self.MENU), "d"),
+                                  (self.WANTED % (self.BOARD, kind["Mouse"], [ord("q")]), ["#flag-mode"])),
+                                 ((self.WANTED % ("null", kind["AnyKey"], []), "Enter"),
+                                  (self.WANTED % ("null", kind["Answer"], [ord("s"), ord("n")]), ["s", "n"]))]
+                        for (first, pressed), (second, others) in pairs:
+                            self.browser.evaluate(first)
+                            before = self.browser.evaluate(KEY_BOX % json.dumps(pressed))
+                            self.browser.evaluate(second)
+                            for key in others:
+                                self.assertFalse(overlap(before, self.browser.evaluate(KEY_BOX % json.dumps(key))),
+                                                 "%s where %s was" % (key, pressed))
         finally:
             self.browser.close()
             server.close()

@@ -15,7 +15,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, find_browser  # noqa: E402
-from page import MENU_BUTTONS, RECORD_QUEUED, PageTest, low_record_table, main, open_page  # noqa: E402
+from page import MENU_BUTTONS, RECORD_QUEUED, PageTest, low_record_table, main, open_page, store_saved_file  # noqa: E402
 from shots import Picture, script_shots  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP, FAILURES = sys.argv[1:6] if len(sys.argv) >= 6 else (None,) * 5
@@ -486,9 +486,7 @@ class BrowserVersion(PageTest, unittest.TestCase):
 
     def test_6_bloquerama_record_survives_a_reload_and_a_killed_browser(self):
         # An earlier visit's table, stored as the page stores one, that any game enters.
-        self.browser.evaluate("(async () => { FS.writeFile('/saved/Records.Blq', new Uint8Array(%s));"
-                              " await new Promise((done) => FS.syncfs(false, done)); })()"
-                              % list(low_record_table("Nadie")))
+        store_saved_file(self.browser, "Records.Blq", low_record_table("Nadie"))
         self.browser.reload()
         self.wait_for_menu()
         self.keys("b")

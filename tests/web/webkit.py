@@ -35,9 +35,9 @@ class WebKit(Engine):
     # automation mode on an ephemeral session, which keeps the page's storage only while
     # it runs and has no HTTP cache at all (a file fetched again is downloaded again,
     # whoever asks); the display sets the pixel ratio; and its window is no narrower than
-    # its toolbar (447 CSS px).
+    # its toolbar (447 CSS px). The tests drive one tab only.
     lacks = frozenset({"dead keys", "downloads", "right button", "touch input", "kept profile", "http cache",
-                       "pixel ratio", "narrow window"})
+                       "pixel ratio", "narrow window", "second tab"})
 
     def __init__(self, driver=None, width=1024, height=868, profile=None, touch=False):
         super().__init__(profile, "triquel-webkit-")
