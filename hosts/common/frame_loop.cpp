@@ -22,6 +22,13 @@ void FrameLoopHost::ResumePace(uint64_t now)
     lastTurn_ = RealMicros();
 }
 
+void FrameLoopHost::SetPace(uint64_t now)
+{
+    pace_.Start(RealMicros(), now);
+    nextFrame_ = now;
+    lastTurn_ = RealMicros();
+}
+
 void FrameLoopHost::Advance(uint64_t now)
 {
     if (now < nextFrame_) return;

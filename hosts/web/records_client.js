@@ -47,6 +47,7 @@ var TriquelRecords = (function () {
     }
     const ownOrigin = () => (location.protocol.startsWith("http") ? location.origin : null);
     let ownIsServer = null;  // asked once per visit, when the player opens the board
+    let asking = null;       // that question, while it is on its way
 
     // The server in use, or null; asks the page's own origin only when auto.
     async function server() {
@@ -56,12 +57,11 @@ var TriquelRecords = (function () {
         const own = ownOrigin();
         if (!own) return null;
         if (ownIsServer === null) {
-            try {
-                const health = await request(own, "GET", "/api/health", { timeout: 5 * Seconds });
-                ownIsServer = !!(health && health.ok === true);
-            } catch (e) {
-                ownIsServer = e.kind === "network" ? null : false;  // unreached: asked again later
-            }
+            asking = asking || request(own, "GET", "/api/health", { timeout: 5 * Seconds }).then(
+                (health) => { ownIsServer = !!(health && health.ok === true); },
+                (e) => { ownIsServer = e.kind === "network" ? null : false; })  // unreached: asked again later
+                .finally(() => { asking = null; });
+            await asking;
         }
         return ownIsServer ? own : null;
     }
