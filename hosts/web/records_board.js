@@ -20,7 +20,10 @@ var TriquelRecordsBoard = (function () {
     const opener = document.createElement("button");
     opener.id = "records-button";
     opener.type = "button";
-    opener.textContent = "Récords de todos";
+    opener.title = "Récords de todos";
+    opener.setAttribute("aria-label", "Récords de todos");
+    // A podium where the header has no room for the name (an upright phone).
+    opener.innerHTML = `<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M9 21V8h6v13M3 21v-8h6M15 21v-5h6v5M2 21h20M12 2l1 2h2l-1.5 1.5.5 2-2-1-2 1 .5-2L9 4h2z"/></svg><span>Récords de todos</span>`;
     document.getElementById("replays-button").after(opener);
 
     const note = document.createElement("div");

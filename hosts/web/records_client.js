@@ -362,8 +362,9 @@ var TriquelRecords = (function () {
             update(p.challenge, { tries });
             const wait = e.kind === "busy" ? e.after * Seconds : Math.min(300, 5 * 2 ** Math.min(tries - 1, 6)) * Seconds;
             busyUntil.set(p.server, Date.now() + wait);
-            if (tries === 1 || e.kind === "busy")
-                tell(e.message + (p.submission ? "" : " La partida queda guardada y se enviará más tarde."));
+            // Told once for each new kind of trouble, not at every try.
+            const sentence = e.message + (p.submission ? "" : " La partida queda guardada y se enviará más tarde.");
+            if (log.notes[log.notes.length - 1] !== sentence) tell(sentence);
             retryIn(wait);
         }
     }

@@ -345,12 +345,147 @@ class NoServerChosen(RecordsPage, unittest.TestCase):
         self.browser.evaluate("localStorage.setItem('triquel.records.server', 'none'); TriquelRecordsBoard.show()")
         self.browser.wait_for("TriquelRecordsBoard.log.status !== null", "the board's answer")
         self.browser.evaluate("new Promise((done) => setTimeout(done, 500))")  # what a request would take to be seen
-        self.browser.send("Runtime.evaluate", expression="1")  # the events up to now read
+        self.browser.evaluate("1")  # the network events up to now read
         own = self.server.url
         others = [u for u in self.browser.urls if not (u.startswith(own) or u.startswith("data:") or u.startswith("blob:"))]
         self.assertEqual(others, [])
         self.assertFalse([u for u in self.browser.urls if "/api/" in u])
         self.assertEqual(self.browser.evaluate("TriquelRecords.log.requests"), 0)
+
+
+# Frames, measured in the page from now on: the longest gap between two animation frames
+# and between two of the program's frames (its emulated time moving on), in ms.
+MEASURE_FRAMES = """(() => {
+    const m = window.frameGaps = { animation: 0, program: 0, frames: 0 };
+    let last = performance.now(), moved = last, emulated = TriquelPage.log.emulatedMicros;
+    (function tick(now) {
+        m.animation = Math.max(m.animation, now - last);
+        last = now;
+        ++m.frames;
+        if (TriquelPage.log.emulatedMicros !== emulated) {
+            m.program = Math.max(m.program, now - moved);
+            moved = now;
+            emulated = TriquelPage.log.emulatedMicros;
+        }
+        requestAnimationFrame(tick);
+    })(last);
+})()"""
+
+
+class FaultyServer(RecordsPage, unittest.TestCase):
+    """A server that answers the submission 503, then junk, then only after 31 s (past the
+    page's timeout, though it got it), then "challenge_used": the frames go on, the player
+    is told each time, and the game arrives once. Then bad answers to the board and its
+    replays: a sentence each, and nothing kept changes."""
+
+    @classmethod
+    def setUpClass(cls):
+        database = os.path.join(TMP, "faults.db")
+        for suffix in ("", "-wal", "-shm"):
+            if os.path.exists(database + suffix):
+                os.remove(database + suffix)
+        # A real issued start, for the game the page plays.
+        real = RecordServer(database)
+        try:
+            import urllib.request
+            call = lambda path, body, headers={}: json.load(urllib.request.urlopen(urllib.request.Request(
+                real.url + path.lstrip("/"), json.dumps(body).encode(), {"Content-Type": "application/json", **headers})))
+            call("/api/players", {"handle": "Falla", "secret": "s" * 32})
+            cls.challenge = call("/api/challenges", {"category": "dinamitorio-9x9-0", "daily": False},
+                                 {"X-Triquel-Handle": "Falla", "X-Triquel-Secret": "s" * 32})
+        finally:
+            real.stop()
+        cls.fake = FakeServer()
+        cls.submissions = []
+        cls.fake.answers.update({
+            "/api/health": ok({"ok": True}),
+            "/api/players": ok({"handle": "Falla"}, 201),
+            "/api/challenges": ok(cls.challenge, 201),
+            "/api/challenges/[^/]+/submission": cls.submission,
+        })
+        cls.browser = Browser(find_browser(), 1024, 868)
+        cls.browser.navigate(cls.fake.url + "?log")
+
+    @classmethod
+    def submission(cls, handler):
+        cls.submissions.append(time.monotonic())
+        n = len(cls.submissions)
+        if n == 1:
+            return (503, {"Retry-After": "1", "Content-Type": "application/json"},
+                    b'{"error": "Hay demasiadas partidas esperando.", "code": "queue_full"}')
+        if n == 2:
+            return (200, {"Content-Type": "application/json"}, b"<html>no soy JSON")
+        if n == 3:
+            time.sleep(31)
+            return ok({"id": "s1", "state": "queued"}, 202)
+        return ok({"error": "El reto ya tiene su partida.", "code": "challenge_used"}, 409)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.fake.close()
+
+    def test_1_503_junk_and_silence_never_stall_a_frame_and_the_game_arrives_once(self):
+        self.wait_menu()
+        self.set_player("Falla")
+        self.browser.evaluate("FS.writeFile('/game/Config.dat', new Uint8Array(%s))" % list(OPEN_BOARD))
+        self.ask_ranked("dinamitorio-9x9-0", False)
+        self.play_ranked_dinamitorio()
+        self.browser.evaluate(MEASURE_FRAMES)
+        verdict = self.wait_verdicts(1, 240)
+        self.assertEqual(verdict["state"], "arrived")
+        gaps = self.browser.evaluate("frameGaps")
+        notes = self.browser.evaluate("TriquelRecords.log.notes")
+        print("  frames while the server failed: %d, longest gaps %.0f ms (animation), %.0f ms (program)"
+              % (gaps["frames"], gaps["animation"], gaps["program"]), file=sys.stderr)
+        # A loaded machine may hold a frame back a while; a request waited on would hold it 30 s.
+        self.assertLess(gaps["program"], 5000)
+        for told in ("ocupado", "no se entiende", "no ha respondido a tiempo", "ya había llegado"):
+            self.assertTrue(any(told in n for n in notes), (told, notes))
+        self.assertEqual(len(self.submissions), 4)
+        self.assertEqual(self.browser.evaluate("TriquelRecords.pending()"), [])
+
+    def test_2_bad_answers_give_a_sentence_and_change_nothing_kept(self):
+        self.wait_menu()
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays", "bloquerama.trq"), "rb") as f:
+            replay = f.read()
+        import hashlib
+        digest = hashlib.sha256(replay).hexdigest()
+        entry = {"place": 1, "id": "e1", "handle": "otro", "name": "OTRO", "summary": "99999 puntos",
+                 "played_at": "2027-01-04T20:41:35Z", "replay": digest, "daily": False,
+                 "result": {"points": 99999, "lines": 0, "pieces": 0, "level": 0, "width": 0, "height": 0,
+                            "mines": 0, "minutes": 0, "seconds": 0, "outcome": "unfinished"}}
+        other = dict(entry, replay="0" * 64)
+        redirect = lambda handler: (302, {"Location": handler.path}, b"")
+        cases = [
+            ("junk", (200, {}, b"\x00\xffnada"), None, "no se entiende"),
+            ("huge", ok({"entries": [], "pad": "x" * (3 << 20)}), None, "demasiado grande"),
+            ("redirect loop", redirect, None, "redirección"),
+            ("a replay that is not the board's result", ok({"entries": [entry]}), (200, {}, replay),
+             "no es la que dice el tablón"),
+            ("a replay under another's hash", ok({"entries": [other]}), (200, {}, replay), "otra partida"),
+            ("a replay that is junk", ok({"entries": [dict(entry, replay=hashlib.sha256(b"junk").hexdigest())]}),
+             (200, {}, b"junk"), "no se puede ver"),
+        ]
+        kept = self.kept()
+        for what, board, replay_answer, said in cases:
+            with self.subTest(what):
+                self.fake.answers["/api/boards/.*"] = board
+                self.fake.answers["/api/replays/.*"] = replay_answer or (404, {}, b"{}")
+                self.browser.evaluate("TriquelRecordsBoard.show(); TriquelRecordsBoard.log.status = null;"
+                                      " TriquelRecordsBoard.loadBoard()")
+                if replay_answer:
+                    self.browser.wait_for("!!document.querySelector('#records-list li button')", "the board's entry")
+                    self.browser.evaluate("TriquelRecordsBoard.log.status = null;"
+                                          " document.querySelector('#records-list li button').click()")
+                    self.browser.wait_for("TriquelRecordsBoard.log.status && !TriquelRecordsBoard.log.status.startsWith('Trayendo')",
+                                          "the sentence")
+                else:
+                    self.browser.wait_for("TriquelRecordsBoard.log.status", "the sentence")
+                self.assertIn(said, self.browser.evaluate("TriquelRecordsBoard.log.status"))
+                self.assertFalse(self.browser.evaluate("TriquelWatch.active()"))
+                self.assertEqual(self.kept(), kept)
+        self.browser.evaluate("document.getElementById('records').close()")
 
 
 if __name__ == "__main__":
