@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps configure clean install bench fuzz deb web web-run web-if-possible
+.PHONY: run test build deps configure clean install bench fuzz deb web web-run web-if-possible records-run
 
 deps:
 	@sh scripts/install-deps.sh
@@ -74,3 +74,11 @@ web-if-possible: build
 web-run: web
 	@echo "TRIQUEL in the browser: http://127.0.0.1:8000/"
 	@python3 scripts/serve_page.py $(WEB_BUILD)/web 8000 127.0.0.1
+
+# The shared record server on SQLite ($(BUILD)/records.db), serving the page too where
+# emscripten built it; its first line says its address. RECORDS_PORT 0 takes a free port.
+RECORDS_PORT ?= 8080
+records-run: build web-if-possible
+	@if [ -f $(WEB_BUILD)/web/index.html ]; then page="--page $(WEB_BUILD)/web"; \
+	else page=""; echo "the page is not built (no emscripten): the server answers the API alone"; fi; \
+	exec $(BUILD)/triquel-records --port $(RECORDS_PORT) --database $(BUILD)/records.db $$page

@@ -3,6 +3,9 @@
 # installed set in share/games/triquel/. `make install` and the package
 # (`make deb`, CPack below) install the same files.
 include(GNUInstallDirs)
+# Two binary packages from one build: the game (every rule below without a component)
+# and the record server (packaging/records.cmake).
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 set(TRIQUEL_STARTER_DIR games)
 set(TRIQUEL_PROGRAM_DIR lib/games/triquel)
 set(TRIQUEL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/triquel)
@@ -63,7 +66,8 @@ install(FILES packaging/lintian/triquel DESTINATION ${CMAKE_INSTALL_DATADIR}/lin
 install(FILES packaging/copyright ${PACKAGING_OUT}/changelog.gz README.md docs/ARCHITECTURE.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The Debian package: `make deb` writes build/triquel_VERSION_ARCH.deb.
+# The Debian packages: `make deb` writes build/triquel_VERSION_ARCH.deb (and
+# build/triquel-records_VERSION_ARCH.deb, packaging/records.cmake).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME triquel)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -84,4 +88,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
+include(packaging/records.cmake)
 include(CPack)

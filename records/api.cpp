@@ -194,13 +194,28 @@ http::Response Api::Handle(const http::Request& request)
         if (page_) return page_->Serve(request);
         return Error(404, "not_found");
     }
-    if (const int wait = perAddress_.Take(request.peer)) return Retry(Error(429, "rate_limited"), wait);
-    try {
-        return Route(request);
-    } catch (const storage::DatabaseError& e) {
-        std::fprintf(stderr, "triquel-records: %s\n", e.what());
-        return Retry(Error(503, "unavailable"), 5);
+    http::Response response;
+    if (const int wait = perAddress_.Take(request.peer)) {
+        response = Retry(Error(429, "rate_limited"), wait);
+    } else if (request.method == "OPTIONS") {
+        // A page of another origin asks first whether it may send its headers.
+        response.status = 204;
+        response.headers = {{"Access-Control-Allow-Methods", "GET, POST, DELETE"},
+                            {"Access-Control-Allow-Headers", "Content-Type, X-Triquel-Handle, X-Triquel-Secret"},
+                            {"Access-Control-Max-Age", "86400"}};
+    } else {
+        try {
+            response = Route(request);
+        } catch (const storage::DatabaseError& e) {
+            std::fprintf(stderr, "triquel-records: %s\n", e.what());
+            response = Retry(Error(503, "unavailable"), 5);
+        }
     }
+    // Any page may use the API: a player's credentials travel in headers of its own,
+    // never in cookies, so no other site's visitor can be made to act unawares.
+    response.headers.emplace_back("Access-Control-Allow-Origin", "*");
+    response.headers.emplace_back("Access-Control-Expose-Headers", "Retry-After");
+    return response;
 }
 
 http::Response Api::Route(const http::Request& request)

@@ -158,6 +158,21 @@ row "speaker synthesis, 1400 Hz / 10 kHz" "$TONE_CPU %" "<= 0.2 % of one core mo
 while IFS='|' read -r figure measured goal; do row "$figure" "$measured" "$goal"; done \
     < <(bash "$SOURCE/scripts/bench_replay.sh" "$BUILD" "$WORK/game")
 
+# The record server under 30 s of load (tests/records/load_test.py, on SQLite): two
+# verifiers, submissions and board reads at once.
+if [ -x "$BUILD/triquel-records" ]; then
+    if /usr/bin/python3 "$SOURCE/tests/records/load_test.py" "$BUILD" --figures "$WORK/records.json" >"$WORK/records.log" 2>&1; then
+        records() { /usr/bin/python3 -c "import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])" "$WORK/records.json" "$1"; }
+        row "record server: verifications per CPU-second of the verifiers (4 s games)" "$(records verifications_per_cpu_second)" "figure only (2 verifiers: $(records verifications_per_second) a second)"
+        row "record server: board read p50 / p99 under load" "$(records board_p50_ms) / $(records board_p99_ms) ms" "figure only ($(records board_reads) reads in 30 s)"
+        row "record server: submission to verdict p50 / p99" "$(records verdict_p50_ms) / $(records verdict_p99_ms) ms" "figure only ($(records submissions) submissions, $(records queue_full_answers) answered 503)"
+        row "record server: peak resident memory under load" "$(records memory_max_mb) MB" "bounded (test: < 1 GB)"
+    else
+        cat "$WORK/records.log"
+        echo "the record server's load run failed: its figures are left out"
+    fi
+fi
+
 # The browser version in headless Chromium, where `make web` built it.
 WEB_DIR="$(dirname "$BUILD")/build-web/web"
 if [ -f "$WEB_DIR/triquel.wasm" ] && command -v chromium >/dev/null; then

@@ -6,8 +6,10 @@ PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googlete
 hershey-fonts-data console-setup-linux zlib1g-dev xvfb xdotool x11-apps x11-utils netpbm bc libxtst-dev openbox"
 # The Debian package and its checks.
 PACKAGES="$PACKAGES dpkg-dev file lintian appstream desktop-file-utils man-db"
-# The record server's verifier: its report in JSON.
-PACKAGES="$PACKAGES nlohmann-json3-dev"
+# The record server: HTTP through Boost.Beast, JSON (also the verifier's report),
+# SQLite, PostgreSQL (libpq, and the server itself for the tests' own clusters),
+# OpenSSL's hashes, bubblewrap (on which its package depends) to confine the plays.
+PACKAGES="$PACKAGES libboost-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql libssl-dev bubblewrap"
 # Bubblewrap confines the verifier's plays; without it they run with resource limits alone.
 VERIFIER_PACKAGES="bubblewrap"
 FUZZ_PACKAGES="clang libclang-rt-14-dev"

@@ -214,6 +214,10 @@ void Server::State::Accept()
             Accept();  // a client gone before it was taken, or out of descriptors for a moment
             return;
         }
+        // Each answer goes out whole at once: no waiting on Nagle's algorithm for a
+        // client's delayed acknowledgement between a response's header and body.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         std::shared_ptr<Session> session;
         {
             std::lock_guard lock(sessionsMutex);

@@ -1,5 +1,6 @@
 #include "migrations.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,9 @@ int Migrate(Connection& db)
             if (db.Kind() == Dialect::PostgreSQL) db.Run("LOCK TABLE schema_migrations IN EXCLUSIVE MODE");
             if (db.Run("SELECT 1 FROM schema_migrations WHERE version = ?", {int64_t(version)}).empty()) {
                 for (const std::string& statement : Statements(ForDialect(Migrations[i], db.Kind()))) db.Run(statement);
-                db.Run("INSERT INTO schema_migrations (version, applied_at) VALUES (?, 0)", {int64_t(version)});
+                const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch()).count();
+                db.Run("INSERT INTO schema_migrations (version, applied_at) VALUES (?, ?)", {int64_t(version), now});
             }
             db.Commit();
         } catch (...) {

@@ -221,4 +221,53 @@ done
 for f in Records.Blq record.mab Config.dat; do
     [ "$(cat "$GAME/$f")" = "played $f" ] || fail "the player's $f was replaced"
 done
+# --- The record server's package from the same build: the server, its verifier and its
+# systemd unit (a user of its own, SQLite under /var/lib), nothing outside /usr, no
+# maintainer scripts, lintian clean, Depends on the game's package and on what
+# dpkg-shlibdeps finds, and the unpacked server answering on the unpacked installed set.
+if [ -x "$BUILD/triquel-records" ]; then
+    RECORDS_DEB=$WORK/out/triquel-records_${VERSION}_$(dpkg --print-architecture).deb
+    [ -f "$RECORDS_DEB" ] || fail "no $(basename "$RECORDS_DEB"); cpack wrote: $(ls "$WORK/out")"
+    lintian --fail-on error,warning "$RECORDS_DEB" >"$WORK/lintian-records.log" 2>&1 ||
+        { cat "$WORK/lintian-records.log"; fail "lintian of the record server's package"; }
+    dpkg-deb --fsys-tarfile "$RECORDS_DEB" | tar -tv --full-time --utc >"$WORK/listing-records"
+    awk '{ print $6 }' "$WORK/listing-records" | grep -v -e '^\./usr/' -e '^\./$' && fail "record server files outside /usr"
+    for f in usr/lib/games/triquel/triquel-records usr/lib/games/triquel/triquel-records-verify; do
+        grep -q "^-rwxr-xr-x root/root .* \./$f$" "$WORK/listing-records" || fail "/$f is not an executable owned by root"
+    done
+    scripts=$(dpkg-deb --ctrl-tarfile "$RECORDS_DEB" | tar -t | grep -v -x -e './control' -e './md5sums' -e './' || true)
+    [ -z "$scripts" ] || fail "the record server's package has maintainer scripts: $scripts"
+    dpkg-deb -x "$RECORDS_DEB" "$ROOT"
+    UNIT=$ROOT/usr/lib/systemd/system/triquel-records.service
+    for line in "DynamicUser=yes" "StateDirectory=triquel-records" \
+                "ExecStart=/usr/lib/games/triquel/triquel-records --listen 127.0.0.1 --port 8080 --database /var/lib/triquel-records/records.db" \
+                "WantedBy=multi-user.target"; do
+        grep -qxF "$line" "$UNIT" || fail "the unit has no line $line"
+    done
+    depends=$(dpkg-deb -f "$RECORDS_DEB" Depends)
+    echo "$depends" | grep -q "triquel (= $VERSION)" || fail "the record server does not depend on the game's package: $depends"
+    computed=$(cd "$WORK/shlibs" && dpkg-shlibdeps -O -e "$ROOT/usr/lib/games/triquel/triquel-records" \
+               -e "$ROOT/usr/lib/games/triquel/triquel-records-verify" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
+    case "$depends" in *"$computed"*) ;; *) fail "Depends: $depends, but the server needs: $computed" ;; esac
+    "$ROOT/usr/lib/games/triquel/triquel-records" --port 0 --no-bubblewrap --database "$WORK/records.db" \
+        2>"$WORK/records.log" &
+    server=$!
+    pids="$pids $server"
+    port=""
+    for _ in $(seq 600); do
+        port=$(sed -n 's|.*escuchando en http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$WORK/records.log")
+        [ -n "$port" ] && break
+        kill -0 "$server" 2>/dev/null || { cat "$WORK/records.log"; fail "the unpacked record server ended"; }
+        sleep 0.1
+    done
+    [ -n "$port" ] || fail "the unpacked record server never said its address"
+    exec 3<>"/dev/tcp/127.0.0.1/$port"
+    printf 'GET /api/games HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n' >&3
+    answer=$(cat <&3)
+    exec 3<&-
+    case "$answer" in "HTTP/1.1 200"*dinamitorio-9x9-10*) ;; *) fail "the unpacked record server answered: $answer" ;; esac
+    kill -TERM "$server"
+    wait "$server" || fail "the unpacked record server did not end cleanly on SIGTERM"
+fi
+
 echo "the package and its starter pass"

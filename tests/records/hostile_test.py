@@ -127,6 +127,13 @@ def hostile_requests():
         assert answer, "%s: no answer" % name
         assert status_of(answer) in statuses, "%s: %s" % (name, answer[:200])
         json_error(answer)
+    # A page of another origin: its preflight answered, every answer open to it.
+    status, head, _ = server.request("OPTIONS", "/api/challenges", None,
+                                     {"Origin": "https://elsewhere.example", "Access-Control-Request-Method": "POST",
+                                      "Access-Control-Request-Headers": "x-triquel-handle, x-triquel-secret"})
+    assert status == 204 and "X-Triquel-Secret" in head["Access-Control-Allow-Headers"], (status, head)
+    status, head, _ = server.request("GET", "/api/nothing")
+    assert status == 404 and head["Access-Control-Allow-Origin"] == "*", head
     # HTTP/1.0 without a Host, and two requests in one send: each answered.
     assert status_of(raw(b"GET /api/health HTTP/1.0\r\n\r\n")) == 200
     two = raw(b"GET /api/health HTTP/1.1\r\nHost: x\r\n\r\nGET /api/games HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
@@ -182,7 +189,23 @@ def slow_clients():
     health()
 
 
+def rate_limits():
+    """Past its allowance an address, and a handle from any address, gets 429 with Retry-After."""
+    limited = Server(paths, databases.new(), "--rate-address", "20", "--rate-handle", "3", name="limited")
+    try:
+        player = Player(limited)
+        statuses = [player.server.json("POST", "/api/challenges", {"category": "bloquerama"}, player.headers())
+                    for _ in range(5)]
+        assert [s[0] for s in statuses] == [201, 201, 201, 429, 429], [s[0] for s in statuses]
+        assert int(statuses[3][2]["Retry-After"]) >= 1 and statuses[3][1]["code"] == "rate_limited", statuses[3]
+        answers = [limited.request("GET", "/api/health")[0] for _ in range(25)]
+        assert 429 in answers and answers[0] == 200, answers
+    finally:
+        limited.stop()
+
+
 cases.check("hostile JSON and credentials", hostile_json)
+cases.check("rate limits per handle and per address", rate_limits)
 cases.check("hostile request lines, headers and bodies", hostile_requests)
 cases.check("the page's files, and none outside its folder", page_files)
 cases.check("clients that send a byte a second", slow_clients)

@@ -61,6 +61,7 @@ class Server:
 
     def start(self):
         self.lines = []
+        # No rate limits unless the test sets them (the later options win).
         args = [self.paths.server, "--port", "0", "--database", self.database, "--installed", self.paths.installed,
                 "--verifier", self.paths.verifier, "--rate-address", "0", "--rate-handle", "0"] + self.extra
         self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

@@ -13,13 +13,14 @@ from records_support import (SCRIPTS, Cases, Databases, Paths, Player, Server, b
                              encode_var, parse, play, replace, start_bytes, wait_real_time,
                              wait_verdict, with_check)
 
-# A submission may arrive this long after its game's own length; the late case waits past it.
-LATE_SECONDS = 8
+# The late case is sent to a server of its own, on which a submission may arrive only
+# this long after its game's own length; the main server keeps its default.
+LATE_SECONDS = 1
 
 paths = Paths(sys.argv)
 databases = Databases(paths)
 database = databases.new()
-server = Server(paths, database, "--late-seconds", str(LATE_SECONDS), "--verifiers", "3")
+server = Server(paths, database, "--verifiers", "3")
 cases = Cases()
 ana, bea = Player(server, "Ana"), Player(server, "bea")
 
@@ -185,23 +186,27 @@ def forged_table():
         table.append(("mutated %d" % n, "bloquerama", None, mutate, True))
 
     # Submitted the moment it is recorded: sooner than its own length after the issue.
-    hasty = Game(ana, "bloquerama", bloquerama_script(30))
+    hasty = Game(ana, "bloquerama", bloquerama_script(150))
     submitted = [("faster than real time", hasty.submit(wait=False))]
     games = [(name, Game(ana, category, script or bloquerama_script(30)), forge, wait)
              for name, category, script, forge, wait in table]
-    late = Game(ana, "bloquerama", bloquerama_script(30))
+    strict = Server(paths, databases.new(), "--late-seconds", str(LATE_SECONDS), name="strict")
+    late = Game(Player(strict), "bloquerama", bloquerama_script(30))
     for name, game, forge, wait in games:
         submitted.append((name, game.submit(forge(game.replay), wait)))
     left = late.issued + parse(late.replay)["length"].value / 1e6 + LATE_SECONDS + 1.5 - time.monotonic()
     time.sleep(max(0, left))
-    submitted.append(("late", late.submit(wait=False)))
+    late_id = late.submit(wait=False)
     failures = []
-    for name, sid in submitted:
-        verdict = wait_verdict(server, sid)
-        if verdict["state"] != "rejected" or len(verdict.get("reason", "")) < 10:
+    for name, sid in submitted + [("late", late_id)]:
+        verdict = wait_verdict(strict if name == "late" else server, sid)
+        # Each refused for its own fault: none of the others for lateness.
+        if verdict["state"] != "rejected" or len(verdict.get("reason", "")) < 10 or \
+                (name != "late") == ("tarde" in verdict["reason"]):
             failures.append("%s: %s" % (name, verdict))
         else:
             print("     %-36s %s" % (name, verdict["reason"]))
+    strict.stop()
     assert not failures, "\n".join(failures)
     assert every_board() == before, "a refused submission changed a board"
 
