@@ -202,7 +202,17 @@ var TriquelRecords = (function () {
     // A challenge for category (daily or not): { id, category, start (bytes) }.
     async function challenge(base, category, daily) {
         await registered(base);
-        const c = await request(base, "POST", "/api/challenges", { body: { category, daily }, auth: true });
+        const ask = () => request(base, "POST", "/api/challenges", { body: { category, daily }, auth: true });
+        let c;
+        try {
+            c = await ask();
+        } catch (e) {
+            // A server that no longer knows the handle (its database started afresh): registered again.
+            if (!(e.kind === "refused" && e.code === "unauthorized")) throw e;
+            store.set("registered", null);
+            await registered(base);
+            c = await ask();
+        }
         if (!text(c.id, 100) || !/^[\w-]+$/.test(c.id) || c.category !== category || !text(c.start, 1 << 20)) throw junk();
         let start;
         try {
