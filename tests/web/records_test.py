@@ -487,6 +487,39 @@ class FaultyServer(RecordsPage, unittest.TestCase):
                 self.assertEqual(self.kept(), kept)
         self.browser.evaluate("document.getElementById('records').close()")
 
+    def test_3_a_replay_whose_play_parts_from_the_board_is_told_when_watched(self):
+        # The board and the replay's claim agree on a result the replay's play does not give.
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "records"))
+        from records_support import parse
+        import hashlib
+        import struct
+        import zlib
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays", "dinamitorio.trq"), "rb") as f:
+            honest = f.read()
+        parts = parse(honest)
+        claimed = parts["seconds"].value + 1
+        zigzag = bytes([(claimed << 1) ^ (claimed >> 31)])  # a small number: one byte
+        body = honest[:parts["seconds"].start] + zigzag + honest[parts["seconds"].end:-4]
+        lying = body + struct.pack("<I", zlib.crc32(body))
+        fields = ("points", "lines", "pieces", "level", "width", "height", "mines", "minutes", "seconds")
+        result = {k: parse(lying)[k].value for k in fields}
+        result["outcome"] = ["unfinished", "won", "lost"][parse(lying)["outcome"].value]
+        entry = {"place": 1, "id": "e1", "handle": "otro", "name": "OTRO", "summary": "ganada", "daily": False,
+                 "played_at": "2027-01-04T20:41:35Z", "replay": hashlib.sha256(lying).hexdigest(), "result": result}
+        self.fake.answers["/api/boards/.*"] = ok({"entries": [entry]})
+        self.fake.answers["/api/replays/.*"] = (200, {}, lying)
+        self.wait_menu()
+        self.browser.evaluate("TriquelRecordsBoard.show(); TriquelRecordsBoard.loadBoard()")
+        self.browser.wait_for("!!document.querySelector('#records-list li button')", "the board's entry")
+        ended = self.browser.evaluate("TriquelWatch.log.ended")
+        self.browser.evaluate("TriquelRecords.log.notes = []; document.querySelector('#records-list li button').click()")
+        self.browser.wait_for("TriquelWatch.active()", "the viewer")
+        self.browser.evaluate("document.querySelector('#replay-controls [data-speed=\"0\"]').click()")
+        self.browser.wait_for("TriquelWatch.log.ended > %d" % ended, "the replay's end", 180)
+        self.assertFalse(self.browser.evaluate("TriquelWatch.log.agrees"))
+        self.assertTrue(any("no da el resultado" in n for n in self.browser.evaluate("TriquelRecords.log.notes")))
+        self.browser.evaluate("TriquelWatch.leave()")
+
 
 if __name__ == "__main__":
     if not BUILD or not os.path.exists(os.path.join(BUILD, "triquel-records")):
