@@ -22,11 +22,12 @@ void FrameLoopHost::ResumePace(uint64_t now)
     lastTurn_ = RealMicros();
 }
 
-void FrameLoopHost::SetPace(uint64_t now)
+void FrameLoopHost::RestartPaceAt(uint64_t now)
 {
     pace_.Start(RealMicros(), now);
-    nextFrame_ = now;
     lastTurn_ = RealMicros();
+    nextFrame_ = now;
+    lastEmulated_ = now;
 }
 
 void FrameLoopHost::Advance(uint64_t now)

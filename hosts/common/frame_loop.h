@@ -38,9 +38,9 @@ protected:
     // Goes on from emulated time nowMicros after it stood still (the player left the
     // window or the page): the time of day catches up with the wall clock by whole minutes.
     void ResumePace(uint64_t nowMicros);
-    // Emulated time was set to nowMicros (a ranked game's issued start, or the player's
-    // time put back after it): frames and pace go on from there, the time of day as set.
-    void SetPace(uint64_t nowMicros);
+    // Emulated time was set to nowMicros (backwards, or far on): frames and pace go on
+    // from there, the time of day left as it was set.
+    void RestartPaceAt(uint64_t nowMicros);
     // Brings picture_ and changed_ up to date, the text cursor shown in its blink's
     // on phase if cursorAllowed; true the first time the picture is graphics that
     // are not all black (the first menu frame, for the start-up figure).
