@@ -190,6 +190,10 @@ class RecordsPage(PageTest):
         covered = self.canvas().region(100, 100, 119, 119)
         self.click(110, 110)
         self.wait_for_picture(lambda p: p.region(100, 100, 119, 119) != covered, "the step to open the board")
+        # The won board is drawn whole before its buttons read a click again: a second and a
+        # half of emulated time, as the script driver's games wait.
+        at = self.browser.evaluate("TriquelPage.log.emulatedMicros")
+        self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % (at + 1500000), "the won board drawn")
         self.wait_reading("(r) => r.startsWith('6:')", "the won board's clicks")
 
     def end_dinamitorio(self):
