@@ -4,7 +4,6 @@
 // web_replays.cpp: the list, a replay brought in from a file or a link.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
 namespace web_replays {
@@ -13,8 +12,7 @@ namespace web_replays {
 inline constexpr const char* Folder = "replays";
 
 // Records every game from now on, each kept in Folder when it ends, the screen
-// shown by showScreen first as the game left it; a ranked game the page arms
-// plays in front of the recorder (web_ranked.h), timeSet told when it sets the time.
-void StartRecording(std::function<void()> showScreen, std::function<void(uint64_t nowMicros)> timeSet);
+// shown by showScreen first as the game left it.
+void StartRecording(std::function<void()> showScreen);
 
 }  // namespace web_replays
