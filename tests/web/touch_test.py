@@ -421,6 +421,10 @@ class EveryStateFits(TouchPage, unittest.TestCase):
             for _ in range(10):
                 if self.keys_shown() == MENU_KEYS:
                     self.tap_key("e")
+                elif self.keys_shown() == ["q"]:
+                    # The tap that left "¿Otra?" was taken twice, the second by the menu's D
+                    # standing where N stood: out of Dinamitorio again.
+                    self.tap_picture(560, 440)  # SALIDA
                 try:
                     self.wait_for_keys(["s"], "the farewell's question", 20)
                     break
