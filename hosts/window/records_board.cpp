@@ -7,44 +7,23 @@
 #include "fonts.h"
 #include "graphics.h"
 #include "machine.h"
+#include "picture_pen.h"
 
 namespace {
 
 constexpr int ListTop = 96, RowHeight = 16, ListRows = 20;
 
-frame::Picture* canvas = nullptr;
-int ink = White;
-
-void Dot(int x, int y)
-{
-    if (x >= 0 && y >= 0 && x < canvas->width && y < canvas->height)
-        canvas->pixels[std::size_t(y) * std::size_t(canvas->width) + std::size_t(x)] = uint8_t(ink);
-}
-
-void Line(int x1, int y1, int x2, int y2)
-{
-    const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-    for (int i = 0; i <= steps; ++i)
-        Dot(x1 + (steps ? (x2 - x1) * i / steps : 0), y1 + (steps ? (y2 - y1) * i / steps : 0));
-}
-
-void Box(int x1, int y1, int x2, int y2, int colour)
-{
-    ink = colour;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) Dot(x, y);
-}
+using picture_pen::Box;
 
 // Text in code page 437 from UTF-8, cut to at most columns characters.
 void Text(int x, int y, const std::string& utf8, int colour, int font = DefaultFont, int size = 1, std::size_t columns = 78)
 {
-    ink = colour;
     // The server's names write a board as "9 × 9": code page 437 has no ×.
     std::string plain = utf8;
     for (std::size_t at; (at = plain.find("\u00d7")) != std::string::npos;) plain.replace(at, 2, "x");
     std::string text = Cp437(plain);
     if (text.size() > columns) text.resize(columns);
-    fonts::DrawText(font, size, x, y, text, fonts::Painter{Dot, Line});
+    picture_pen::Text(x, y, text, colour, font, size);
 }
 
 bool SameHandle(const std::string& a, const std::string& b)
@@ -204,7 +183,7 @@ void RecordsBoard::Draw()
     picture_.width = ScreenWidth;
     picture_.height = ScreenHeight;
     picture_.pixels.assign(std::size_t(ScreenWidth) * ScreenHeight, Black);
-    canvas = &picture_;
+    picture_pen::Start(picture_);
     Box(0, 0, ScreenWidth - 1, 47, Blue);
     Text(20, 6, "Récords de todos", Yellow, TriplexFont, 3);
     Text(400, 8, server_, LightCyan, DefaultFont, 1, 29);
@@ -251,5 +230,5 @@ void RecordsBoard::Draw()
         Text(80, 254, "ni tus récords ni tus otras partidas.", White);
         Text(80, 282, "¿De acuerdo? S sí   N no", Yellow);
     }
-    canvas = nullptr;
+    picture_pen::Stop();
 }

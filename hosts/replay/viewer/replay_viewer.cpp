@@ -11,6 +11,7 @@
 #include "games.h"
 #include "graphics.h"
 #include "machine.h"
+#include "picture_pen.h"
 
 namespace {
 
@@ -46,35 +47,12 @@ std::string FileKey(const std::string& path)
     return path + "|" + std::to_string(size) + "|" + std::to_string((long long)written);
 }
 
-// Where text and boxes go: the picture being drawn, in one colour at a time.
-frame::Picture* canvas = nullptr;
-int ink = White;
-
-void Dot(int x, int y)
-{
-    if (x >= 0 && y >= 0 && x < canvas->width && y < canvas->height)
-        canvas->pixels[std::size_t(y) * std::size_t(canvas->width) + std::size_t(x)] = uint8_t(ink);
-}
-
-void Line(int x1, int y1, int x2, int y2)
-{
-    const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-    for (int i = 0; i <= steps; ++i)
-        Dot(x1 + (steps ? (x2 - x1) * i / steps : 0), y1 + (steps ? (y2 - y1) * i / steps : 0));
-}
-
-void Box(int x1, int y1, int x2, int y2, int colour)
-{
-    ink = colour;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) Dot(x, y);
-}
+using picture_pen::Box;
 
 // Text in code page 437 from UTF-8, in a font and size of the program's own.
 void Text(int x, int y, const std::string& utf8, int colour, int font = DefaultFont, int size = 1)
 {
-    ink = colour;
-    fonts::DrawText(font, size, x, y, Cp437(utf8), fonts::Painter{Dot, Line});
+    picture_pen::Text(x, y, Cp437(utf8), colour, font, size);
 }
 
 std::string Clock(uint64_t micros)
@@ -294,7 +272,7 @@ const frame::Picture& ReplayViewer::Picture()
 
 void ReplayViewer::DrawBar()
 {
-    canvas = &picture_;
+    picture_pen::Start(picture_);
     Box(0, BarTop, ScreenWidth - 1, ScreenHeight - 1, Black);
     Box(8, BarTop + 4, ScreenWidth - 9, BarTop + 8, DarkGray);
     const int reached = duration_ ? 8 + int(double(position_) / double(duration_) * (ScreenWidth - 17)) : 8;
@@ -314,13 +292,13 @@ void ReplayViewer::DrawBar()
     }
     Text(8, BarTop + 16, state + "  " + Clock(position_) + " / " + Clock(duration_), Yellow);
     Text(208, BarTop + 16, "Espacio pausa 1 2 4 8 0 . paso \x1b\x1a 10 s Esc", LightGray);
-    canvas = nullptr;
+    picture_pen::Stop();
 }
 
 void ReplayViewer::DrawList()
 {
     NewPicture(picture_);
-    canvas = &picture_;
+    picture_pen::Start(picture_);
     Box(0, 0, ScreenWidth - 1, 47, Blue);
     Text(20, 6, "Repeticiones", Yellow, TriplexFont, 3);
     Text(440, listKey_.empty() ? 20 : 12, "F7: verlas de nuevo", LightCyan);
@@ -350,5 +328,5 @@ void ReplayViewer::DrawList()
     Box(0, ScreenHeight - 40, ScreenWidth - 1, ScreenHeight - 1, Blue);
     if (!message_.empty()) Text(20, ScreenHeight - 34, message_, LightRed);
     Text(20, ScreenHeight - 18, "\x18\x19 elegir  Intro ver  Esc volver  * récord  ! su archivo dice otra cosa", White);
-    canvas = nullptr;
+    picture_pen::Stop();
 }
