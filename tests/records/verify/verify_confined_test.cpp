@@ -1,5 +1,6 @@
 // The confined play: what the child can see and reach, the limits that stop a
 // replay made to cost, the fuzz corpus, and no verifier left behind by any path.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "script_run.h"
@@ -69,14 +71,26 @@ bool IsProcess(const fs::directory_entry& entry)
     return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// A file of /proc, or "" when its process has ended meanwhile (a read then fails).
+std::string ProcFile(const fs::path& path)
+{
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+    close(fd);
+    return text;
+}
+
 // The processes (not yet ended) of the session that a verifier started.
 int LiveInSession(pid_t session)
 {
     int live = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         if (!IsProcess(entry)) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const std::string text = ProcFile(entry.path() / "stat");
         const std::size_t close = text.rfind(')');
         if (close == std::string::npos) continue;
         char state = 0;
@@ -92,9 +106,10 @@ int LiveInSession(pid_t session)
 pid_t ChildOf(pid_t parent, const std::function<bool()>& stillRunning)
 {
     while (stillRunning()) {
-        for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc", ec)) {
             if (!IsProcess(entry)) continue;
-            std::ifstream status(entry.path() / "status");
+            std::istringstream status(ProcFile(entry.path() / "status"));
             for (std::string line; std::getline(status, line);)
                 if (line.rfind("PPid:", 0) == 0 && std::stoi(line.substr(5)) == parent)
                     return pid_t(std::stoi(entry.path().filename().string()));
