@@ -10,6 +10,7 @@
 #include "machine.h"
 #include "page_events.h"
 #include "page_keys.h"
+#include "web_ranked.h"
 
 // The page's side (web/page.js, web/storage.js).
 // The oldest event the page queued, 0 when there is none.
@@ -114,6 +115,7 @@ void WebHost::TakeInput()
     TellInputWants();
     web_check_pad();
     TakePageEvents();
+    web_ranked::Turn();
     std::string picker = padPlugged_ ? picker_.Describe(machine::CurrentInputWants()) : "";
     if (picker != pickerShown_) {
         pickerShown_ = picker;

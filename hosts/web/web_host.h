@@ -23,6 +23,8 @@ public:
     void ShowNow() { Present(); }
     // Puts picture on the canvas in place of the machine's screen (the replay viewer's).
     void ShowPicture(const frame::Picture& picture);
+    // Emulated time was set to nowMicros (a ranked game's start or end).
+    void TimeSet(uint64_t nowMicros) { RestartPaceAt(nowMicros); }
     // A replay's sound (web_watch) up to emulated time now, in silence unless audible.
     void ReplaySound(uint64_t nowMicros, bool audible);
     void SpeakerChanged(uint64_t nowMicros, int hz) override;

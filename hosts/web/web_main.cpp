@@ -14,6 +14,6 @@ int main()
         web_watch::Watch(host);
         return 0;
     }
-    web_replays::StartRecording([] { host.ShowNow(); });
+    web_replays::StartRecording([] { host.ShowNow(); }, [](uint64_t now) { host.TimeSet(now); });
     TriquelMain();
 }

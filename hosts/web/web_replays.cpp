@@ -15,6 +15,7 @@
 #include "player.h"
 #include "recorder.h"
 #include "replay_shelf.h"
+#include "web_ranked.h"
 
 // The page's side (web/replays.js).
 // The game's replay could not be kept (the message in Spanish).
@@ -46,6 +47,7 @@ public:
 std::unique_ptr<replay::Recorder> recorder;
 std::function<void()> showScreen;
 std::string answer;  // what the last exported call gives back
+std::string folder;  // the replays' folder in the game directory, whatever the current one
 
 void Escaped(std::string& out, const std::string& text)
 {
@@ -85,17 +87,23 @@ void Keep(const replay::Replay& played)
     web_game_ended();
     web_turn();  // the screen shown, the replay is written in a turn of its own
     std::string error;
-    if (!replay::Keep(played, web_replays::Folder, error)) web_replay_not_kept(error.c_str());
+    // A ranked game's replay is kept for good: the page sends it, and again until it arrives.
+    // A ranked game ends in a directory of its own, its replay kept in the player's.
+    const bool kept = web_ranked::Playing() ? web_ranked::Keep(played, folder, error)
+                                            : replay::Keep(played, folder, error);
+    if (!kept) web_replay_not_kept(error.c_str());
     // The oldest dropped are gone from the folder too, which the page stores now.
     web_store_replays();
 }
 
 }  // namespace
 
-void web_replays::StartRecording(std::function<void()> show)
+void web_replays::StartRecording(std::function<void()> show, std::function<void(uint64_t)> timeSet)
 {
     showScreen = std::move(show);
+    folder = (std::filesystem::current_path() / web_replays::Folder).string();
     recorder = std::make_unique<PageRecorder>(Keep);
+    web_ranked::Start(recorder.get(), std::move(timeSet));
     web_replays_ready(double(replay::MaxFileBytes));
 }
 
@@ -129,7 +137,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* triquel_replays_list()
 {
     answer = "[";
-    for (const replay::ShelfEntry& e : replay::ListShelf(web_replays::Folder)) {
+    for (const replay::ShelfEntry& e : replay::ListShelf(folder)) {
         if (answer.size() > 1) answer += ',';
         answer += "{\"file\":";
         Escaped(answer, std::filesystem::path(e.path).filename().string());

@@ -594,7 +594,7 @@ class LaidOutForTheDevice(TouchPage, unittest.TestCase):
             shown = "getComputedStyle(document.getElementById('keys-right')).display !== 'none'"
             self.assertFalse(self.browser.evaluate(shown), "keys on a desktop")
             self.browser.emulate_touch_device(*DEVICES[0])
-            self.browser.tap(200, 5)  # on the header, not the game
+            self.browser.tap(60, 26)  # on the header's title, not the game nor one of its buttons
             self.browser.wait_for(shown, "the keys after a touch")
             self.tap_key("b")
             self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
