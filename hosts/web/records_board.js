@@ -20,11 +20,10 @@ var TriquelRecordsBoard = (function () {
     const opener = document.createElement("button");
     opener.id = "records-button";
     opener.type = "button";
-    opener.title = "Récords de todos";
-    opener.setAttribute("aria-label", "Récords de todos");
-    // A podium where the header has no room for the name (an upright phone).
-    opener.innerHTML = `<svg viewBox="0 0 24 24" aria-hidden="true"><path d="M9 21V8h6v13M3 21v-8h6M15 21v-5h6v5M2 21h20M12 2l1 2h2l-1.5 1.5.5 2-2-1-2 1 .5-2L9 4h2z"/></svg><span>Récords de todos</span>`;
-    document.getElementById("replays-button").after(opener);
+    opener.textContent = "Récords de todos";
+    // In the list of replays, as the window's F7 list leads to the board with Tab: the
+    // page's header stays as it was.
+    document.getElementById("replays-import").after(opener);
 
     const note = document.createElement("div");
     note.id = "records-note";
@@ -268,7 +267,10 @@ var TriquelRecordsBoard = (function () {
         if (!dialog.open) dialog.showModal();
         loadBoard();
     }
-    opener.addEventListener("click", show);
+    opener.addEventListener("click", () => {
+        document.getElementById("replays-close").click();
+        show();
+    });
     $("records-close").addEventListener("click", () => dialog.close());
     dialog.addEventListener("close", () => canvas.focus());
     window.addEventListener("triquel-records-changed", () => { if (dialog.open) loadBoard(); });

@@ -304,7 +304,7 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
         self.browser.evaluate("TriquelRecords.sendPending()")
         self.assertEqual(self.wait_verdicts(before + 1)["state"], "arrived")
         self.assertEqual(self.browser.evaluate("TriquelRecords.pending()"), [])
-        self.assertEqual(self.server.count(r"/api/challenges/%s/submission.* 202" % challenge), 1)
+        self.assertEqual(self.server.count(r"POST /api/challenges/%s/submission 202 " % challenge), 1)
 
     def test_3_the_server_stopped_as_a_ranked_game_ends_gets_it_once_when_back(self):
         self.wait_menu()
@@ -320,7 +320,7 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
         verdict = self.wait_verdicts(before + 1)
         self.assertEqual(verdict["state"], "accepted", verdict)
         self.assertEqual(self.browser.evaluate("TriquelRecords.pending()"), [])
-        self.assertEqual(self.server.count(r"/submission.* 202"), 1)
+        self.assertEqual(self.server.count(r"POST \S+/submission 202 "), 1)
 
 
 class NoServerChosen(RecordsPage, unittest.TestCase):
