@@ -9,6 +9,7 @@
 
 #include "console.h"
 #include "games.h"
+#include "json_text.h"
 #include "page_keys.h"
 #include "player.h"
 #include "ranked_game.h"
@@ -25,22 +26,6 @@ namespace {
 std::unique_ptr<replay::RankedGame> ranked;
 bool keyPut = false;   // the armed game's menu key is in the machine
 std::string answer;    // what the last exported call gives back
-
-void Escaped(std::string& out, const std::string& text)
-{
-    out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c < 0x20) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", c);
-            out += code;
-        } else {
-            out += char(c);
-        }
-    }
-    out += '"';
-}
 
 const char* OutcomeName(replay::Outcome outcome)
 {
@@ -96,10 +81,10 @@ EMSCRIPTEN_KEEPALIVE const char* triquel_ranked_arm(const char* bytes, int size,
     if (start && ranked && ranked->Arm(*start, tag, error)) {
         keyPut = false;
         answer = "{\"game\":";
-        Escaped(answer, games::Name(start->claim.game));
+        json_text::AppendString(answer, games::Name(start->claim.game));
     } else {
         answer = "{\"error\":";
-        Escaped(answer, error.empty() ? "No se puede preparar la partida para el récord." : error);
+        json_text::AppendString(answer, error.empty() ? "No se puede preparar la partida para el récord." : error);
     }
     answer += "}";
     return answer.c_str();
@@ -126,15 +111,15 @@ EMSCRIPTEN_KEEPALIVE const char* triquel_replay_claim(const char* bytes, int siz
     if (read && !replay::Playable(*read, error)) read.reset();
     if (!read) {
         answer = "{\"error\":";
-        Escaped(answer, error);
+        json_text::AppendString(answer, error);
         answer += "}";
         return answer.c_str();
     }
     const replay::Result& r = read->claim;
     answer = "{\"game\":";
-    Escaped(answer, games::Name(r.game));
+    json_text::AppendString(answer, games::Name(r.game));
     answer += ",\"name\":";
-    Escaped(answer, Utf8FromCp437(r.name));
+    json_text::AppendString(answer, Utf8FromCp437(r.name));
     const std::pair<const char*, int> numbers[] = {
         {"points", r.points}, {"lines", r.lines}, {"pieces", r.pieces}, {"level", r.level}, {"width", r.width},
         {"height", r.height}, {"mines", r.mines}, {"minutes", r.minutes}, {"seconds", r.seconds}};

@@ -12,6 +12,7 @@
 
 #include "console.h"
 #include "games.h"
+#include "json_text.h"
 #include "player.h"
 #include "recorder.h"
 #include "replay_shelf.h"
@@ -48,22 +49,6 @@ std::unique_ptr<replay::Recorder> recorder;
 std::function<void()> showScreen;
 std::string answer;  // what the last exported call gives back
 std::string folder;  // the replays' folder in the game directory, whatever the current one
-
-void Escaped(std::string& out, const std::string& text)
-{
-    out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c < 0x20) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04x", c);
-            out += code;
-        } else {
-            out += char(c);
-        }
-    }
-    out += '"';
-}
 
 // The result in words, without DescribeResult's heading.
 std::string ResultWords(const replay::Result& result)
@@ -140,15 +125,15 @@ EMSCRIPTEN_KEEPALIVE const char* triquel_replays_list()
     for (const replay::ShelfEntry& e : replay::ListShelf(folder)) {
         if (answer.size() > 1) answer += ',';
         answer += "{\"file\":";
-        Escaped(answer, std::filesystem::path(e.path).filename().string());
+        json_text::AppendString(answer, std::filesystem::path(e.path).filename().string());
         answer += ",\"game\":";
-        Escaped(answer, games::Name(e.claim.game));
+        json_text::AppendString(answer, games::Name(e.claim.game));
         answer += ",\"name\":";
-        Escaped(answer, Utf8FromCp437(e.claim.name));
+        json_text::AppendString(answer, Utf8FromCp437(e.claim.name));
         answer += ",\"when\":";
-        Escaped(answer, e.when);
+        json_text::AppendString(answer, e.when);
         answer += ",\"result\":";
-        Escaped(answer, ResultWords(e.claim));
+        json_text::AppendString(answer, ResultWords(e.claim));
         answer += e.forGood ? ",\"forGood\":true}" : ",\"forGood\":false}";
     }
     answer += "]";
@@ -165,12 +150,12 @@ EMSCRIPTEN_KEEPALIVE const char* triquel_replays_check(const char* bytes, int si
     if (brought && !replay::Playable(*brought, error)) brought.reset();
     if (!brought) {
         answer = "{\"error\":";
-        Escaped(answer, error);
+        json_text::AppendString(answer, error);
     } else {
         answer = "{\"file\":";
-        Escaped(answer, FreeName(replay::FileNameFor(*brought, true), std::string_view(bytes, std::size_t(size))));
+        json_text::AppendString(answer, FreeName(replay::FileNameFor(*brought, true), std::string_view(bytes, std::size_t(size))));
         answer += ",\"title\":";
-        Escaped(answer, Title(brought->claim));
+        json_text::AppendString(answer, Title(brought->claim));
     }
     answer += "}";
     return answer.c_str();
