@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "input_tap.h"
 
 // The stand-in for the command interpreter: a prompt on the text screen that
 // runs each line the player types (command_line.h), until the player types EXIT.
@@ -49,7 +50,11 @@ void RunCommandInterpreter()
         Write(Prompt());
         std::string line = ReadLn();
         if (IsExit(line)) return;
-        if (!Trimmed(line).empty()) standIn ? standIn(line) : RunCommandLine(line);
+        if (!Trimmed(line).empty()) {
+            standIn ? standIn(line) : RunCommandLine(line);
+            // A replay marks where each command ended: its waits alone cannot tell two commands apart.
+            machine::CommandEnded();
+        }
         WriteLn();
     }
 }

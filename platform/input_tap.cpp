@@ -19,4 +19,8 @@ void ProgramEnding()
 {
     if (tap) tap->ProgramEnding();
 }
+void CommandEnded()
+{
+    if (tap) tap->CommandEnded();
+}
 }  // namespace machine

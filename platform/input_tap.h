@@ -28,6 +28,8 @@ public:
     // arrives during the wait; passed is the emulated time it gave.
     virtual void WaitBegins() = 0;
     virtual void WaitEnded(uint64_t passed) = 0;
+    // A command typed at a shell-out's prompt has returned, after its last wait.
+    virtual void CommandEnded() = 0;
     // Emulated time moved on to now.
     virtual void TimePassed(uint64_t now) = 0;
     // The program is about to end (a halt, an error, a closed window, a script run out).
@@ -43,6 +45,8 @@ void GameStarting(Game game);
 void GameEnded();
 // Said by whatever ends the program, before the host shuts down.
 void ProgramEnding();
+// The prompt's call once a command it ran has returned.
+void CommandEnded();
 
 // ---- A game's start, captured and set again (machine_state.cpp) -------------
 struct StartState {

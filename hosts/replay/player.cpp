@@ -51,8 +51,9 @@ public:
             stopped_ = true;
             throw Stop{};
         }
+        // A command's end is the stand-in's to take: it stops the waits it plays.
         while (next_ < replay_.events.size() && !replay_.events[next_].duringWait &&
-               replay_.events[next_].micros <= since)
+               replay_.events[next_].kind != EventKind::CommandEnd && replay_.events[next_].micros <= since)
             Apply(replay_.events[next_++]);
         CheckSums(since);
         if (since >= nextFrame_) {
@@ -93,7 +94,15 @@ public:
     {
         return next_ < replay_.events.size() && replay_.events[next_].duringWait;
     }
-    void CommandStoodIn() { textUnsure_ = true; }
+    // After the stand-in's last wait: the command's end as recorded, or the play parts.
+    // A replay of the first layout marks no end: its command ended at its last wait.
+    void CommandStoodIn(uint64_t now)
+    {
+        textUnsure_ = true;
+        if (replay_.formatVersion < 2) return;
+        if (next_ < replay_.events.size() && replay_.events[next_].kind == EventKind::CommandEnd) ++next_;
+        else if (next_ < replay_.events.size()) Part(now - start_, "la orden termina donde la grabación no");
+    }
 
     void Part(uint64_t at, const std::string& why)
     {
@@ -119,7 +128,8 @@ private:
         case EventKind::Flush: machine::FlushKeys(); break;
         case EventKind::Mouse: machine::MoveMouse(e.a, e.b, e.c); break;
         case EventKind::ClockForward: machine::MoveClockForward(e.a); break;
-        case EventKind::Wait: break;
+        case EventKind::Wait:
+        case EventKind::CommandEnd: break;
         }
     }
 
@@ -160,7 +170,7 @@ void StandInForCommand(const std::string& /*line*/)
         }
         pacing::WaitForReadable(-1);
     }
-    playing->CommandStoodIn();
+    if (playing) playing->CommandStoodIn(pacing::Now());
 }
 
 // A directory of the play's own: the installed set copied from here, the replay's files.

@@ -187,6 +187,10 @@ void RankedGame::WaitEnded(uint64_t passed)
 {
     if (next_) next_->WaitEnded(passed);
 }
+void RankedGame::CommandEnded()
+{
+    if (next_) next_->CommandEnded();
+}
 void RankedGame::TimePassed(uint64_t now)
 {
     if (next_) next_->TimePassed(now);

@@ -59,6 +59,7 @@ public:
     void ClockMovedForward(int64_t hundredths) override;
     void WaitBegins() override;
     void WaitEnded(uint64_t passed) override;
+    void CommandEnded() override;
     void TimePassed(uint64_t now) override;
     void ProgramEnding() override;
 

@@ -110,6 +110,8 @@ void Recorder::WaitEnded(uint64_t passed)
     inWait_ = false;
 }
 
+void Recorder::CommandEnded() { Add(EventKind::CommandEnd); }
+
 void Recorder::TimePassed(uint64_t now)
 {
     if (!recording_) return;

@@ -232,6 +232,7 @@ std::string Encode(const Replay& replay)
             break;
         case EventKind::ClockForward:
         case EventKind::Wait: w.Signed(e.a); break;
+        case EventKind::CommandEnd: break;
         }
     }
     w.Var(replay.screenSums.size());
@@ -268,7 +269,7 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
     replay.formatVersion = uint32_t(r.Var());
     replay.behaviourVersion = uint32_t(r.Var());
     // The versions come before the checksum: a file of another layout may sum differently.
-    if (r.error.empty() && replay.formatVersion != FormatVersion) {
+    if (r.error.empty() && (replay.formatVersion < FirstFormatVersion || replay.formatVersion > FormatVersion)) {
         error = "Esta repetición tiene un formato (" + std::to_string(replay.formatVersion) +
                 ") que esta versión de TRIQUEL no sabe leer.";
         return std::nullopt;
@@ -313,6 +314,8 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
     uint64_t keyMoment = UINT64_MAX;
     bool keyDuringWait = false;
     int keysAtOnce = 0;
+    uint64_t endMoment = UINT64_MAX;
+    int endsAtOnce = 0;
     for (uint64_t i = 0; i < eventCount && r.error.empty(); ++i) {
         const uint64_t head = r.Var();
         const uint64_t delta = head >> 4;
@@ -354,6 +357,17 @@ std::optional<Replay> Decode(std::string_view bytes, std::string& error)
             e.a = int(r.Bounded(1, 100 * 3600 * 24 * 30));
             break;
         case uint64_t(EventKind::Wait): e.a = int(r.Bounded(1, 600000000)); break;
+        case uint64_t(EventKind::CommandEnd):
+            if (replay.formatVersion < 2) {
+                r.Fail("La repetición tiene una entrada de un tipo desconocido.");
+                break;
+            }
+            // A command ends after its last wait, not inside one.
+            if (e.duringWait) r.Fail("La repetición termina una orden en medio de una espera.");
+            if (at != endMoment) endMoment = at, endsAtOnce = 0;
+            if (++endsAtOnce > MaxCommandEndsAtOnce)
+                r.Fail("La repetición tiene más órdenes terminadas a la vez de las que se pudieron escribir.");
+            break;
         default: r.Fail("La repetición tiene una entrada de un tipo desconocido."); break;
         }
         e.kind = EventKind(kind);

@@ -17,8 +17,10 @@
 
 namespace replay {
 
-// The layout of the file; a file of another layout is refused.
-constexpr uint32_t FormatVersion = 1;
+// The layout of the file written; a file of another layout is refused. The first
+// layout (1) had no mark of a command's end, and is read and played as it was.
+constexpr uint32_t FormatVersion = 2;
+constexpr uint32_t FirstFormatVersion = 1;
 // What the machine and the games do with the same input. Bumped whenever a change
 // would make an old replay play differently; a file of another behaviour is refused.
 constexpr uint32_t BehaviourVersion = 1;
@@ -37,8 +39,13 @@ constexpr int MaxKeysAtOnce = 15;
 // at its question (an 80486's 19.5 µs to an 80286's 195 µs): no machine polls faster.
 constexpr uint64_t MinPollCostNanos = 19'500;
 constexpr uint64_t MaxPollCostNanos = 195'000;
+// A command's line ends in an Enter taken from the buffer, and no time passes between
+// two commands that run nothing: no more commands end at one moment than the buffer's
+// keys and as many more put at that moment.
+constexpr int MaxCommandEndsAtOnce = 2 * MaxKeysAtOnce;
 
-enum class EventKind : uint8_t { Key = 0, Flush = 1, Mouse = 2, ClockForward = 3, Wait = 4 };
+// CommandEnd: a command typed at a shell-out's prompt returned (format 2 on).
+enum class EventKind : uint8_t { Key = 0, Flush = 1, Mouse = 2, ClockForward = 3, Wait = 4, CommandEnd = 5 };
 struct Event {
     uint64_t micros = 0;  // emulated time since the game's start
     EventKind kind = EventKind::Key;

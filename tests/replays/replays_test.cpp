@@ -106,7 +106,7 @@ Replay Sample()
     r.events = {{0, EventKind::Mouse, false, 100, 470, 1},   {16667, EventKind::Mouse, false, 0, 479, 0},
                 {16667, EventKind::Key, false, 0, 0x4B, 0},  {500000, EventKind::Flush},
                 {900000, EventKind::Key, true, 'x', 0, 0},    {900000, EventKind::Wait, true, 16667, 0, 0},
-                {2000000, EventKind::ClockForward, false, 250, 0, 0}};
+                {916667, EventKind::CommandEnd},              {2000000, EventKind::ClockForward, false, 250, 0, 0}};
     r.screenSums = {1, 2, 0xFFFFFFFF};
     return r;
 }
@@ -181,6 +181,12 @@ TEST(ReplayFile, BadFilesAreRefusedWithASentenceAndChangeNothing)
          with([](Replay& r) { r.events[0].a = 40000; }), "ratón a un sitio absurdo"},
         {"a file not of the games", with([](Replay& r) { r.files[0].name = "../../.bashrc"; }), "no es de los juegos"},
         {"a game that is none", with([](Replay& r) { r.claim.game = machine::Game(9); }), "fuera de lo posible"},
+        {"a command's end in the first layout", with([](Replay& r) { r.formatVersion = 1; }), "tipo desconocido"},
+        {"a command's end inside a wait", with([](Replay& r) { r.events[6].duringWait = true; }),
+         "en medio de una espera"},
+        {"more commands ended at once than could be typed",
+         with([](Replay& r) { r.events.assign(31, {3000000, EventKind::CommandEnd}); }), "órdenes terminadas"},
+        {"a layout before the first", with([](Replay& r) { r.formatVersion = 0; }), "formato (0)"},
         {"a different installed set", with([](Replay& r) { r.installedSet ^= 1; }), "otro conjunto"},
     };
     const std::string dir = FreshGameDir("replay_bad_files");
@@ -390,6 +396,31 @@ TEST(RecordedPlay, APromptStandingForSecondsPlaysAsRecorded)
                                           "wait 500\nkey Esc\nwait 300\nkey s\nwait 1000\n",
                                           "--record rec.trq");
     ASSERT_TRUE(fs::exists(dir + "/rec.trq")) << played.output;
+    const DriverRun verified = Driver(dir, "--verify rec.trq");
+    EXPECT_EQ(verified.exitCode, 0) << verified.output;
+}
+
+// Lines typed ahead while a command runs: the next command's line is taken from the
+// buffer as soon as the first ends, and keys typed while the second runs find the
+// buffer empty. A play that ran both commands' waits as one left the second's line
+// in the buffer, dropped the later keys and never left the prompt.
+TEST(RecordedPlay, LinesTypedAheadOfRunningCommandsPlayAsRecorded)
+{
+    const std::string dir = FreshGameDir("replay_typed_ahead");
+    // The script's host gives a command a frame of emulated time for each half second
+    // it stays quiet: the first sleep has two or three waits, the second at least four,
+    // so the echo is typed while the second runs.
+    const ScriptResult played = RunScript(dir,
+                                          "wait 200\nkey B\nwait 300\ntype Eva\nkey Enter\nwait 500\nkey Q\n"
+                                          "wait 500\ntype sleep 0.6\nkey Enter\nwait 10\ntype sleep 2\nkey Enter\n"
+                                          "wait 50\ntype echo abcdefg\nkey Enter\nwait 1000\ntype exit\nkey Enter\n"
+                                          "wait 500\nkey Esc\nwait 300\nkey s\nwait 1000\n",
+                                          "--record rec.trq");
+    ASSERT_TRUE(fs::exists(dir + "/rec.trq")) << played.output;
+    const Replay replay = Load(dir + "/rec.trq");
+    EXPECT_EQ(std::count_if(replay.events.begin(), replay.events.end(),
+                            [](const Event& e) { return e.kind == EventKind::CommandEnd; }),
+              3);
     const DriverRun verified = Driver(dir, "--verify rec.trq");
     EXPECT_EQ(verified.exitCode, 0) << verified.output;
 }
