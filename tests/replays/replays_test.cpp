@@ -226,7 +226,7 @@ TEST(ReplayFile, BadFilesAreRefusedWithASentenceAndChangeNothing)
 // The suite's replays of real games, made by playing (make_replays.sh): each plays
 // exactly, every second's screen and the result as recorded: Bloquerama's rows (four
 // at once among them) up to the third level, Mabo's score that asks for a name, the
-// board won.
+// board won, and lines typed ahead at a shell-out's prompt.
 TEST(SuiteReplays, EachPlaysAsRecordedAndMatchesItsClaim)
 {
     const std::string dir = FreshGameDir("replay_suite");
@@ -239,6 +239,8 @@ TEST(SuiteReplays, EachPlaysAsRecordedAndMatchesItsClaim)
         {"bloquerama.trq", "nombre: Eva\nresultado: 92391 puntos, 21 líneas, 74 piezas\n"},
         {"mabo.trq", "nombre: Ana\nresultado: 410 puntos, nivel 2\n"},
         {"dinamitorio.trq", "resultado: ganada, tablero 9 × 9, 10 minas, 0:41\n"},
+        // The current layout: lines typed ahead of running commands, each command's end marked.
+        {"commands.trq", "nombre: Eva\nresultado: 0 puntos, 0 líneas, 0 piezas\n"},
     };
     for (const auto& e : expected) {
         const DriverRun run = Driver(dir, "--verify " + SuiteDir + "/" + e.file);
