@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -166,6 +167,46 @@ std::optional<std::string> Read(const std::string& path, std::size_t limit)
     }
     ::close(fd);
     return text;
+}
+
+int WriteAndPlace(const std::string& tempPrefix, const void* bytes, std::size_t size,
+                  const std::function<bool(const std::string& fresh)>& place)
+{
+    std::string fresh;
+    const int fd = CreateTemporary(tempPrefix, fresh);
+    if (fd < 0) return DosError(errno, fresh);
+    const bool written = WriteAll(fd, bytes, size) && ::fsync(fd) == 0;
+    // The lock lasts until the file has its own name or is gone, so that no other save
+    // takes it for a leftover meanwhile.
+    const bool placed = written && place(fresh);
+    const int error = errno;
+    struct stat left{};
+    if (::lstat(fresh.c_str(), &left) == 0) ::unlink(fresh.c_str());
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) return 101;
+    if (!placed) return DosError(error);
+    SyncDirectory(fs::path(fresh).parent_path());
+    return 0;
+}
+
+bool MoveToFree(const std::string& from, const std::string& to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // A file system without hard links: renamed, if the name is still free.
+    struct stat taken{};
+    if (::lstat(to.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 int Replace(const std::string& path, const std::string& tempPrefix, const void* bytes, std::size_t size)

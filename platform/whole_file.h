@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,18 @@ std::optional<std::string> Read(const std::string& path, std::size_t limit);
 // a read-only file or a failed rename, 101 for a failed write); on a failure the
 // old file stays and no file of this call is left.
 int Replace(const std::string& path, const std::string& tempPrefix, const void* bytes, std::size_t size);
+
+// For a save whose name is found only once it is written: size bytes go to a new file
+// of a unique name starting with tempPrefix (a path), created exclusively, synced and
+// held locked while place moves it to a name of its own (with MoveToFree); whatever
+// place leaves at the new file's name is removed. Returns 0, or the DOS error number of
+// the failure (101 for a failed write).
+int WriteAndPlace(const std::string& tempPrefix, const void* bytes, std::size_t size,
+                  const std::function<bool(const std::string& fresh)>& place);
+
+// Moves the file from to the name to unless to is taken (false, errno EEXIST): in one
+// step where the file system can, else linked and unlinked, else renamed if free.
+bool MoveToFree(const std::string& from, const std::string& to);
 
 // Removes from dir the new files that killed saves left, of any tempPrefix ending in
 // tempTail (for saves whose file names change, as ".trq.nuevo"): only names such a

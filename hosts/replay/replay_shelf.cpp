@@ -13,7 +13,9 @@
 
 #include "console.h"
 #include "games.h"
+#include "host.h"
 #include "recorder.h"
+#include "whole_file.h"
 
 namespace replay {
 
@@ -73,24 +75,37 @@ std::string FileNameFor(const Replay& replay, bool forGood)
     return name + "_" + games::Describe(replay.claim, games::Wording::FileName) + Extension;
 }
 
+namespace {
+
+// What is kept must play: a replay its own reader refuses is not written at all.
+bool ReadsBack(const std::string& bytes, std::string& error)
+{
+    std::string refused;
+    if (Decode(bytes, refused)) return true;
+    error = "La repetición no se ha guardado: no se podría leer (" + refused + ")";
+    return false;
+}
+
+bool Saved(int code, const std::string& path, std::string& error)
+{
+    if (code == 0) return true;
+    error = code == 101 ? "No cabe la repetición en el disco; no se ha guardado (nada más se ha perdido)."
+                        : "No se puede guardar la repetición en " + path + " (error " + std::to_string(code) + ").";
+    return false;
+}
+
+}  // namespace
+
 bool SaveReplayFile(const std::string& path, const std::string& bytes, std::string& error)
 {
-    // What is kept must play: a replay its own reader refuses is not written at all.
-    std::string refused;
-    if (!Decode(bytes, refused)) {
-        error = "La repetición no se ha guardado: no se podría leer (" + refused + ")";
-        return false;
-    }
+    if (!ReadsBack(bytes, error)) return false;
     const fs::path target(path);
     SetIOChecking(false);
     IOResult();
     SaveWholeFile(path, target.filename().string() + ".nuevo", bytes.data(), uint32_t(bytes.size()));
     const int code = IOResult();
     SetIOChecking(true);
-    if (code == 0) return true;
-    error = code == 101 ? "No cabe la repetición en el disco; no se ha guardado (nada más se ha perdido)."
-                        : "No se puede guardar la repetición en " + path + " (error " + std::to_string(code) + ").";
-    return false;
+    return Saved(code, path, error);
 }
 
 bool Keep(const Replay& replay, const std::string& dir, std::string& error, std::string* keptPath)
@@ -103,23 +118,27 @@ bool Keep(const Replay& replay, const std::string& dir, std::string& error, std:
     fs::create_directories(dir, ec);
     const bool forGood = KeptForGood(replay);
     const fs::path named = fs::path(dir) / FileNameFor(replay, forGood);
-    // Written whole under a name of this program's own, then linked to the first free
-    // name: two games of the same name kept at once (two programs) keep both.
-    const fs::path writing = fs::path(dir) / ("." + named.filename().string() + "." + std::to_string(getpid()) + ".guardando");
-    if (!SaveReplayFile(writing.string(), Encode(replay), error)) return false;
+    const std::string bytes = Encode(replay);
+    if (!ReadsBack(bytes, error)) return false;
+    // Written whole under a name of this save's own, then moved to the first free name:
+    // two games of the same name kept at once (two programs) keep both. What killed
+    // saves left goes first (and what saves of the earlier layout left).
+    whole_file::RemoveLeftovers(dir, std::string(Extension) + WritingTail);
+    whole_file::RemoveLeftovers(dir, ".guardando.nuevo");
     const std::string stem = named.stem().string();
     fs::path path = named;
-    for (int n = 2;; ++n) {
-        if (link(writing.c_str(), path.c_str()) == 0) break;
-        if (errno != EEXIST) {
-            // A file system without hard links: the first name not taken, renamed over.
-            while (fs::exists(path, ec)) path = fs::path(dir) / (stem + "." + std::to_string(n++) + Extension);
-            fs::rename(writing, path, ec);
-            break;
-        }
-        path = fs::path(dir) / (stem + "." + std::to_string(n) + Extension);
-    }
-    fs::remove(writing, ec);
+    const int code = whole_file::WriteAndPlace(
+        (fs::path(dir) / ("." + named.filename().string() + WritingTail)).string(), bytes.data(), bytes.size(),
+        [&](const std::string& fresh) {
+            for (int n = 2; !whole_file::MoveToFree(fresh, path.string()); ++n) {
+                if (errno != EEXIST) return false;
+                path = fs::path(dir) / (stem + "." + std::to_string(n) + Extension);
+            }
+            return true;
+        });
+    if (!Saved(code, path.string(), error)) return false;
+    // A host whose files are not on a disk makes the change lasting.
+    if (Host* host = CurrentHost()) host->FileSaved();
     if (keptPath) *keptPath = path.string();
     // The oldest others go first: by when they were kept, not by their names (a game's
     // start clock may be set to any date).

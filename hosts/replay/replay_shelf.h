@@ -24,6 +24,9 @@ std::string FileNameFor(const Replay& replay, bool forGood);
 // A replay waiting to be sent to a record server has a file of its name and this
 // suffix beside it (what the sending needs); it is never dropped while there.
 inline constexpr const char* PendingSuffix = ".pendiente";
+// How the names of a save's new files end after the replay's own name and before their
+// unique suffix, until moved to that name.
+inline constexpr const char* WritingTail = ".guardando";
 // Saves replay into dir (made if missing) and drops the oldest of the others
 // beyond KeptOthers; false with error set (Spanish) when it could not be saved.
 // The file's path in keptPath, when given.

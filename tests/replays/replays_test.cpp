@@ -1,12 +1,16 @@
 // Replays: the file and its reader, the suite's replays of real games, games
 // recorded through the script driver and played again, and keeping them.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -611,6 +615,82 @@ TEST(ReplayShelf, TwoProgramsKeepingTheSameNameKeepBoth)
     }
     EXPECT_EQ(ListShelf(dir).size(), std::size_t(Programs * Each));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), Programs * Each) << "no temporary left";
+}
+
+
+// A save killed anywhere leaves at most its own new file, which the next save removes,
+// with what saves of the earlier layout left; what only looks like one stays: a live
+// save's (held locked), names no save gives, a file with a second link, a link, a folder.
+TEST(ReplayShelf, AKilledSavesNewFileGoesWithTheNextSaveAndNothingElse)
+{
+    const std::string dir = ScratchDir("replay_shelf_killed") + "/replays";
+    fs::create_directories(dir);
+    const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
+    const char* kept[] = {".a.trq.guardando.live01", ".a.trq.guardando.ab-def", ".a.trq.guardando",
+                          ".a.trq.guardando.abcdefg", ".a.png.guardando.abcdef", ".a.trq.guardando.linked",
+                          "hard-link", ".a.guardando.nuevo"};
+    for (const char* name : kept) WriteBytes(dir + "/" + name, mine);
+    fs::remove(dir + "/hard-link");
+    fs::create_hard_link(dir + "/.a.trq.guardando.linked", dir + "/hard-link");
+    fs::create_symlink("hard-link", dir + "/.a.trq.guardando.symlnk");
+    fs::create_directory(dir + "/.a.trq.guardando.folder");
+    const std::string earlier = dir + "/.a.trq.4242.guardando.nuevo.Ab12Cd";
+    WriteBytes(earlier, mine);
+    const int live = open((dir + "/.a.trq.guardando.live01").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    const std::vector<std::string> links = {".a.trq.guardando.symlnk", ".a.trq.guardando.folder"};
+    std::set<std::string> placed(std::begin(kept), std::end(kept));
+    placed.insert(links.begin(), links.end());
+    placed.insert(fs::path(earlier).filename().string());
+    // The saves' own new files, whatever their names.
+    auto leftovers = [&] {
+        int n = 0;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            n += name.find(".guardando") != std::string::npos && !placed.count(name);
+        }
+        return n;
+    };
+
+    const Replay game = BloqueramaBy("Eva", 1);
+    std::mt19937 random(1);
+    constexpr int Kills = 200;
+    int killedMidSave = 0, mostLeft = 0;
+    for (int i = 0; i < Kills; ++i) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t saver = fork();
+        if (saver == 0) {
+            close(ready[0]);
+            std::string error;
+            for (bool first = true;; first = false) {
+                if (!Keep(game, dir, error)) _exit(1);
+                if (first && write(ready[1], "s", 1) != 1) _exit(2);
+            }
+        }
+        close(ready[1]);
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1) << "the saving process did not start";
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        kill(saver, SIGKILL);
+        int status = 0;
+        waitpid(saver, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself, status " << status;
+        const int left = leftovers();
+        killedMidSave += left > 0;
+        mostLeft = std::max(mostLeft, left);
+    }
+    EXPECT_LE(mostLeft, 1) << "new files of earlier kills were still there";
+    std::printf("%d kills, %d with a new file left, at most %d at once\n", Kills, killedMidSave, mostLeft);
+    std::string error;
+    ASSERT_TRUE(Keep(game, dir, error)) << error;
+    close(live);
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_FALSE(fs::exists(earlier));
+    for (const char* name : kept) EXPECT_EQ(ReadBytes(dir + "/" + name), mine) << name;
+    for (const std::string& name : links) EXPECT_TRUE(fs::exists(fs::symlink_status(dir + "/" + name))) << name;
+    EXPECT_EQ(ListShelf(dir).size(), std::size_t(KeptOthers));
 }
 
 // Where replays go follows the starter's rule; nowhere to keep them, or a folder or file
