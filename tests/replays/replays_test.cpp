@@ -326,6 +326,23 @@ TEST(SuiteReplays, AnEditedClaimOrInputFailsNamingWhereItParts)
     const std::string second = std::to_string(move->micros / 1000000 + 1) + ",000000 s";
     EXPECT_NE(run.output.find("primera diferencia a los " + second + ": la pantalla difiere"), std::string::npos)
         << run.output;
+
+    // A command whose end is taken out: the play parts where it ended, and plays on.
+    Replay unended = Load(SuiteDir + "/commands.trq");
+    auto end = std::find_if(unended.events.rbegin(), unended.events.rend(),
+                            [](const Event& e) { return e.kind == EventKind::CommandEnd; });
+    ASSERT_NE(end, unended.events.rend());
+    const uint64_t endedAt = end->micros;
+    unended.events.erase(std::next(end).base());
+    Spill(scratch + "/unended.trq", Encode(unended));
+    run = Driver(dir, "--verify " + scratch + "/unended.trq");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    char when[32];
+    std::snprintf(when, sizeof when, "%llu,%06llu s", (unsigned long long)(endedAt / 1000000),
+                  (unsigned long long)(endedAt % 1000000));
+    EXPECT_NE(run.output.find("primera diferencia a los "s + when + ": la orden termina donde la grabación no"),
+              std::string::npos)
+        << run.output;
 }
 
 namespace {
