@@ -147,7 +147,9 @@ var TriquelReplays = (function () {
         const sign = document.createElement("span");
         sign.className = "replay-mark";
         sign.textContent = state === "false" ? " !" : " ?";
-        sign.title = state === "false" ? "Su archivo dice otra cosa" : "Aún sin comprobar";
+        const refused = keys.has(entry.file) && TriquelCheck.known(keys.get(entry.file));
+        sign.title = state === "false" ? "Su archivo dice otra cosa"
+            : refused && refused.error ? "No se puede comprobar aquí: " + refused.error : "Aún sin comprobar";
         detail.append(sign);
     }
 
