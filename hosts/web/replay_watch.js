@@ -7,6 +7,13 @@
 // to seek anywhere; the viewer's keys give the same (Space, 1 2 4 8 0, ".", ← →,
 // Home, End, Esc).
 var TriquelWatch = (function () {
+    // The hidden frame the replays are checked in (replay_check.js) is, for the rest of
+    // the page's scripts, a frame as this one: it keeps nothing, and has no list, board
+    // or records of its own. It plays no replay to be seen.
+    if (TriquelCheck.inside) {
+        return { watched: true, bytes: null, commands: [], state() {}, ended() {}, refused() {}, leave() {},
+                 audio: () => null, paused: () => false };
+    }
     const watched = new URLSearchParams(location.search).has("ver") && window.parent !== window;
     const Command = TriquelCodes.watch;
 
@@ -215,7 +222,7 @@ var TriquelWatch = (function () {
             ++log.ended;
             // What the play computed, said when the file claims otherwise, and shown in the list.
             const gave = result.replace(/^resultado: /, "");
-            TriquelReplays.played(gave, agrees);
+            TriquelReplays.played(api.bytes, gave, agrees);
             if (!agrees) TriquelReplays.say("La partida da " + gave + "; el archivo dice otra cosa.");
         },
         refused(why) {

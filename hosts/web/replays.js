@@ -1,8 +1,10 @@
 "use strict";
 // The page's "Repeticiones": the list of the replays kept in this browser (game,
 // date, name, result), each to watch, to share as a link or to download as a
-// file; a replay file brought in by the file chooser or dropped on the page; and
-// a replay arriving in the page's address (replay_link.js), played at once.
+// file, each played aside once the list is shown (replay_check.js): "!" and what
+// the play computed where the file claims otherwise, "?" while it is not checked;
+// a replay file brought in by the file chooser or dropped on the page; and a
+// replay arriving in the page's address (replay_link.js), played at once.
 // What a replay holds and how it plays is the program's (web_replays.cpp): the
 // page asks it once it runs, and keeps what arrives before until then.
 var TriquelReplays = (function () {
@@ -19,6 +21,8 @@ var TriquelReplays = (function () {
         <input id="replays-link" type="text" readonly hidden aria-label="Enlace de la repetición">
         <ul id="replays-list"></ul>
         <p id="replays-empty">Aún no hay repeticiones: cada partida se guarda aquí al terminar.</p>
+        <p id="replays-legend" class="replays-hint" hidden>Cada repetición se juega aparte para ver si da lo que dice
+          su archivo: <b>?</b> aún sin comprobar, <b>!</b> su archivo dice otra cosa.</p>
         <p class="replays-hint">También puedes soltar un archivo de repetición sobre la página.</p>
         <div class="replays-actions">
           <button id="replays-import" type="button">Abrir un archivo…</button>
@@ -28,6 +32,7 @@ var TriquelReplays = (function () {
     document.body.appendChild(dialog);
     const list = dialog.querySelector("#replays-list");
     const empty = dialog.querySelector("#replays-empty");
+    const legend = dialog.querySelector("#replays-legend");
     const note = dialog.querySelector("#replays-note");
     const linkField = dialog.querySelector("#replays-link");
     const chooser = dialog.querySelector("#replays-file");
@@ -36,10 +41,9 @@ var TriquelReplays = (function () {
     const logging = new URLSearchParams(location.search).has("log");
 
     let program = null;  // the program's side, once it runs
-    // The replay watched, and what the plays watched to their end gave where their file
-    // claims otherwise (file -> the result in words), for this visit.
-    let watchedFile = null;
-    const falseClaims = new Map();
+    // Each kept file's key (TriquelCheck.keyOf), under which what its play gave is kept
+    // once it is checked aside or watched to its end.
+    const keys = new Map();
     let waiting = null;  // what arrived before it did: [bytes or File, source name]
     let maxFileBytes = 0;  // the program's bound on a replay file
 
@@ -86,9 +90,11 @@ var TriquelReplays = (function () {
                 await navigator.clipboard.writeText(link);
                 copied = true;
             } catch (e) { /* no clipboard here: the field is there to copy from */ }
+            const verdict = await checked(entry.file);
             say((copied ? "Enlace copiado" : "Copia el enlace") +
                 ": quien lo abra verá la partida (" + Math.ceil(link.length / 1024) + " KB)." +
-                (falseClaims.has(entry.file) ? " Su partida no da lo que dice el archivo." : ""));
+                (!verdict ? " Aún no se ha comprobado si su partida da lo que dice el archivo."
+                    : verdict.agrees ? "" : " Su partida no da lo que dice el archivo: da " + verdict.result + "."));
         } catch (e) {
             say(e.message);
         }
@@ -101,12 +107,6 @@ var TriquelReplays = (function () {
         const title = document.createElement("b");
         title.textContent = entry.game + (entry.name ? " · " + entry.name : "");
         const detail = document.createElement("span");
-        detail.textContent = entry.date + " · " + entry.result + (entry.kept ? "" : " · de las últimas 20");
-        if (falseClaims.has(entry.file)) {
-            detail.textContent = entry.date + " · la partida da " + falseClaims.get(entry.file) +
-                "; el archivo dice " + entry.result;
-            item.classList.add("replay-false");
-        }
         what.append(title, detail);
         const actions = document.createElement("div");
         actions.className = "replay-actions";
@@ -121,20 +121,87 @@ var TriquelReplays = (function () {
         const heading = title.textContent + " · " + entry.result;
         button("Ver", "Ver la repetición de " + title.textContent, () => {
             dialog.close();
-            watchedFile = entry.file;
             watch(program.read(entry.file), heading);
         });
         button("Enlace", "Compartir por enlace", () => share(entry));
         button("Archivo", "Descargar el archivo", () => download(program.read(entry.file), entry.file));
         item.dataset.file = entry.file;
         item.append(what, actions);
+        mark(item, entry);
         return item;
     }
 
+    // The entry's line as its check stands: the claim with "?" while not checked, the
+    // claim alone once the play gives it, "!" and what the play gives when it does not.
+    function mark(item, entry) {
+        const detail = item.querySelector(".replay-what span");
+        const verdict = verdictOf(entry.file);
+        const state = !verdict ? "unchecked" : verdict.agrees ? "checked" : "false";
+        item.classList.toggle("replay-unchecked", state === "unchecked");
+        item.classList.toggle("replay-checked", state === "checked");
+        item.classList.toggle("replay-false", state === "false");
+        detail.textContent = state === "false"
+            ? entry.date + " · la partida da " + verdict.result + "; el archivo dice " + entry.result
+            : entry.date + " · " + entry.result + (entry.kept ? "" : " · de las últimas 20");
+        if (state === "checked") return;
+        const sign = document.createElement("span");
+        sign.className = "replay-mark";
+        sign.textContent = state === "false" ? " !" : " ?";
+        const refused = keys.has(entry.file) && TriquelCheck.known(keys.get(entry.file));
+        sign.title = state === "false" ? "Su archivo dice otra cosa"
+            : refused && refused.error ? "No se puede comprobar aquí: " + refused.error : "Aún sin comprobar";
+        detail.append(sign);
+    }
+
+    // What the file's play gave ({ result, agrees }), or nothing while not known; a
+    // replay that cannot be played here stays unchecked.
+    function verdictOf(file) {
+        const answer = keys.has(file) && TriquelCheck.known(keys.get(file));
+        return answer && !answer.error ? answer : null;
+    }
+
+    // The line of every entry the key is that of shown again.
+    function checkEnded(key) {
+        for (const item of list.children) {
+            const entry = entries.find((e) => e.file === item.dataset.file);
+            if (entry && keys.get(entry.file) === key) mark(item, entry);
+        }
+    }
+    TriquelCheck.listen(checkEnded);
+
+    // Each entry's check: its bytes' key found (again: a name may come back with other
+    // bytes), then the answer known already or asked of the checking frame (first when soon).
+    async function check(entry, soon) {
+        try {
+            const bytes = program.read(entry.file);
+            const key = await TriquelCheck.keyOf(bytes);
+            if (keys.get(entry.file) !== key) {
+                keys.set(entry.file, key);
+                checkEnded(key);
+            }
+            if (!TriquelCheck.known(key)) TriquelCheck.ask(key, bytes, soon);
+        } catch (e) {
+            console.warn("replays:", e);  // unread: it stays unchecked
+        }
+    }
+
+    // The file's verdict, waited for a little when it is not known yet.
+    async function checked(file) {
+        const entry = entries.find((e) => e.file === file);
+        if (!entry) return null;
+        await check(entry, true);
+        for (let waited = 0; !verdictOf(file) && waited < 3000; waited += 100)
+            await new Promise((resolve) => setTimeout(resolve, 100));
+        return verdictOf(file);
+    }
+
+    let entries = [];
     function refresh() {
-        const entries = program ? program.list() : [];
+        entries = program ? program.list() : [];
         list.replaceChildren(...entries.map(row));
         empty.hidden = entries.length > 0;
+        legend.hidden = entries.length === 0;
+        for (const entry of entries) check(entry, false);
     }
 
     function show() {
@@ -172,8 +239,8 @@ var TriquelReplays = (function () {
         try {
             const kept = program.keep(bytes);
             title = kept.title;
-            watchedFile = kept.file;
             ++log.imported;
+            TriquelCheck.keyOf(bytes).then((key) => keys.set(kept.file, key), (e) => console.warn("replays:", e));
         } catch (e) {
             say(source + ": " + e.message);
             return;
@@ -281,11 +348,11 @@ var TriquelReplays = (function () {
         },
         refresh,
         say,
-        // The replay watched was played to its end: what it gave, and whether its file says so.
-        played(result, agrees) {
-            if (!watchedFile) return;
-            if (agrees) falseClaims.delete(watchedFile);
-            else falseClaims.set(watchedFile, result);
+        // The replay of these bytes was watched to its end: what it gave, and whether its
+        // file says so, kept as its check.
+        played(bytes, result, agrees) {
+            TriquelCheck.keyOf(bytes).then((key) => TriquelCheck.learn(key, { result, agrees }),
+                                           (e) => console.warn("replays:", e));
         },
         // What the browser could not store: the score files (scores, their error), the
         // replays named (replayError, the last one's); kept for this visit, and tried

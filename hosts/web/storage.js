@@ -9,7 +9,8 @@ Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
     const kept = ["Records.Blq", "record.mab", "Config.dat"];
     // The page a replay plays in (replay_watch.js) keeps nothing: the installed set
-    // alone, and the replay the page around it passes.
+    // alone, and the replay the page around it passes; so does the hidden one the
+    // replays are checked in (replay_check.js), whose replays come one at a time.
     const watching = TriquelWatch.watched;
     // The database, its store, its records' keys and fields are those the page's
     // earlier versions kept the files in, so that a player's records carry over.
@@ -117,7 +118,7 @@ Module.preRun.push(function () {
     async function fillGameDirectory() {
         FS.mkdir("/game");
         if (watching) {
-            FS.writeFile("/watched.rep", TriquelWatch.bytes);
+            if (TriquelWatch.bytes) FS.writeFile("/watched.rep", TriquelWatch.bytes);
             await fetchInstalledSet();
             return;
         }

@@ -23,6 +23,7 @@ from page import PageTest, main, open_page  # noqa: E402
 from shots import Picture, script_shots  # noqa: E402
 
 WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
+SUITE_REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "replays")
 PHONE, DESKTOP = (412, 915), (1024, 868)
 BOARD = (0, 0, 499, 449)  # Dinamitorio's board, without the clock beside it or the viewer's bar below
 ABOVE_BAR = 452 * 640 * 4  # the bytes of the canvas's RGBA above the viewer's bar
@@ -97,15 +98,15 @@ def recorded_game(folder, clock="1994-06-11 10:00:00"):
         return f.read()
 
 
-def long_idle_game(folder):
-    """A replay of eleven minutes of Dinamitorio's board left standing, the program
-    ended inside it: long to play even as fast as it goes."""
+def long_idle_game(folder, minutes=11):
+    """A replay of eleven minutes (or as many as asked) of Dinamitorio's board left
+    standing, the program ended inside it: long to play even as fast as it goes."""
     game = os.path.join(folder, "idle")
     shutil.rmtree(game, ignore_errors=True)
     shutil.copytree(INSTALLED_SET, game)
-    path = os.path.join(folder, "idle.trq")
-    run = subprocess.run([DRIVER, "--record", path, "-"], cwd=game, input=b"wait 1500\nkey d\nwait 660000\n",
-                         capture_output=True)
+    path = os.path.join(folder, "idle-%d.trq" % minutes)
+    run = subprocess.run([DRIVER, "--record", path, "-"], cwd=game,
+                         input=b"wait 1500\nkey d\nwait %d\n" % (minutes * 60000), capture_output=True)
     assert run.returncode == 124, run.stderr
     with open(path, "rb") as f:
         return f.read()
@@ -546,6 +547,123 @@ class FilesAndLinks(ReplayPage, unittest.TestCase):
         kept = self.browser.evaluate("FS.readdir('/game/replays').filter((n) => n.startsWith('record_2001-02-03'))")
         self.assertEqual(len(kept), 1)
         self.assertEqual(bytes(self.browser.evaluate("Array.from(FS.readFile('/game/replays/%s'))" % kept[0])), other)
+
+
+# What the visible page keeps: the replays (as KEPT), the settings, and the score files
+# as the browser stores them.
+SAVED = """(async () => {
+    const base = await new Promise((resolve, reject) => {
+        const r = indexedDB.open("/saved");
+        r.onsuccess = () => resolve(r.result);
+        r.onerror = () => reject(r.error);
+    });
+    const files = base.objectStoreNames.contains("FILE_DATA") ? await new Promise((resolve) => {
+        const r = base.transaction("FILE_DATA").objectStore("FILE_DATA").getAll();
+        r.onsuccess = () => resolve(r.result.map((f) => f.timestamp.getTime() + ":" + Array.from(f.contents).join(",")));
+    }) : [];
+    base.close();
+    return JSON.stringify([%s, Object.entries(localStorage).sort(), files.sort()]);
+})()""" % KEPT
+# The rows of the list, by how their check stands.
+ROWS = """Object.fromEntries(["replay-unchecked", "replay-checked", "replay-false"].map((c) =>
+    [c, Array.from(document.querySelectorAll("#replays-list li." + c)).map((li) => li.querySelector(".replay-what").textContent)]))"""
+
+
+class ClaimsCheckedUpFront(ReplayPage, unittest.TestCase):
+    """The list plays every kept replay aside, unseen, as soon as it is shown: a
+    replay claiming ten times its points is marked with what its play gives, and
+    said so when shared, those that claim their own result are marked checked, none
+    of them watched; the page keeps its frames meanwhile, also through a long play,
+    and the checks touch nothing the page keeps."""
+
+    @classmethod
+    def setUpClass(cls):
+        with open(os.path.join(SUITE_REPLAYS, "bloquerama.trq"), "rb") as f:
+            cls.true = f.read()
+        cls.false = boasted(cls.true, 923910)  # the play gives 92391
+        cls.long = long_idle_game(TMP, 30)  # its check takes the longest by far
+        cls.server, cls.browser = open_page(WEB_DIR, "", *DESKTOP)
+        cls.browser.wait_for("window.TriquelReplays && TriquelReplays.log && window._triquel_replays_list &&"
+                             " TriquelPage.log.firstPictureAt > 0", "the program", 120)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def rows(self):
+        return self.browser.evaluate(ROWS)
+
+    def share(self, claim):
+        """The message the list's "Enlace" gives for the row whose line holds claim."""
+        return self.message_after(lambda: self.browser.evaluate(
+            "Array.from(document.querySelectorAll('#replays-list li')).find((li) => li.textContent.includes(%s))"
+            ".querySelector('button:nth-child(2)').click()" % json.dumps(claim)))
+
+    def test_1_with_no_replay_nothing_is_checked(self):
+        self.browser.evaluate("TriquelReplays.show()")
+        self.assertEqual(self.browser.evaluate("document.querySelectorAll('#replays-list li').length"), 0)
+        self.assertEqual(self.browser.evaluate("[TriquelCheck.log.frames, !!document.getElementById('replay-check')]"),
+                         [0, False])
+        self.browser.evaluate("document.getElementById('replays').close()")
+
+    def test_2_a_false_claim_is_marked_without_watching(self):
+        for data, name in ((self.long, "larga.trq"), (self.true, "cierta.trq"), (self.false, "falsa.trq")):
+            give_file(self.browser, data, name, "chooser")
+            self.browser.wait_for("TriquelWatch.active()", "the replay brought in")
+            self.browser.evaluate("document.querySelector('#replay-controls [data-do=leave]').click()")
+        self.browser.wait_for("!TriquelWatch.active() && (%s).split('|').reduce((a, b) => a === b)" % KEPT,
+                              "all three kept")
+        saved = self.browser.evaluate(SAVED)
+        # The page's frames counted while the list's checks run.
+        self.browser.evaluate("""(() => {
+            window.longest = 0;
+            window.counting = true;
+            let last = performance.now();
+            const count = (t) => {
+                if (!counting) return;
+                longest = Math.max(longest, t - last);
+                last = t;
+                requestAnimationFrame(count);
+            };
+            requestAnimationFrame(count);
+            window.checking = last;
+            TriquelCheck.listen(() => { window.checked = performance.now(); });
+        })()""")
+        # Shown, every line is the file's claim, not checked yet; nothing was played before.
+        shown = self.browser.evaluate("TriquelReplays.show(), %s" % ROWS)
+        self.assertEqual(len(shown["replay-unchecked"]), 3, shown)
+        self.assertTrue(all(row.endswith(" ?") for row in shown["replay-unchecked"]), shown)
+        self.browser.wait_for("document.querySelectorAll('#replays-list li.replay-unchecked').length === 0",
+                              "the checks", 120)
+        longest, took, checked, ended = self.browser.evaluate(
+            "counting = false, [longest, checked - checking, TriquelCheck.log.checked, TriquelWatch.log.ended]")
+        if "screenshot after a frame" not in self.browser.lacks:
+            self.browser.screenshot(os.path.join(TMP, "checked-list.png"))
+        rows = self.rows()
+        self.assertEqual(len(rows["replay-checked"]), 2, rows)
+        self.assertEqual(len(rows["replay-false"]), 1, rows)
+        self.assertIn("la partida da 92391 puntos", rows["replay-false"][0])
+        self.assertIn("el archivo dice 923910 puntos", rows["replay-false"][0])
+        self.assertTrue(rows["replay-false"][0].endswith(" !"), rows)
+        self.assertTrue(any("92391 puntos" in row for row in rows["replay-checked"]), rows)
+        self.assertFalse(any("?" in row for row in rows["replay-checked"]), rows)
+        self.assertEqual((checked, ended), (3, 0), "each played once aside, none watched")
+        # Played in one piece, the long replay alone would hold the page for most of the time.
+        self.assertLess(longest, took / 2, "the page stood still while the replays were checked")
+
+        self.assertIn("no da lo que dice el archivo: da 92391 puntos", self.share("923910 puntos"))
+        self.assertNotIn("no da lo que dice", self.share("· 92391 puntos"))
+        # Checked once: shown again, the list plays nothing more, and the frame has gone.
+        self.browser.evaluate("document.getElementById('replays').close(); TriquelReplays.show()")
+        self.assertEqual(self.rows(), rows)
+        self.browser.wait_for("!document.getElementById('replay-check')", "the checking frame to go")
+        self.assertEqual(self.browser.evaluate("TriquelCheck.log.checked"), 3)
+        self.assertEqual(self.browser.evaluate(SAVED), saved)
+        self.browser.evaluate("document.getElementById('replays').close()")
+        # The frame took nothing from the page: its game goes on, not paused as left.
+        now = self.browser.evaluate("TriquelPage.log.emulatedMicros")
+        self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % now, "the player's program to go on")
 
 
 if __name__ == "__main__":

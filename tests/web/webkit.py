@@ -35,9 +35,10 @@ class WebKit(Engine):
     # automation mode on an ephemeral session, which keeps the page's storage only while
     # it runs and has no HTTP cache at all (a file fetched again is downloaded again,
     # whoever asks); the display sets the pixel ratio; and its window is no narrower than
-    # its toolbar (447 CSS px). The tests drive one tab only.
+    # its toolbar (447 CSS px). The tests drive one tab only. Once a frame holding a page
+    # of the site has been removed from the page, the driver answers no screenshot.
     lacks = frozenset({"dead keys", "downloads", "right button", "touch input", "kept profile", "http cache",
-                       "pixel ratio", "narrow window", "second tab"})
+                       "pixel ratio", "narrow window", "second tab", "screenshot after a frame"})
 
     def __init__(self, driver=None, width=1024, height=868, profile=None, touch=False):
         super().__init__(profile, "triquel-webkit-")
