@@ -7,11 +7,12 @@
 // byte, and the player's own score files are neither read nor written. When the
 // game ends the player's state is put back: the game's carried state of the
 // local visits, the clock the menu sees (gone on by the game's length), the
-// current directory. A visit goes on to a second game (the answer "S" to "¿Otra?", a
-// new board): the replay ends where the ranked game stood over last, before the
-// second is dealt, and is handed on then; the rest of the visit is practice in the
-// ranked game's directory, neither recorded nor kept, and the player's state comes
-// back when the visit ends. Unarmed it passes every call on and changes nothing.
+// current directory. When the visit goes on to a second game (the answer "S" to
+// "¿Otra?", a new board), the replay ends where the ranked game stood over last,
+// before the second was dealt, and is handed on then; the rest of the visit is
+// practice in the ranked game's directory, neither recorded nor kept, and the
+// player's state comes back when the visit ends. Unarmed it passes every call on
+// and changes nothing.
 #pragma once
 
 #include <cstdint>
