@@ -4,6 +4,7 @@
 #include "bloquerama.h"
 #include "console.h"
 #include "game_screen.h"
+#include "machine.h"
 #include "play.h"
 #include "records.h"
 #include "scoring.h"
@@ -26,6 +27,14 @@ void ReadResult(games::Result& r, const std::string* /*keptAtStart*/)
 bool MadeTable(const std::string* keptAtStart, const std::string* keptNow)
 {
     return games::ShownPlacesChanged(keptAtStart, keptNow, std::size_t(ShownPlaces) * RecordBytes);
+}
+
+// Game Over and the record table's "¿Otra?" read a key: the last piece counted, the
+// record in its place, until the next game's name is asked for.
+bool AwaitsNext()
+{
+    const InputKind reads = machine::CurrentInputWants().kind;
+    return gameOver && (reads == InputKind::AnyKey || reads == InputKind::Answer);
 }
 
 // The cell images a visit stopped part-way never gave back.
@@ -72,6 +81,7 @@ constinit const games::Entry entry = {
     .readResult = ReadResult,
     .madeTable = MadeTable,
     .boardWon = nullptr,
+    .awaitsNext = AwaitsNext,
     .releaseHeld = ReleaseHeld,
     .describe = Describe,
     .carry = Carry,

@@ -1,7 +1,9 @@
 // Dinamitorio as the launcher's table of games lists it.
 #include <cstdio>
 
+#include "console.h"
 #include "dinamitorio.h"
+#include "machine.h"
 #include "minefield.h"
 #include "settings.h"
 
@@ -10,6 +12,14 @@ namespace dinamitorio {
 namespace {
 
 bool BoardWon() { return openedCount == int16_t(width * height - mineCount); }
+
+// A board won or lost, on the play screen (not in the settings' dialog, where a new board
+// may already be set, nor at the command prompt); NUEVO sets the board going before it deals.
+bool AwaitsNext()
+{
+    const machine::InputWants& reads = machine::CurrentInputWants();
+    return !gameRunning && reads.kind == InputKind::Mouse && reads.keys == "q";
+}
 
 void ReadResult(games::Result& r, const std::string* /*keptAtStart*/)
 {
@@ -66,6 +76,7 @@ constinit const games::Entry entry = {
     .readResult = ReadResult,
     .madeTable = MadeTable,
     .boardWon = BoardWon,
+    .awaitsNext = AwaitsNext,
     .releaseHeld = nullptr,
     .describe = Describe,
     .carry = Carry,

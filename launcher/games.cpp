@@ -35,6 +35,12 @@ bool BoardWon(machine::Game number)
     return game && game->boardWon && game->boardWon();
 }
 
+bool AwaitsNext(machine::Game number)
+{
+    const Entry* game = Find(number);
+    return game && game->awaitsNext && game->awaitsNext();
+}
+
 void ReleaseHeld(machine::Game number)
 {
     const Entry* game = Find(number);

@@ -44,6 +44,9 @@ Result ReadResult(machine::Game number, const std::string* keptAtStart);
 bool MadeTheTable(machine::Game number, const std::string* keptAtStart, const std::string* keptNow);
 // Whether the game's board stands won now (false for a game whose record is a table).
 bool BoardWon(machine::Game number);
+// Whether the game's last game stands over, its result final, waiting for the player
+// before another game of the visit.
+bool AwaitsNext(machine::Game number);
 // Gives back what a visit stopped part-way still holds of the game's image blocks.
 void ReleaseHeld(machine::Game number);
 // The result in words (UTF-8); "?" when no game has its number.

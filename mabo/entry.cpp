@@ -61,6 +61,10 @@ std::string Describe(const games::Result& r, games::Wording wording)
     return text;
 }
 
+// From the game's last landing on (its name asked, the title shown), until the next game
+// clears its points.
+bool AwaitsNext() { return gameOver; }
+
 // The plain state kept at module level, then the board a cell at a time.
 void Carry(games::Carry& c)
 {
@@ -88,6 +92,7 @@ constinit const games::Entry entry = {
     .readResult = ReadResult,
     .madeTable = MadeTable,
     .boardWon = nullptr,
+    .awaitsNext = AwaitsNext,
     .releaseHeld = ReleaseHeld,
     .describe = Describe,
     .carry = Carry,

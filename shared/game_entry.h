@@ -77,6 +77,9 @@ struct Entry {
     bool (*madeTable)(const std::string* keptAtStart, const std::string* keptNow);
     // For a game whose record is a board won: whether the board stands won now (else null).
     bool (*boardWon)();
+    // Whether the visit's game stands over, its result final, on a screen that waits for
+    // the player before another game of the visit can begin (null: never).
+    bool (*awaitsNext)();
     // Gives back the image blocks a visit stopped part-way still holds (null: none).
     void (*releaseHeld)();
     // The result in words.

@@ -40,7 +40,7 @@ char MenuKey(machine::Game game)
     return entry ? MenuLetter(*entry) : 0;
 }
 
-RankedGame::RankedGame(machine::InputTap* next) : next_(next) { machine::SetInputTap(this); }
+RankedGame::RankedGame(Recorder* next) : next_(next) { machine::SetInputTap(this); }
 
 RankedGame::~RankedGame()
 {
@@ -111,8 +111,10 @@ void RankedGame::GameStarting(machine::Game game)
         playerClock_ = machine::CaptureStartState();
         if (!ec && chdir(dir_.c_str()) == 0 && games::RestoreCarried(game, armed_->carried)) {
             playing_ = true;
+            practice_ = played_ = marked_ = false;
             StartGraphics();
             machine::RestoreStartState(armed_->start);
+            seedsAtStart_ = machine::RandomizeCalls();
             if (onTimeSet) onTimeSet(armed_->start.nowMicros);
         } else {
             // Not playable after all: the player's own game, as the key asked.
@@ -125,14 +127,23 @@ void RankedGame::GameStarting(machine::Game game)
     if (next_) next_->GameStarting(game);
 }
 
+void RankedGame::EndAtSecondGame()
+{
+    if (!playing_ || practice_ || !marked_ || machine::RandomizeCalls() - seedsAtStart_ < 2) return;
+    practice_ = true;
+    if (next_) next_->EndAtMark();
+}
+
 void RankedGame::GameEnded()
 {
+    EndAtSecondGame();
     if (next_) next_->GameEnded();
     if (playing_) PutBack();
 }
 
 void RankedGame::ProgramEnding()
 {
+    EndAtSecondGame();
     if (next_) next_->ProgramEnding();
     if (playing_) PutBack();
 }
@@ -156,7 +167,7 @@ void RankedGame::PutBack()
     now.randSeed = playerClock_.randSeed;
     now.speakerHz = 0;
     machine::RestoreStartState(now);
-    playing_ = false;
+    playing_ = practice_ = false;
     armed_.reset();
     tag_.clear();
     RemoveDir();
@@ -193,7 +204,18 @@ void RankedGame::CommandEnded()
 }
 void RankedGame::TimePassed(uint64_t now)
 {
+    EndAtSecondGame();
     if (next_) next_->TimePassed(now);
+    // The last point of the first game where it stood over, its result final: where the
+    // replay ends if another game follows. Randomize reads the clock before it counts, so
+    // that point may be inside the second game's seeding, and the replay still seeds once.
+    if (!playing_ || practice_ || machine::RandomizeCalls() - seedsAtStart_ != 1) return;
+    if (!games::AwaitsNext(armed_->claim.game)) {
+        played_ = true;
+    } else if (played_) {
+        if (next_) next_->Mark();
+        marked_ = true;
+    }
 }
 
 }  // namespace replay

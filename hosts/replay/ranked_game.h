@@ -7,7 +7,12 @@
 // byte, and the player's own score files are neither read nor written. When the
 // game ends the player's state is put back: the game's carried state of the
 // local visits, the clock the menu sees (gone on by the game's length), the
-// current directory. Unarmed it passes every call on and changes nothing.
+// current directory. When the visit goes on to a second game (the answer "S" to
+// "¿Otra?", a new board), the replay ends where the ranked game stood over last,
+// before the second was dealt, and is handed on then; the rest of the visit is
+// practice in the ranked game's directory, neither recorded nor kept, and the
+// player's state comes back when the visit ends. Unarmed it passes every call on
+// and changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +22,7 @@
 #include <string>
 
 #include "input_tap.h"
+#include "recorder.h"
 #include "replay_file.h"
 
 namespace replay {
@@ -30,7 +36,7 @@ class RankedGame : public machine::InputTap {
 public:
     // Stands in front of next (the recorder), which hears every call as it did,
     // and makes itself the machine's listener.
-    explicit RankedGame(machine::InputTap* next);
+    explicit RankedGame(Recorder* next);
     ~RankedGame() override;
 
     // Emulated time was set to nowMicros (the issued start taken, or the player's time
@@ -49,6 +55,9 @@ public:
     // True from the ranked game's start to its end, including while the recorder
     // hands its replay on: the keeper asks this to tell a ranked replay from another.
     bool Playing() const { return playing_; }
+    // True once the ranked game's replay ended where the visit went on to another game,
+    // until the visit ends: what is played meanwhile is practice.
+    bool Practice() const { return practice_; }
     const std::string& Tag() const { return tag_; }
 
     void GameStarting(machine::Game game) override;
@@ -64,14 +73,21 @@ public:
     void ProgramEnding() override;
 
 private:
+    // Once the visit has dealt a second game: the replay ended at the last point where the
+    // ranked game stood over, if it ever did (if not, the visit is recorded whole).
+    void EndAtSecondGame();
     // The player's directory, carried state and clock back; the ranked directory gone.
     void PutBack();
     void RemoveDir();
 
-    machine::InputTap* next_;
+    Recorder* next_;
     std::optional<Replay> armed_;
     std::string tag_;
     bool playing_ = false;
+    bool practice_ = false;
+    uint64_t seedsAtStart_ = 0;
+    bool played_ = false;  // seen in play since it was dealt
+    bool marked_ = false;  // the recorder holds a point where it stood over
     std::filesystem::path dir_, home_;
     std::string playerCarried_;
     machine::StartState playerClock_;

@@ -61,21 +61,15 @@ void Recorder::GameStarting(machine::Game game)
     inWait_ = false;
     wonBefore_ = games::BoardWon(game);
     wonInVisit_ = false;
+    mark_ = {0, 0, 0, games::ReadResult(game, KeptBytes(replay_.files, game)), false};
     recording_ = true;
 }
 
 void Recorder::GameEnded()
 {
     if (!recording_) return;
-    recording_ = false;
     const machine::Game game = replay_.claim.game;
-    const std::vector<KeptFile> now = ReadKeptFiles();
-    replay_.claim = games::ReadResult(game, KeptBytes(replay_.files, game));
-    // A record of any game of the visit keeps the visit, not only one of its last game.
-    replay_.madeTable = games::MadeTheTable(game, KeptBytes(replay_.files, game), KeptBytes(now, game)) || wonInVisit_;
-    replay_.durationMicros = pacing::Now() - startMicros_;
-    if (keeper_) keeper_(replay_);
-    replay_ = Replay{};
+    Finish(games::ReadResult(game, KeptBytes(replay_.files, game)), pacing::Now() - startMicros_, wonInVisit_);
 }
 
 void Recorder::EndNow()
@@ -83,6 +77,37 @@ void Recorder::EndNow()
     if (!recording_) return;
     replay_.returned = false;
     GameEnded();
+}
+
+void Recorder::Mark()
+{
+    if (!recording_) return;
+    const machine::Game game = replay_.claim.game;
+    mark_ = {pacing::Now() - startMicros_, replay_.events.size(), replay_.screenSums.size(),
+             games::ReadResult(game, KeptBytes(replay_.files, game)), wonInVisit_};
+}
+
+void Recorder::EndAtMark()
+{
+    if (!recording_) return;
+    replay_.returned = false;
+    replay_.events.resize(mark_.events);
+    replay_.screenSums.resize(mark_.sums);
+    const Point mark = mark_;
+    Finish(mark.claim, mark.micros, mark.won);
+}
+
+void Recorder::Finish(const Result& claim, uint64_t micros, bool won)
+{
+    recording_ = false;
+    const machine::Game game = replay_.claim.game;
+    const std::vector<KeptFile> now = ReadKeptFiles();
+    replay_.claim = claim;
+    // A record of any game of the visit keeps the visit, not only one of its last game.
+    replay_.madeTable = games::MadeTheTable(game, KeptBytes(replay_.files, game), KeptBytes(now, game)) || won;
+    replay_.durationMicros = micros;
+    if (keeper_) keeper_(replay_);
+    replay_ = Replay{};
 }
 
 void Recorder::Add(EventKind kind, int a, int b, int c)

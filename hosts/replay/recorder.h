@@ -19,6 +19,12 @@ public:
     bool Recording() const { return recording_; }
     // Ends the game being recorded as it stands (the program ends inside it).
     void EndNow();
+    // Notes the recording as it stands now (its input, screens, length and result) as the
+    // point EndAtMark ends it at.
+    void Mark();
+    // Ends the game being recorded at the last Mark (its start, if none), as though the
+    // program had ended there: what came after it is not in the replay.
+    void EndAtMark();
 
     void GameStarting(machine::Game game) override;
     void GameEnded() override;
@@ -33,7 +39,15 @@ public:
     void ProgramEnding() override { EndNow(); }
 
 private:
+    struct Point {
+        uint64_t micros = 0;
+        std::size_t events = 0, sums = 0;
+        Result claim;
+        bool won = false;
+    };
     void Add(EventKind kind, int a = 0, int b = 0, int c = 0);
+    // Hands the replay on with its claim and length, and whether it made the table.
+    void Finish(const Result& claim, uint64_t micros, bool won);
 
     Keeper keeper_;
     bool recording_ = false;
@@ -42,6 +56,7 @@ private:
     uint64_t startMicros_ = 0;
     uint64_t nextSum_ = 0;
     Replay replay_;
+    Point mark_;
 };
 
 // The files the games keep, read from the current directory now.

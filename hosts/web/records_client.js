@@ -418,9 +418,11 @@ var TriquelRecords = (function () {
             if (pending().length) sendPending();
         },
         // A ranked game ended and its replay was kept for good as file: pending from now on.
-        rankedEnded(file, tag) {
+        // practice: the visit went on to another game, which counts for nothing.
+        rankedEnded(file, tag, practice) {
             const game = armed && armed.challenge === tag ? armed : null;
             armed = null;
+            if (practice) tell("Partida para el récord terminada; la siguiente es de práctica y no se guarda.");
             if (!game) return;
             const list = pending().filter((p) => p.challenge !== tag);
             list.push(Object.assign({ file }, game));

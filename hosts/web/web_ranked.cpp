@@ -16,9 +16,10 @@
 #include "replay_shelf.h"
 
 // The page's side (web/records_client.js).
-// The ranked game with challenge tag ended, its replay kept as file (empty: not kept).
-EM_JS(void, web_ranked_ended, (const char* file, const char* tag), {
-    TriquelRecords.rankedEnded(UTF8ToString(file), UTF8ToString(tag));
+// The ranked game with challenge tag ended, its replay kept as file (empty: not kept);
+// practice when the visit goes on to another game.
+EM_JS(void, web_ranked_ended, (const char* file, const char* tag, bool practice), {
+    TriquelRecords.rankedEnded(UTF8ToString(file), UTF8ToString(tag), practice);
 });
 
 namespace {
@@ -38,7 +39,7 @@ const char* OutcomeName(replay::Outcome outcome)
 
 }  // namespace
 
-void web_ranked::Start(machine::InputTap* recorder, std::function<void(uint64_t)> timeSet)
+void web_ranked::Start(replay::Recorder* recorder, std::function<void(uint64_t)> timeSet)
 {
     ranked = std::make_unique<replay::RankedGame>(recorder);
     ranked->onTimeSet = std::move(timeSet);
@@ -62,7 +63,7 @@ bool web_ranked::Keep(const replay::Replay& played, const std::string& folder, s
     const std::string stem = path.stem().string();
     for (int n = 2; fs::exists(path, ec); ++n) path = fs::path(folder) / (stem + "." + std::to_string(n) + replay::Extension);
     const bool kept = replay::SaveReplayFile(path.string(), replay::Encode(played), error);
-    web_ranked_ended(kept ? path.filename().string().c_str() : "", ranked->Tag().c_str());
+    web_ranked_ended(kept ? path.filename().string().c_str() : "", ranked->Tag().c_str(), ranked->Practice());
     return kept;
 }
 

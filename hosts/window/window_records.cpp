@@ -120,6 +120,7 @@ bool WindowHost::RecordsTick()
         nextPendingTry_ = now + LongestRetryMicros;
         for (const records::Pending& p : records::ListPending(replay::DefaultShelf(), records_->Server())) SendPending(p);
     }
+    title_.SetPractice(ranked_ && ranked_->Practice());
     // The ranked game starts as the player's press of its letter at the menu would.
     if (ranked_ && ranked_->Armed() && !menuKeyPut_ && replay::MenuReadsKeys()) {
         menuKeyPut_ = true;
@@ -131,7 +132,10 @@ bool WindowHost::RecordsTick()
 void WindowHost::ReplayKept(const replay::Replay& played, const std::string& path)
 {
     if (!records_ || !ranked_ || !ranked_->Playing()) return;
-    if (!played.returned) return;  // the program ended inside it: no game to rank
+    // The program ended inside it: no game to rank. A visit gone on to another game ended
+    // the ranked game's replay where it stood over.
+    if (!played.returned && !ranked_->Practice()) return;
+    if (ranked_->Practice()) Tell("Partida para el récord terminada; la siguiente es de práctica y no se guarda.", false);
     const records::Pending pending{path, records_->Server(), ranked_->Tag()};
     if (!records::MarkPending(pending)) {
         Tell("No se puede apuntar la partida para enviarla.", true);

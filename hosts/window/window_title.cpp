@@ -15,5 +15,6 @@ std::string WindowTitle::Text(uint64_t now) const
     if (paused_) return why_.empty() ? "TRIQUEL (en pausa)" : "TRIQUEL (en pausa: " + why_ + ")";
     if (now < noteUntil_) return "TRIQUEL: " + note_;
     if (!picker_.empty()) return "TRIQUEL: " + picker_;
+    if (practice_) return "TRIQUEL (de práctica)";
     return "TRIQUEL";
 }

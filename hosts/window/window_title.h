@@ -1,6 +1,7 @@
 // The window's title as the player reads it: "TRIQUEL", "TRIQUEL (en pausa)"
-// while the game waits for the player to come back, and for a few seconds a
-// note of what a key just did (the volume, where a screenshot went).
+// while the game waits for the player to come back, "TRIQUEL (de práctica)"
+// while a visit goes on after its ranked game, and for a few seconds a note of
+// what a key just did (the volume, where a screenshot went).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ public:
     }
     // "TRIQUEL: picker" while the controller's letter picker is offered (empty for none).
     void SetPicker(const std::string& picker) { picker_ = picker; }
+    // "TRIQUEL (de práctica)" when no note or picker is due.
+    void SetPractice(bool practice) { practice_ = practice; }
     // Shows "TRIQUEL: note" from real time nowMicros for a few seconds.
     void Note(const std::string& note, uint64_t nowMicros);
     // The title due at real time nowMicros.
@@ -25,6 +28,7 @@ private:
     bool paused_ = false;
     std::string why_;
     std::string picker_;
+    bool practice_ = false;
     std::string note_;
     uint64_t noteUntil_ = 0;
 };

@@ -322,6 +322,21 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
         self.assertEqual(self.browser.evaluate("TriquelRecords.pending()"), [])
         self.assertEqual(self.server.count(r"POST \S+/submission 202 "), 1)
 
+    def test_4_a_new_board_after_the_ranked_one_sends_it_alone_and_the_next_is_practice(self):
+        self.wait_menu()
+        self.ask_ranked("dinamitorio-9x9-0", False)
+        self.play_ranked_dinamitorio(end=False)
+        before = len(self.verdicts())
+        self.click(560, 115)  # NUEVO
+        self.browser.wait_for("TriquelRecords.log.notes.some((n) => n.includes('la siguiente es de práctica'))",
+                              "the player told")
+        verdict = self.wait_verdicts(before + 1)
+        self.assertEqual(verdict["state"], "accepted", verdict)
+        self.assertEqual(self.browser.evaluate("_triquel_ranked_state()"), 2)  # the visit plays on
+        self.end_dinamitorio()
+        self.assertEqual(self.browser.evaluate("_triquel_ranked_state()"), 0)
+        self.assertEqual(self.browser.evaluate("TriquelRecords.pending()"), [])
+
 
 class NoServerChosen(RecordsPage, unittest.TestCase):
     """A page on a plain web host: a game played, the replays and the board opened; nothing leaves."""
