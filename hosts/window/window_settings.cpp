@@ -74,7 +74,7 @@ bool Save(const std::string& path, const Settings& settings)
         << "# The record server of the shared board (\"Récords de todos\", Tab in F7's list),\n"
         << "# e.g. records_server=https://records.example.org; empty: nothing is ever sent.\n"
         << "# records_handle is the name the board ranks you by (3 to 20 letters, digits,\n"
-        << "# _ - .); its secret is kept in records_secret beside this file.\n"
+        << "# _ - .; J on the board chooses it); its secret is kept in records_secret.\n"
         << "records_server=" << settings.recordsServer << "\n"
         << "records_handle=" << settings.recordsHandle << "\n"
         << "records_consent=" << (settings.recordsConsent ? 1 : 0) << "\n";
