@@ -329,7 +329,8 @@ bool WindowHost::TakeBoardEvents(RecordsBoard& board)
             if (e.button.button == SDL_BUTTON_LEFT) {
                 const records::Entry* before = board.Chosen();
                 action = board.Click(x, y);
-                if (action == RecordsBoard::Action::None && e.button.clicks >= 2 && board.Chosen() == before && before)
+                if (action == RecordsBoard::Action::None && e.button.clicks >= 2 && board.Chosen() == before && before &&
+                    !board.Editing())
                     action = RecordsBoard::Action::Watch;
             }
             acted = true;
