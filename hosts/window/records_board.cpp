@@ -163,7 +163,7 @@ RecordsBoard::Action RecordsBoard::Click(int x, int y)
 {
     auto within = [&](int x1, int y1, int x2, int y2) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; };
     if (editing_) {
-        if (within(76, 282, 188, 298)) return Key(keys::Named::Enter);   // "Intro guardar"
+        if (within(76, 282, 188, 298)) return Key(keys::Named::Enter);    // "Intro guardar"
         if (within(204, 282, 300, 298)) return Key(keys::Named::Escape);  // "Esc dejarlo"
         return Action::None;
     }
@@ -235,7 +235,8 @@ void RecordsBoard::Draw()
     const int toneColour = tone_ == Tone::Bad ? LightRed : tone_ == Tone::Good ? LightGreen : White;
     if (!message_.empty()) Text(20, ScreenHeight - 54, message_, toneColour);
     Text(20, ScreenHeight - 36, "\x1b\x1a juego   Espacio hoy o de siempre   \x18\x19 elegir   Intro ver", White);
-    Text(20, ScreenHeight - 20, "R reto del día   P partida para el récord   J jugador   Esc volver   \x11 tuyo", White);
+    Text(20, ScreenHeight - 20, "R reto del día   P partida para el récord   J jugador   Esc volver   \x11 tuyo",
+         White);
     if (consent_) {
         Box(60, 150, 579, 310, DarkGray);
         Box(64, 154, 575, 306, Blue);
@@ -315,10 +316,10 @@ void RecordsBoard::DrawEditor()
     Text(84, 225, edited_ + "_", LightCyan);
     // The note: the rule until something is said; a long sentence on two lines.
     const std::string note = editorNote_.empty() ? HandleRule : editorNote_;
-    const int colour = editorNote_.empty()              ? LightGray
-                       : editorTone_ == Tone::Bad       ? LightRed
-                       : editorTone_ == Tone::Good      ? LightGreen
-                                                        : White;
+    const int colour = editorNote_.empty()         ? LightGray
+                       : editorTone_ == Tone::Bad  ? LightRed
+                       : editorTone_ == Tone::Good ? LightGreen
+                                                   : White;
     const std::string plain = Cp437(note);
     constexpr std::size_t Columns = 60;
     std::size_t cut = plain.size() <= Columns ? plain.size() : plain.rfind(' ', Columns);

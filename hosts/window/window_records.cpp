@@ -234,11 +234,13 @@ void WindowHost::OpenHandleEditor(RecordsBoard& board, RecordsBoard::Action then
 {
     // Their submissions go with the handle their challenge was issued to.
     if (ranked_ && (ranked_->Playing() || ranked_->Armed())) {
-        board.SetMessage("Termina antes la partida para el récord: es de tu jugador de ahora.", RecordsBoard::Tone::Bad);
+        board.SetMessage("Termina antes la partida para el récord: es de tu jugador de ahora.",
+                         RecordsBoard::Tone::Bad);
         return;
     }
     if (!records_->Handle().empty() && !records::ListPending(replay::DefaultShelf(), records_->Server()).empty()) {
-        board.SetMessage("Hay partidas de tu jugador por enviar: cámbialo cuando hayan llegado.", RecordsBoard::Tone::Bad);
+        board.SetMessage("Hay partidas de tu jugador por enviar: cámbialo cuando hayan llegado.",
+                         RecordsBoard::Tone::Bad);
         return;
     }
     board.EditHandle(records_->Handle().empty() ? records::DefaultHandle() : records_->Handle(), then);
@@ -256,7 +258,7 @@ void WindowHost::ChooseHandle(const std::string& handle)
     }
     if (board_) board_->SetEditorNote("Preguntando al servidor por «" + handle + "»…", RecordsBoard::Tone::Waiting);
     records::Request request{"POST", "/api/players", records::PlayerBody(handle, recordsSecret_), "application/json",
-                             true, handle};
+                             true,   handle};
     records_->Send(request, [this, handle, refuse](const records::Answer& a) {
         // The editor left (Esc) or holding another handle: the player no longer asks for this one.
         if (!board_ || !board_->Editing() || board_->EditedHandle() != handle) return;
@@ -329,8 +331,8 @@ bool WindowHost::TakeBoardEvents(RecordsBoard& board)
             if (e.button.button == SDL_BUTTON_LEFT) {
                 const records::Entry* before = board.Chosen();
                 action = board.Click(x, y);
-                if (action == RecordsBoard::Action::None && e.button.clicks >= 2 && board.Chosen() == before && before &&
-                    !board.Editing())
+                if (action == RecordsBoard::Action::None && e.button.clicks >= 2 && board.Chosen() == before &&
+                    before && !board.Editing())
                     action = RecordsBoard::Action::Watch;
             }
             acted = true;

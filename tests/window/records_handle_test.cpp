@@ -36,19 +36,23 @@ TEST_F(RecordsHandle, AHandleIsRefusedWhenBadOrTakenAndKeptInTheSettingsWhenGood
     ListeningProcess server;
     ASSERT_TRUE(server.StartRecords(ScratchDir("records-handle-server")));
     // "bea" is someone else's already.
-    const std::string taken = Shell("curl -s -o /dev/null -w '%{http_code}' -H 'Content-Type: application/json' -d "
-                                    "'{\"handle\":\"bea\",\"secret\":\"0123456789abcdef0123\"}' " +
-                                    server.Url() + "/api/players");
+    const std::string taken = Shell(
+        "curl -s -o /dev/null -w '%{http_code}' -H 'Content-Type: application/json' -d "
+        "'{\"handle\":\"bea\",\"secret\":\"0123456789abcdef0123\"}' " +
+        server.Url() + "/api/players");
     ASSERT_EQ(taken, "201");
     // The player's own settings file: a comment and a line of their own, the server, no handle
     // yet, and settings after it, none in the order the window writes them.
     const std::string settings = config + "/triquel/settings";
-    const std::string before = "# mis ajustes\n"
-                               "volume=3\n"
-                               "records_server=" + server.Url() + "\n"
-                               "records_handle=\n"
-                               "otra=cosa\n"
-                               "speaker=piezo\n";
+    const std::string before =
+        "# mis ajustes\n"
+        "volume=3\n"
+        "records_server=" +
+        server.Url() +
+        "\n"
+        "records_handle=\n"
+        "otra=cosa\n"
+        "speaker=piezo\n";
     std::filesystem::create_directories(config + "/triquel");
     std::ofstream(settings) << before;
     StartProgram(Output::ToFile);

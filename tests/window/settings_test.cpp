@@ -64,7 +64,8 @@ TEST(WindowSettings, OneSettingIsWrittenInItsPlaceAndTheOtherLinesKept)
     } cases[] = {
         {"# mine\nvolume=3\nrecords_handle=eva\nother=x\n", "# mine\nvolume=3\nrecords_handle=ana\nother=x\n"},
         {"records_handle=\r\nmute=1\r\n", "records_handle=ana\r\nmute=1\r\n"},
-        {"volume=3\n# records_handle=eva\nrecords_handles=1", "volume=3\n# records_handle=eva\nrecords_handles=1\nrecords_handle=ana\n"},
+        {"volume=3\n# records_handle=eva\nrecords_handles=1",
+         "volume=3\n# records_handle=eva\nrecords_handles=1\nrecords_handle=ana\n"},
         {"", "records_handle=ana\n"},
     };
     window_settings::Settings settings;
