@@ -102,8 +102,8 @@ void VerifierPool::Verify(const storage::Claimed& work)
         verify::PlayConfined(work.replay, before.replay->durationMicros, settings_.confinement, settings_.limits);
     // A child that did not play to the end may have been killed from outside or failed for
     // want of memory on a loaded machine: the work goes back to the queue, and only a
-    // replay that fails so every time is refused.
-    if (!played.error.empty() && work.submission.attempts < MaxAttempts) {
+    // replay that fails so every time is refused. One stopped by its own limit is refused now.
+    if (!played.error.empty() && !played.pastLimit && work.submission.attempts < MaxAttempts) {
         std::fprintf(stderr, "triquel-records: el envío %s vuelve a la cola (intento %d): %s\n",
                      work.submission.id.c_str(), work.submission.attempts, played.error.c_str());
         store_.Release(work);

@@ -8,10 +8,14 @@
 #include "graphics.h"
 #include "machine.h"
 #include "picture_pen.h"
+#include "records_player.h"
 
 namespace {
 
 constexpr int ListTop = 96, RowHeight = 16, ListRows = 20;
+constexpr std::size_t LongestHandle = 20;
+// The server's rule for a handle, as the editor tells it.
+constexpr const char* HandleRule = "De 3 a 20 letras sin acento, cifras, «_», «-» o «.».";
 
 using picture_pen::Box;
 
@@ -96,6 +100,7 @@ const records::Entry* RecordsBoard::Chosen() const
 RecordsBoard::Action RecordsBoard::Key(keys::Named key)
 {
     using keys::Named;
+    if (editing_) return EditorKey(key);
     if (consent_) {
         if (key == Named::Escape) consent_ = false;
         return Action::None;
@@ -129,6 +134,10 @@ RecordsBoard::Action RecordsBoard::Key(keys::Named key)
 
 RecordsBoard::Action RecordsBoard::Typed(char ch)
 {
+    if (editing_) {
+        EditorTyped(ch);
+        return Action::None;
+    }
     const char c = char(std::tolower(static_cast<unsigned char>(ch)));
     if (consent_) {
         if (c == 's') {
@@ -139,6 +148,7 @@ RecordsBoard::Action RecordsBoard::Typed(char ch)
         return Action::None;
     }
     if (c == ' ') return Key(keys::Named::Space);
+    if (c == 'j') return Action::EditHandle;
     if (!Current()) return Action::None;
     if (c == 'r' && !HasDaily()) {
         SetMessage("Este tablero no tiene reto del día: P juega una partida para el récord.", Tone::Bad);
@@ -152,6 +162,11 @@ RecordsBoard::Action RecordsBoard::Typed(char ch)
 RecordsBoard::Action RecordsBoard::Click(int x, int y)
 {
     auto within = [&](int x1, int y1, int x2, int y2) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; };
+    if (editing_) {
+        if (within(76, 282, 188, 298)) return Key(keys::Named::Enter);    // "Intro guardar"
+        if (within(204, 282, 300, 298)) return Key(keys::Named::Escape);  // "Esc dejarlo"
+        return Action::None;
+    }
     if (consent_) {
         if (within(180, 278, 220, 294)) return Typed('s');  // "S sí"
         if (within(236, 278, 276, 294)) return Typed('n');  // "N no"
@@ -164,7 +179,8 @@ RecordsBoard::Action RecordsBoard::Click(int x, int y)
     const int foot = ScreenHeight - 24;
     if (within(12, foot, 140, foot + 14)) return Typed('r');
     if (within(148, foot, 356, foot + 14)) return Typed('p');
-    if (within(364, foot, 460, foot + 14)) return Key(keys::Named::Escape);
+    if (within(364, foot, 452, foot + 14)) return Typed('j');
+    if (within(460, foot, 556, foot + 14)) return Key(keys::Named::Escape);
     if (!board_ || x < 12 || x > ScreenWidth - 13 || y < ListTop - 3 || y >= ListTop - 3 + ListRows * RowHeight)
         return Action::None;
     const int row = (y - ListTop + 3) / RowHeight;
@@ -187,7 +203,7 @@ void RecordsBoard::Draw()
     Box(0, 0, ScreenWidth - 1, 47, Blue);
     Text(20, 6, "Récords de todos", Yellow, TriplexFont, 3);
     Text(400, 8, server_, LightCyan, DefaultFont, 1, 29);
-    Text(400, 24, "jugador: " + handle_, LightCyan, DefaultFont, 1, 29);
+    Text(400, 24, "jugador: " + (handle_.empty() ? "ninguno (J)" : handle_), LightCyan, DefaultFont, 1, 29);
     if (const records::Category* c = Current()) {
         Text(20, 56, "\x1b " + c->name + " \x1a", White);
         const std::string period = Day() ? "Reto del día" + (board_ && !board_->date.empty() ? " " + board_->date : "")
@@ -219,7 +235,8 @@ void RecordsBoard::Draw()
     const int toneColour = tone_ == Tone::Bad ? LightRed : tone_ == Tone::Good ? LightGreen : White;
     if (!message_.empty()) Text(20, ScreenHeight - 54, message_, toneColour);
     Text(20, ScreenHeight - 36, "\x1b\x1a juego   Espacio hoy o de siempre   \x18\x19 elegir   Intro ver", White);
-    Text(20, ScreenHeight - 20, "R reto del día   P partida para el récord   Esc volver   \x11 tuyo", White);
+    Text(20, ScreenHeight - 20, "R reto del día   P partida para el récord   J jugador   Esc volver   \x11 tuyo",
+         White);
     if (consent_) {
         Box(60, 150, 579, 310, DarkGray);
         Box(64, 154, 575, 306, Blue);
@@ -230,5 +247,88 @@ void RecordsBoard::Draw()
         Text(80, 254, "ni tus récords ni tus otras partidas.", White);
         Text(80, 282, "¿De acuerdo? S sí   N no", Yellow);
     }
+    if (editing_) DrawEditor();
     picture_pen::Stop();
+}
+
+void RecordsBoard::EditHandle(const std::string& text, Action then)
+{
+    editing_ = true;
+    consent_ = false;
+    edited_.clear();
+    for (char c : text)
+        if (records::HandleCharacter(c) && edited_.size() < LongestHandle) edited_ += c;
+    editorNote_.clear();
+    editorTone_ = Tone::Waiting;
+    asked_ = then;
+}
+
+void RecordsBoard::SetEditorNote(const std::string& text, Tone tone)
+{
+    editorNote_ = text;
+    editorTone_ = tone;
+}
+
+void RecordsBoard::HandleChosen(const std::string& handle)
+{
+    handle_ = handle;
+    editing_ = false;
+    if (board_) SetBoard(*board_);  // the player's own entry marked and chosen
+}
+
+RecordsBoard::Action RecordsBoard::EditorKey(keys::Named key)
+{
+    using keys::Named;
+    switch (key) {
+    case Named::Escape:
+        editing_ = false;
+        asked_ = Action::None;
+        return Action::None;
+    case Named::Enter: return Action::ChooseHandle;
+    case Named::Backspace:
+        if (!edited_.empty()) edited_.pop_back();
+        editorNote_.clear();
+        return Action::None;
+    case Named::Space: EditorTyped(' '); return Action::None;
+    default: return Action::None;
+    }
+}
+
+void RecordsBoard::EditorTyped(char ch)
+{
+    if (!records::HandleCharacter(ch)) {
+        SetEditorNote(HandleRule, Tone::Bad);
+    } else if (edited_.size() >= LongestHandle) {
+        SetEditorNote("El nombre no puede pasar de 20 caracteres.", Tone::Bad);
+    } else {
+        edited_ += ch;
+        editorNote_.clear();
+    }
+}
+
+void RecordsBoard::DrawEditor()
+{
+    Box(60, 150, 579, 310, DarkGray);
+    Box(64, 154, 575, 306, Blue);
+    Text(80, 166, "Tu jugador", Yellow, TriplexFont, 2);
+    Text(80, 202, "El nombre que te ordena en el tablero:", White);
+    Box(80, 220, 80 + 8 * int(LongestHandle + 1) + 8, 238, Black);
+    Text(84, 225, edited_ + "_", LightCyan);
+    // The note: the rule until something is said; a long sentence on two lines.
+    const std::string note = editorNote_.empty() ? HandleRule : editorNote_;
+    const int colour = editorNote_.empty()         ? LightGray
+                       : editorTone_ == Tone::Bad  ? LightRed
+                       : editorTone_ == Tone::Good ? LightGreen
+                                                   : White;
+    const std::string plain = Cp437(note);
+    constexpr std::size_t Columns = 60;
+    std::size_t cut = plain.size() <= Columns ? plain.size() : plain.rfind(' ', Columns);
+    if (cut == std::string::npos || cut == 0) cut = std::min(plain.size(), Columns);
+    picture_pen::Text(80, 246, plain.substr(0, cut), colour, DefaultFont, 1);
+    if (cut < plain.size()) {
+        std::string rest = plain.substr(cut + (plain[cut] == ' ' ? 1 : 0));
+        if (rest.size() > Columns) rest.resize(Columns);
+        picture_pen::Text(80, 262, rest, colour, DefaultFont, 1);
+    }
+    Text(80, 286, "Intro guardar   Esc dejarlo", Yellow);
 }

@@ -2,7 +2,8 @@
 // the replay list's style. It shows, per category and period (the day's
 // challenge or all time), place, name, result and date, the player's own entry
 // marked, and turns the player's keys into what the host is to do: load a
-// board, watch an entry, start the day's challenge or a ranked game.
+// board, watch an entry, start the day's challenge or a ranked game, choose
+// the player's handle in a one-line editor.
 #pragma once
 
 #include <optional>
@@ -15,8 +16,9 @@
 
 class RecordsBoard {
 public:
-    enum class Action { None, Load, Watch, Daily, Ranked, Consented, Leave };
+    enum class Action { None, Load, Watch, Daily, Ranked, Consented, EditHandle, ChooseHandle, Leave };
 
+    // handle: the player's, empty when none is chosen yet.
     RecordsBoard(std::string server, std::string handle) : server_(std::move(server)), handle_(std::move(handle)) {}
     // The categories the server offers (its daily ones, per game).
     void SetGames(const std::vector<records::GameCategories>& games);
@@ -29,6 +31,18 @@ public:
     // Asks, once, whether ranked games may be sent; the answer comes as Consented
     // (and then the Daily or Ranked asked first, from Asked()) or nothing.
     void AskConsent(Action asked);
+
+    // Opens the handle editor on text; then is what the player asked for that needs a
+    // handle (Daily or Ranked, from Asked() once one is chosen), or None.
+    void EditHandle(const std::string& text, Action then);
+    bool Editing() const { return editing_; }
+    // The handle typed, which Enter offers as ChooseHandle.
+    const std::string& EditedHandle() const { return edited_; }
+    // A line in the editor: why the handle is refused (Bad), or a wait (Waiting).
+    void SetEditorNote(const std::string& text, Tone tone);
+    // The handle the server took: shown as the player's, and the editor closed.
+    void HandleChosen(const std::string& handle);
+    const std::string& Handle() const { return handle_; }
 
     Action Key(keys::Named key);
     Action Typed(char ch);
@@ -53,6 +67,9 @@ private:
     };
     bool HasDaily() const { return !categories_.empty() && categories_[std::size_t(category_)].daily; }
     void Draw();
+    void DrawEditor();
+    Action EditorKey(keys::Named key);
+    void EditorTyped(char ch);
 
     std::string server_, handle_;
     std::vector<Row> categories_;
@@ -64,5 +81,8 @@ private:
     Tone tone_ = Tone::Waiting;
     bool consent_ = false;
     Action asked_ = Action::None;
+    bool editing_ = false;
+    std::string edited_, editorNote_;
+    Tone editorTone_ = Tone::Waiting;
     frame::Picture picture_;
 };

@@ -86,6 +86,8 @@ Client::~Client()
 
 void Client::Send(Request request, std::function<void(const Answer&)> done)
 {
+    // Taken here, on the sender's thread: the worker reads only the request's copy.
+    if (request.credentials && request.handle.empty()) request.handle = handle_;
     {
         std::lock_guard lock(mutex_);
         waiting_.push_back({std::move(request), std::move(done), {}});
@@ -149,7 +151,7 @@ Answer Client::Perform(const Request& request)
     curl_slist* headers = nullptr;
     if (request.method != "GET") headers = lib->slistAppend(headers, ("Content-Type: " + request.contentType).c_str());
     if (request.credentials) {
-        headers = lib->slistAppend(headers, ("X-Triquel-Handle: " + handle_).c_str());
+        headers = lib->slistAppend(headers, ("X-Triquel-Handle: " + request.handle).c_str());
         headers = lib->slistAppend(headers, ("X-Triquel-Secret: " + secret_).c_str());
     }
     headers = lib->slistAppend(headers, "Expect:");

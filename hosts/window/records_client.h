@@ -22,6 +22,7 @@ struct Request {
     std::string body{};
     std::string contentType = "application/json";
     bool credentials = false;  // the handle and the secret in headers
+    std::string handle{};      // with credentials: the handle sent; empty for the client's own
 };
 
 struct Answer {
@@ -47,6 +48,8 @@ public:
 
     const std::string& Server() const { return server_; }
     const std::string& Handle() const { return handle_; }
+    // The handle of the requests queued from now on (called on the thread that sends them).
+    void SetHandle(std::string handle) { handle_ = std::move(handle); }
     // Queues request; done runs on the thread that calls TakeAnswers, once its answer came.
     void Send(Request request, std::function<void(const Answer&)> done);
     // Runs the callbacks of the answers that came; true if any did.

@@ -12,13 +12,13 @@ namespace fs = std::filesystem;
 
 namespace records {
 
-namespace {
 bool HandleCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '.';
 }
 
+namespace {
 bool RandomBytes(unsigned char* out, std::size_t count)
 {
     while (count > 0) {

@@ -10,6 +10,8 @@ namespace records {
 
 // 3 to 20 ASCII letters, digits, '_', '-' and '.'.
 bool ValidHandle(const std::string& handle);
+// One of the characters a handle may hold.
+bool HandleCharacter(char c);
 // A handle from the login name where it makes one, or "jugador" and four digits.
 std::string DefaultHandle();
 // The secret file beside the settings file at settingsPath.

@@ -19,12 +19,12 @@ std::optional<std::string> Read(const std::string& path)
     return whole_file::Read(path, LongestFile);
 }
 
-void Replace(const std::string& path, const std::string& text)
+bool Replace(const std::string& path, const std::string& text)
 {
-    if (path.empty()) return;
+    if (path.empty()) return false;
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
-    whole_file::Replace(path, fs::path(path).filename().string() + ".new", text.data(), text.size());
+    return whole_file::Replace(path, fs::path(path).filename().string() + ".new", text.data(), text.size()) == 0;
 }
 
 }  // namespace settings_file

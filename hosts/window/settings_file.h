@@ -13,6 +13,7 @@ std::optional<std::string> Read(const std::string& path);
 
 // Writes text to path through a new file beside it, synced and renamed over it,
 // making its folder; an empty path does nothing, and a failure leaves the old file.
-void Replace(const std::string& path, const std::string& text);
+// True when the file now holds text.
+bool Replace(const std::string& path, const std::string& text);
 
 }  // namespace settings_file

@@ -90,6 +90,11 @@ private:
     void LoadBoard(RecordsBoard& board);
     bool TakeBoardEvents(RecordsBoard& board);
     void BoardAction(RecordsBoard& board, RecordsBoard::Action action);
+    // Opens the board's handle editor (then: what waits for a handle), unless a ranked game
+    // or a game waiting to be sent still belongs to the handle there is.
+    void OpenHandleEditor(RecordsBoard& board, RecordsBoard::Action then);
+    // Registers the handle typed with the server and, once it is the player's, keeps it.
+    void ChooseHandle(const std::string& handle);
     // Input: at each frame's start, and whenever it comes while the host sleeps.
     void TakeInput() override;
     bool Sleep(uint64_t micros) override;

@@ -62,10 +62,9 @@ void WindowHost::ChooseRecordsServer(const std::string& fromOption)
 {
     const std::string server = fromOption.empty() ? settings_.recordsServer : fromOption;
     if (server.empty()) return;
-    if (!records::ValidHandle(settings_.recordsHandle)) {
-        settings_.recordsHandle = records::DefaultHandle();
-        window_settings::Save(settingsPath_, settings_);
-    }
+    // No handle yet (or one the server would refuse): the board's editor asks for one
+    // when a ranked game first needs it.
+    if (!records::ValidHandle(settings_.recordsHandle)) settings_.recordsHandle.clear();
     std::string error;
     std::optional<std::string> secret = records::LoadOrMakeSecret(records::SecretPath(settingsPath_), error);
     if (!secret) {
@@ -116,7 +115,7 @@ bool WindowHost::RecordsTick()
         timers_.erase(timers_.begin() + std::ptrdiff_t(i));
         action();
     }
-    if (now >= nextPendingTry_) {
+    if (now >= nextPendingTry_ && !records_->Handle().empty()) {
         nextPendingTry_ = now + LongestRetryMicros;
         for (const records::Pending& p : records::ListPending(replay::DefaultShelf(), records_->Server())) SendPending(p);
     }
@@ -235,6 +234,58 @@ void WindowHost::AskChallenge(const std::string& category, bool daily)
     });
 }
 
+void WindowHost::OpenHandleEditor(RecordsBoard& board, RecordsBoard::Action then)
+{
+    // Their submissions go with the handle their challenge was issued to.
+    if (ranked_ && (ranked_->Playing() || ranked_->Armed())) {
+        board.SetMessage("Termina antes la partida para el récord: es de tu jugador de ahora.",
+                         RecordsBoard::Tone::Bad);
+        return;
+    }
+    if (!records_->Handle().empty() && !records::ListPending(replay::DefaultShelf(), records_->Server()).empty()) {
+        board.SetMessage("Hay partidas de tu jugador por enviar: cámbialo cuando hayan llegado.",
+                         RecordsBoard::Tone::Bad);
+        return;
+    }
+    board.EditHandle(records_->Handle().empty() ? records::DefaultHandle() : records_->Handle(), then);
+}
+
+void WindowHost::ChooseHandle(const std::string& handle)
+{
+    auto refuse = [this](const std::string& text) {
+        std::fprintf(stderr, "triquel: %s\n", text.c_str());
+        if (board_) board_->SetEditorNote(text, RecordsBoard::Tone::Bad);
+    };
+    if (!records::ValidHandle(handle)) {
+        refuse("El nombre de jugador debe tener de 3 a 20 caracteres: letras sin acento, cifras, «_», «-» o «.».");
+        return;
+    }
+    if (board_) board_->SetEditorNote("Preguntando al servidor por «" + handle + "»…", RecordsBoard::Tone::Waiting);
+    records::Request request{"POST", "/api/players", records::PlayerBody(handle, recordsSecret_), "application/json",
+                             true,   handle};
+    records_->Send(request, [this, handle, refuse](const records::Answer& a) {
+        // The editor left (Esc) or holding another handle: the player no longer asks for this one.
+        if (!board_ || !board_->Editing() || board_->EditedHandle() != handle) return;
+        if (!a.failure.empty() || (a.status != 200 && a.status != 201)) {
+            refuse(a.failure.empty() && a.status == 409 ? "Ese nombre de jugador ya es de otra persona: elige otro."
+                                                        : records::Sentence(a));
+            return;
+        }
+        const std::string before = settings_.recordsHandle;
+        settings_.recordsHandle = handle;
+        if (!window_settings::SaveOne(settingsPath_, "records_handle", handle, settings_)) {
+            settings_.recordsHandle = before;
+            refuse("El servidor admite «" + handle + "», pero no se puede guardar en los ajustes.");
+            return;
+        }
+        records_->SetHandle(handle);
+        registered_ = true;
+        board_->HandleChosen(handle);
+        Tell("Ahora juegas en el tablero como «" + handle + "».", false);
+        BoardAction(*board_, board_->Asked());
+    });
+}
+
 void WindowHost::LoadBoard(RecordsBoard& board)
 {
     const records::Category* c = board.Current();
@@ -284,7 +335,8 @@ bool WindowHost::TakeBoardEvents(RecordsBoard& board)
             if (e.button.button == SDL_BUTTON_LEFT) {
                 const records::Entry* before = board.Chosen();
                 action = board.Click(x, y);
-                if (action == RecordsBoard::Action::None && e.button.clicks >= 2 && board.Chosen() == before && before)
+                if (action == RecordsBoard::Action::None && e.button.clicks >= 2 && board.Chosen() == before &&
+                    before && !board.Editing())
                     action = RecordsBoard::Action::Watch;
             }
             acted = true;
@@ -310,7 +362,7 @@ void WindowHost::BoardAction(RecordsBoard& board, RecordsBoard::Action action)
     case Action::Load: LoadBoard(board); break;
     case Action::Consented:
         settings_.recordsConsent = true;
-        window_settings::Save(settingsPath_, settings_);
+        window_settings::SaveOne(settingsPath_, "records_consent", "1", settings_);
         BoardAction(board, board.Asked());
         break;
     case Action::Daily:
@@ -319,10 +371,14 @@ void WindowHost::BoardAction(RecordsBoard& board, RecordsBoard::Action action)
             board.AskConsent(action);
         } else if (ranked_ && ranked_->Playing()) {
             board.SetMessage("Termina antes la partida para el récord que estás jugando.", RecordsBoard::Tone::Bad);
+        } else if (records_->Handle().empty()) {
+            OpenHandleEditor(board, action);
         } else if (board.Current()) {
             AskChallenge(board.Current()->key, action == Action::Daily);
         }
         break;
+    case Action::EditHandle: OpenHandleEditor(board, Action::None); break;
+    case Action::ChooseHandle: ChooseHandle(board.EditedHandle()); break;
     case Action::Watch: {
         const records::Entry* entry = board.Chosen();
         if (!entry) break;

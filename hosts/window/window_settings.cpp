@@ -1,6 +1,8 @@
 #include "window_settings.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "settings_file.h"
@@ -49,7 +51,7 @@ Settings Load(const std::string& path)
     return settings;
 }
 
-void Save(const std::string& path, const Settings& settings)
+bool Save(const std::string& path, const Settings& settings)
 {
     std::ostringstream out;
     out << "# The TRIQUEL window's settings.\n"
@@ -72,11 +74,44 @@ void Save(const std::string& path, const Settings& settings)
         << "# The record server of the shared board (\"Récords de todos\", Tab in F7's list),\n"
         << "# e.g. records_server=https://records.example.org; empty: nothing is ever sent.\n"
         << "# records_handle is the name the board ranks you by (3 to 20 letters, digits,\n"
-        << "# _ - .); its secret is kept in records_secret beside this file.\n"
+        << "# _ - .; J on the board chooses it); its secret is kept in records_secret.\n"
         << "records_server=" << settings.recordsServer << "\n"
         << "records_handle=" << settings.recordsHandle << "\n"
         << "records_consent=" << (settings.recordsConsent ? 1 : 0) << "\n";
-    settings_file::Replace(path, out.str());
+    return settings_file::Replace(path, out.str());
+}
+
+bool SaveOne(const std::string& path, const std::string& key, const std::string& value, const Settings& settings)
+{
+    if (path.empty() || value.find_first_of("\r\n") != std::string::npos) return false;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        if (ec && ec != std::errc::no_such_file_or_directory) return false;
+        return Save(path, settings);
+    }
+    // A file there that cannot be read (too long, not a regular file) is not replaced.
+    const std::optional<std::string> text = settings_file::Read(path);
+    if (!text) return false;
+    std::string out;
+    bool found = false;
+    std::size_t at = 0;
+    while (at < text->size()) {
+        const std::size_t end = std::min(text->find('\n', at), text->size());
+        std::string line = text->substr(at, end - at);
+        if (line.rfind(key + "=", 0) == 0) {
+            const bool crlf = !line.empty() && line.back() == '\r';
+            line = key + "=" + value + (crlf ? "\r" : "");
+            found = true;
+        }
+        out += line;
+        if (end < text->size()) out += '\n';
+        at = end + 1;
+    }
+    if (!found) {
+        if (!out.empty() && out.back() != '\n') out += '\n';
+        out += key + "=" + value + "\n";
+    }
+    return settings_file::Replace(path, out);
 }
 
 }  // namespace window_settings

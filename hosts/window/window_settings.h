@@ -35,7 +35,12 @@ std::string SettingsPath();
 // The settings in path: each line that is missing or makes no sense keeps its default.
 Settings Load(const std::string& path);
 // Writes the settings to path whole, with a comment for each, making its folder;
-// a failure leaves the old file.
-void Save(const std::string& path, const Settings& settings);
+// a failure leaves the old file (and gives false).
+bool Save(const std::string& path, const Settings& settings);
+// Sets one setting in the file at path to value (a single line's worth), leaving every
+// other line as it stands and in its place: each "key=" line gets the value, or the
+// line is added at the end. With no file there yet, writes settings whole, as Save does.
+// False, with the file as it was, when it cannot be read or written.
+bool SaveOne(const std::string& path, const std::string& key, const std::string& value, const Settings& settings);
 
 }  // namespace window_settings

@@ -340,11 +340,16 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
     const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : WIFEXITED(status) && WEXITSTATUS(status) > 128
                                                                     ? WEXITSTATUS(status) - 128
                                                                     : 0;
+    // Only the kernel's CPU limit (SIGXCPU at the soft limit, SIGKILL at the hard one, which
+    // comes after the whole CPU limit has been used) and the wall-clock kill sent here are the
+    // replay's own limits; any other signal came from outside (a crash, someone's kill -9).
     const uint64_t cpuLimitMicros = cpuSeconds * 1000000;
     if (timedOut) {
         report.error = "La comprobación de la repetición tardó demasiado y se detuvo.";
+        report.pastLimit = true;
     } else if (signal == SIGXCPU || (signal == SIGKILL && report.cpuMicros + 100000 >= cpuLimitMicros)) {
         report.error = "La repetición pidió más cálculo del que corresponde a su duración y se detuvo.";
+        report.pastLimit = true;
     } else if (tooLong || signal != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         report.error = "El programa que comprueba las repeticiones falló con esta.";
     } else {

@@ -13,6 +13,9 @@ namespace records::verify {
 
 struct PlayReport {
     std::string error;       // the replay could not be played at all (Spanish); empty when it played
+    // With error: the play was stopped by its own CPU or wall-clock limit, so playing it
+    // again would only stop it again (not set by the child; a kill from outside leaves it false).
+    bool pastLimit = false;
     replay::Result result;   // what the game computed (the last game of the visit)
     bool ended = false;      // the play reached the game's return or the program's end, as recorded
     bool gameOver = false;   // at that end the last game was over (lost, won, or its table reached)

@@ -4,7 +4,8 @@ server while it verifies, then a restart on the same database. Every acknowledge
 submission is there with one verdict, the work leased at the kill is played again, no
 verifier process outlives its server, and the database passes its integrity check.
 On PostgreSQL, also two servers sharing one database: no submission verified twice and
-none lost. crash_test.py BUILD-DIR [--postgresql]"""
+none lost. A play stopped by its own limit is refused at its first play, while one killed
+from outside is played again. crash_test.py BUILD-DIR [--postgresql]"""
 import concurrent.futures
 import ctypes
 import http.client
@@ -16,7 +17,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from records_support import (Cases, Databases, Paths, Player, Server, bloquerama_script, parse, play, start_bytes)
+from records_support import (Cases, Databases, Paths, Player, Server, bloquerama_script, parse, play, start_bytes,
+                             wait_verdict)
 
 LEASE_SECONDS = 3
 
@@ -215,7 +217,36 @@ def two_servers_share_the_queue():
         s.stop()
 
 
+def stand_in_verifier(name, body):
+    path = os.path.join(paths.tmp, name)
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body + "\n")
+    os.chmod(path, 0o755)
+    return path
+
+
+def a_play_past_its_limit_is_refused_at_once():
+    """A verifier that spins past its CPU limit is the replay's own doing: refused at the
+    first play. One killed by a signal its server did not send is played again, up to three
+    times, before the refusal."""
+    for name, body, plays, says in [
+            ("spins", "while :; do :; done", 1, "más cálculo"),
+            ("killed", "kill -KILL $$", 3, "falló")]:
+        database = databases.new()
+        server = Server(paths, database, "--verifiers", "1", "--verifier", stand_in_verifier(name, body))
+        player, challenge, replay = prepare(server, 1)[0]
+        status, body, _ = player.submit(challenge["id"], replay)
+        assert status == 202, (status, body)
+        verdict = wait_verdict(server, body["id"])
+        assert verdict["state"] == "rejected" and says in verdict["reason"], (name, verdict)
+        attempts = databases.query(database, "SELECT attempts FROM submissions")
+        assert attempts == [str(plays)], "%s: played %s times, not %d" % (name, attempts, plays)
+        server.stop()
+
+
 cases.check("kill -9 of verifiers and of the server during submissions", kill_during_submissions)
+cases.check("a play past its limit is refused at once, one killed from outside played again",
+            a_play_past_its_limit_is_refused_at_once)
 cases.check("two servers share one database's queue", two_servers_share_the_queue)
 databases.close()
 cases.finish()

@@ -52,6 +52,40 @@ TEST(WindowSettings, EachLineThatMakesNoSenseKeepsItsDefault)
     }
 }
 
+// One setting written alone: its lines get the value where they stand and every other
+// line is kept byte for byte; a file without it gets it at the end; no file, the whole
+// settings; a file that cannot be read is left as it is.
+TEST(WindowSettings, OneSettingIsWrittenInItsPlaceAndTheOtherLinesKept)
+{
+    const std::string path = ScratchDir("window-settings-one") + "/settings";
+    struct Case {
+        const char* file;
+        const char* after;
+    } cases[] = {
+        {"# mine\nvolume=3\nrecords_handle=eva\nother=x\n", "# mine\nvolume=3\nrecords_handle=ana\nother=x\n"},
+        {"records_handle=\r\nmute=1\r\n", "records_handle=ana\r\nmute=1\r\n"},
+        {"volume=3\n# records_handle=eva\nrecords_handles=1",
+         "volume=3\n# records_handle=eva\nrecords_handles=1\nrecords_handle=ana\n"},
+        {"", "records_handle=ana\n"},
+    };
+    window_settings::Settings settings;
+    settings.recordsHandle = "ana";
+    for (const Case& c : cases) {
+        std::ofstream(path) << c.file;
+        EXPECT_TRUE(window_settings::SaveOne(path, "records_handle", "ana", settings)) << c.file;
+        EXPECT_EQ(ReadText(path), c.after);
+    }
+    std::filesystem::remove(path);
+    EXPECT_TRUE(window_settings::SaveOne(path, "records_handle", "ana", settings));
+    EXPECT_EQ(window_settings::Load(path).recordsHandle, "ana");
+    EXPECT_NE(ReadText(path).find("# The TRIQUEL window's settings."), std::string::npos);
+    // Far longer than a settings file: not one, and not replaced.
+    const std::string long_file(100000, '#');
+    std::ofstream(path) << long_file;
+    EXPECT_FALSE(window_settings::SaveOne(path, "records_handle", "ana", settings));
+    EXPECT_EQ(ReadText(path), long_file);
+}
+
 std::set<std::string> Names(const std::string& dir)
 {
     std::set<std::string> names;

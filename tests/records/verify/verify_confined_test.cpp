@@ -336,7 +336,9 @@ TEST(RecordConfinement, TheFuzzCorpusNeverHarmsTheCaller)
 }
 
 // Whatever the verifier does (it is the program the replay runs in), the caller gets a
-// sentence, in time, and no process of it is left.
+// sentence, in time, and no process of it is left. Only a play stopped by its own CPU or
+// wall-clock limit says so (the server refuses it at once); any other end may be a kill
+// from outside, worth another play.
 TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
 {
     const std::string dir = ScratchDir(OwnName("stand-ins"));
@@ -344,17 +346,19 @@ TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
         const char* what;
         std::string body;
         const char* says;
+        bool pastLimit;
     };
     const Case cases[] = {
-        {"hangs", "exec sleep 600\n", "tardó demasiado"},
-        {"hangs after answering", "echo '" + ReportLine("") + "'\nexec sleep 600\n", "tardó demasiado"},
-        {"talks without end", "exec yes\n", "falló"},
-        {"answers nonsense", "echo '{\"error\": 3}'\n", "no se entiende"},
-        {"crashes", "kill -SEGV $$\n", "falló"},
-        {"fails", "exit 3\n", "falló"},
-        {"spins", "while :; do :; done\n", "más cálculo"},
+        {"hangs", "exec sleep 600\n", "tardó demasiado", true},
+        {"hangs after answering", "echo '" + ReportLine("") + "'\nexec sleep 600\n", "tardó demasiado", true},
+        {"talks without end", "exec yes\n", "falló", false},
+        {"answers nonsense", "echo '{\"error\": 3}'\n", "no se entiende", false},
+        {"crashes", "kill -SEGV $$\n", "falló", false},
+        {"is killed from outside", "kill -KILL $$\n", "falló", false},
+        {"fails", "exit 3\n", "falló", false},
+        {"spins", "while :; do :; done\n", "más cálculo", true},
         // 100 MB into a variable, then a good answer: past the 64 MB it may have.
-        {"grows", "x=$(head -c 100000000 /dev/zero | tr '\\0' a)\necho '" + ReportLine("") + "'\n", "falló"},
+        {"grows", "x=$(head -c 100000000 /dev/zero | tr '\\0' a)\necho '" + ReportLine("") + "'\n", "falló", false},
     };
     Limits limits;
     limits.cpuFloorSeconds = 1, limits.cpuCapSeconds = 1;
@@ -381,6 +385,7 @@ TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
             const pid_t verifier = ChildOf(getpid(), [&] { return running.load(); });
             play.join();
             EXPECT_NE(report.error.find(c.says), std::string::npos) << report.error;
+            EXPECT_EQ(report.pastLimit, c.pastLimit) << report.error;
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
             if (verifier > 0) {
                 EXPECT_TRUE(GoneWithin(verifier, std::chrono::seconds(10)));
