@@ -5,83 +5,21 @@
 // each marks its own, and each client watches the other's entry to the board's result.
 #ifdef TRIQUEL_RECORDS_PROGRAM
 #include <gtest/gtest.h>
-#include <png.h>
-
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "console.h"
-#include "games.h"
-#include "graphics.h"
-#include "picture_pen.h"
-#include "records_api.h"
 #include "records_board.h"
 #include "records_window.h"
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
 
 namespace {
 
 constexpr const char* WindowHandle = "Ana_ventana";
 constexpr const char* PageHandle = "Eva_movil";
-
-records::Answer Get(const std::string& url)
-{
-    records::Answer a;
-    a.body = Shell("curl -s -w '\\n%{http_code}' '" + url + "'");
-    const std::size_t cut = a.body.rfind('\n');
-    a.status = std::atol(a.body.c_str() + cut + 1);
-    a.body.resize(cut);
-    return a;
-}
-
-// What the board's entry says its game computed, as the viewer tells it.
-games::Result ResultOf(const json& r, machine::Game game)
-{
-    games::Result result;
-    result.game = game;
-    result.points = r.at("points");
-    result.lines = r.at("lines"), result.pieces = r.at("pieces"), result.level = r.at("level");
-    result.width = r.at("width"), result.height = r.at("height"), result.mines = r.at("mines");
-    result.minutes = r.at("minutes"), result.seconds = r.at("seconds");
-    const std::string outcome = r.at("outcome");
-    result.outcome = outcome == "won" ? games::Outcome::Won : outcome == "lost" ? games::Outcome::Lost
-                                                                                 : games::Outcome::Unfinished;
-    return result;
-}
-
-// The rows y1 to y2 of the window's picture are colour for colour those of want.
-bool SameRows(const Image& shot, const frame::Picture& want, int y1, int y2)
-{
-    for (int y = y1; y <= y2; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (shot.ColourAt(shot.window.X(x), shot.window.Y(y)) != want.pixels[std::size_t(y) * ScreenWidth + x])
-                return false;
-    return true;
-}
-
-// The game's picture as the window shows it, kept as a PNG to look at.
-void KeepPicture(const Image& shot, const std::string& path)
-{
-    std::vector<uint8_t> rgb;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const uint32_t c = shot.At(shot.window.X(x), shot.window.Y(y));
-            rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
-        }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = ScreenWidth;
-    image.height = ScreenHeight;
-    image.format = PNG_FORMAT_RGB;
-    png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
-}
 
 using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -202,17 +140,8 @@ TEST_F(Club, TheWindowAndAPhoneOnOneServerSeeEachOtherOnTheDaysBoardAndWatchEach
     Shell(std::string("xdotool key ") + (windowRow == 0 ? "Down" : "Up") + " Return");
     ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/replays/") > fetched; })) << "the replay is not fetched";
     const json& pageEntry = dayBoard.at("entries").at(1 - windowRow);
-    frame::Picture told;
-    told.width = ScreenWidth;
-    told.height = ScreenHeight;
-    told.pixels.assign(std::size_t(ScreenWidth) * ScreenHeight, Black);
-    picture_pen::Start(told);
-    picture_pen::Text(8, ScreenHeight - 28 - 13,
-                      Cp437("La partida da " + games::Describe(ResultOf(pageEntry.at("result"), machine::Game::Bloquerama),
-                                                               games::Wording::Shown)),
-                      LightGreen, DefaultFont, 1);
-    picture_pen::Stop();
-    EXPECT_TRUE(WaitForPicture([&](const Image& i) { return SameRows(i, told, ScreenHeight - 46, ScreenHeight - 29); },
+    const frame::Picture told = ViewerEnd(ResultOf(pageEntry.at("result"), machine::Game::Bloquerama));
+    EXPECT_TRUE(WaitForPicture([&](const Image& i) { return SameRows(i, told, ViewerEndTop, ViewerEndBottom); },
                                std::chrono::seconds(180)))
         << "the watched game does not end on the board's result: " << WindowName();
     KeepPicture(Shot(), shots + "/window-watched.png");
