@@ -144,7 +144,8 @@ protected:
     {
         const int before = server.Lines("GET /api/boards/" + category + "?");
         Shell("xdotool key F7");
-        Shell("sleep 1");
+        ASSERT_TRUE(WaitFor([&] { return WindowName().find("repeticiones guardadas") != std::string::npos; }))
+            << "the replays kept are not up: " << WindowName();
         Shell("xdotool key Tab");
         ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/boards/" + category + "?") > before; }))
             << "the board is not read";
