@@ -1,5 +1,5 @@
 """The page's player of a club, on a phone (headless Chromium emulating one): opens the
-page a record server serves, plays the day's challenge of Bloquerama for the board,
+page a record server serves, plays the day's challenge of Bloquerama for the board by touch,
 waits for its verdict, reads that day's board and watches every other player's entry
 from it to its end. What it saw goes to OUT_JSON for the test that runs it (the
 club's test, which plays the same challenge in the window):
@@ -20,23 +20,29 @@ import records_test  # noqa: E402  (reads WEB_DIR BUILD_DIR TMP_DIR from the sam
 from browser import ENGINE, Browser, find_browser  # noqa: E402
 from records_test import RecordsPage  # noqa: E402
 from shots import script_shots  # noqa: E402
+from touch_test import BLOQUERAMA_KEYS, KEYS_SHOWN, TouchPage  # noqa: E402
 
 PHONE = (412, 915)
 
 
-class ClubPlayer(RecordsPage):
+class ClubPlayer(RecordsPage, TouchPage):
     scratch = records_test.TMP
 
     def play_daily_bloquerama(self, name):
+        """By touch, as on a phone: the name through the device's keyboard, the keys on screen."""
         self.ask_ranked("bloquerama", True)
         self.browser.wait_for("_triquel_ranked_state() === 2", "the ranked Bloquerama to start", 120)
-        left = (0, 0, 400, 479)
-        self.wait_for_picture(lambda p: p.region(*left) == self.shots["bloquerama_name"].region(*left),
-                              "Bloquerama asking for the name")
-        self.keys(*name, "Enter")
+        self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
+        self.wait_for_region("bloquerama_name", (0, 0, 400, 479), "Bloquerama asking for the name")
+        self.browser.insert_text(name)
+        self.wait_for_input_taken()
+        self.tap_key("Enter")
+        self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
         for _ in range(30):  # a piece or two land
-            self.keys(" ")
-        self.keys("Escape", "s")
+            self.tap_key(" ")
+        self.tap_key("Escape")
+        self.browser.wait_for("%s.includes('s')" % KEYS_SHOWN, "the question whether to leave")
+        self.tap_key("s")
         self.wait_menu()
 
     def board(self, category, period):
