@@ -50,6 +50,7 @@ protected:
 
 TEST_F(Club, TheWindowAndAPhoneOnOneServerSeeEachOtherOnTheDaysBoardAndWatchEachOthersGame)
 {
+    if (!fs::exists(TRIQUEL_WEB_DIR "/triquel.wasm")) GTEST_SKIP() << "no browser build (make web)";
     ListeningProcess server;
     const std::string serverDir = ScratchDir("club-server");
     ASSERT_TRUE(server.StartRecords(serverDir, 0, TRIQUEL_WEB_DIR));
@@ -71,7 +72,7 @@ TEST_F(Club, TheWindowAndAPhoneOnOneServerSeeEachOtherOnTheDaysBoardAndWatchEach
     // Then the phone's, on the page the server serves; it watches the window's entry.
     const std::string pageDir = ScratchDir("club-page"), seen = pageDir + "/seen.json";
     const Clock::time_point pageStart = Clock::now();
-    const std::string said = Shell("timeout 900 /usr/bin/python3 " TRIQUEL_CLUB_PAGE " " TRIQUEL_WEB_DIR " " TRIQUEL_BUILD_DIR
+    const std::string said = Shell("timeout 600 /usr/bin/python3 " TRIQUEL_CLUB_PAGE " " TRIQUEL_WEB_DIR " " TRIQUEL_BUILD_DIR
                                    " '" + pageDir + "' '" + server.Url() + "/' " + PageHandle + " '" + seen +
                                    "' 2>&1; echo \"exit $?\"");
     if (said.size() >= 7 && said.compare(said.size() - 7, 7, "exit 77") == 0) GTEST_SKIP() << said;
