@@ -222,7 +222,10 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.shots = script_shots(DRIVER, INSTALLED_SET, TMP, {"bloquerama_name": "wait 1500\nkey b\nwait 2000"})
+        cls.shots = script_shots(DRIVER, INSTALLED_SET, TMP, {
+            "bloquerama_name": "wait 1500\nkey b\nwait 2000",
+            "mabo_question": "wait 1500\nkey m\nwait 3000",
+            "mabo_title": "wait 1500\nkey m\nwait 3000\nkey 2\nwait 4000\nkey x\nwait 2000"})
         database = os.path.join(TMP, "records.db")
         for suffix in ("", "-wal", "-shm"):
             if os.path.exists(database + suffix):
@@ -336,6 +339,48 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
         self.end_dinamitorio()
         self.assertEqual(self.browser.evaluate("_triquel_ranked_state()"), 0)
         self.assertEqual(self.browser.evaluate("TriquelRecords.pending()"), [])
+
+    def test_5_a_ranked_mabo_ranks_under_its_processor_answer(self):
+        # Asked for 80286's board and answered 2: accepted there, on no other processor's.
+        self.wait_menu()
+        before = len(self.verdicts())
+        self.ask_ranked("mabo-2", False)
+        self.browser.wait_for("_triquel_ranked_state() === 2", "the ranked Mabo to start", 120)
+        question = self.shots["mabo_question"]
+        self.wait_for_picture(lambda p: p.share_with(question) >= 0.99, "the processor question")
+        self.keys("2")
+        self.wait_for_picture(lambda p: p.share_with(question) < 0.99, "the answer taken")
+        self.keys("x")  # the title's introduction cut short
+        title = self.wait_for_picture(lambda p: p.share_with(self.shots["mabo_title"]) >= 0.99, "the title")
+        self.keys("j")
+        self.wait_for_picture(lambda p: p.share_with(title) < 0.99, "Mabo in play")
+        self.keys("j", "l", "k", " ", " ", " ", "Escape")
+        self.wait_menu()
+        verdict = self.wait_verdicts(before + 1)
+        self.assertEqual((verdict["state"], verdict["place"]), ("accepted", 1), verdict)
+        import urllib.request
+        for other in ("mabo-3", "mabo-4"):
+            board = json.load(urllib.request.urlopen(self.server.url + "api/boards/%s?period=all" % other))
+            self.assertEqual(board["entries"], [], other)
+
+        self.browser.evaluate("""(() => {
+            TriquelRecordsBoard.show();
+            document.getElementById("records-category").value = "mabo-2";
+            document.getElementById("records-period").value = "all";
+            TriquelRecordsBoard.log.entries = [];
+            TriquelRecordsBoard.loadBoard();
+        })()""")
+        self.browser.wait_for("TriquelRecordsBoard.log.entries.length === 1", "the board of mabo-2")
+        self.assertEqual(self.browser.evaluate("document.querySelectorAll('#records-list li.records-mine').length"), 1)
+        entry = self.browser.evaluate("TriquelRecordsBoard.log.entries[0]")
+        self.assertEqual((entry["handle"], entry["place"]), ("Eva_pagina", 1))
+        ended = self.browser.evaluate("TriquelWatch.log.ended")
+        self.browser.evaluate("document.querySelector('#records-list li button').click()")
+        self.browser.wait_for("TriquelWatch.log.ended > %d" % ended, "the watched entry to end", 180)
+        self.assertTrue(self.browser.evaluate("TriquelWatch.log.agrees"))
+        self.assertIn("%d puntos, nivel %d" % (entry["result"]["points"], entry["result"]["level"]),
+                      self.browser.evaluate("TriquelWatch.log.result"))
+        self.browser.evaluate("TriquelWatch.leave()")
 
 
 class NoServerChosen(RecordsPage, unittest.TestCase):

@@ -13,7 +13,6 @@
 
 namespace {
 
-using namespace records_window;
 
 class RecordsHandle : public RecordsWindow {
 protected:

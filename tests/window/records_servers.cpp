@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "real_window.h"
 
@@ -73,13 +74,15 @@ bool ListeningProcess::Start(const std::string& logPath, const char* const* argv
     }, std::chrono::seconds(120));
 }
 
-bool ListeningProcess::StartRecords(const std::string& dir, int port)
+bool ListeningProcess::StartRecords(const std::string& dir, int port, const std::string& page)
 {
     const std::string database = dir + "/records.db", portText = std::to_string(port);
-    const char* const argv[] = {TRIQUEL_RECORDS_PROGRAM, "--port", portText.c_str(), "--database", database.c_str(),
-                                "--installed", TRIQUEL_RECORDS_INSTALLED, "--verifier", TRIQUEL_RECORDS_VERIFIER,
-                                "--rate-address", "0", "--rate-handle", "0", nullptr};
-    return Start(dir + "/records.log", argv);
+    std::vector<const char*> argv = {TRIQUEL_RECORDS_PROGRAM, "--port", portText.c_str(), "--database", database.c_str(),
+                                     "--installed", TRIQUEL_RECORDS_INSTALLED, "--verifier", TRIQUEL_RECORDS_VERIFIER,
+                                     "--rate-address", "0", "--rate-handle", "0"};
+    if (!page.empty()) argv.insert(argv.end(), {"--page", page.c_str()});
+    argv.push_back(nullptr);
+    return Start(dir + "/records.log", argv.data());
 }
 
 bool ListeningProcess::StartBad(const std::string& dir, int upstreamPort)

@@ -16,8 +16,9 @@ public:
     // Ends it (SIGTERM, then SIGKILL).
     ~ListeningProcess();
 
-    // The real server, its database and log in dir, on port (0: a free one).
-    bool StartRecords(const std::string& dir, int port = 0);
+    // The real server, its database and log in dir, on port (0: a free one); serving the
+    // page's files from page when given.
+    bool StartRecords(const std::string& dir, int port = 0, const std::string& page = "");
     // The bad server in front of the real one at upstreamPort (0: none), its log in dir.
     bool StartBad(const std::string& dir, int upstreamPort);
     void Stop();

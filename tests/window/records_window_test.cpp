@@ -8,16 +8,16 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include "records_board.h"
 #include "records_window.h"
 #include "script_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using namespace records_window;
 
 TEST_F(RecordsWindow, RankedGamesAreSubmittedAcceptedShownAndWatched)
 {
@@ -80,6 +80,90 @@ TEST_F(RecordsWindow, RankedGamesAreSubmittedAcceptedShownAndWatched)
     CloseWindow();
     EXPECT_EQ(server.Lines("POST /api/players"), 1);
     EXPECT_EQ(server.Lines("/submission 202"), 2);
+}
+
+// Mabo ranks per processor answer: a ranked game asked from the board's "Mabo, 80386",
+// answered 3, is accepted there and on no other processor's board, shown on the
+// window's board as the server gives it, and watched from it to its result.
+TEST_F(RecordsWindow, ARankedMaboIsRankedUnderItsProcessorAnswerAndWatched)
+{
+    ListeningProcess server;
+    ASSERT_TRUE(server.StartRecords(ScratchDir("records-window-mabo")));
+    fs::create_directories(config + "/triquel");
+    std::ofstream(config + "/triquel/settings") << "scaling=whole\nrecords_handle=Ana_mabo\nrecords_consent=1\n";
+    wholeMultiples = true;
+    const Png title = ScriptShot("mabo-title", "wait 1500\nkey m\nwait 3000\nkey 3\nwait 4000\nkey x\nwait 2000");
+    StartProgram(Output::ToFile, TRIQUEL_WINDOW_PROGRAM, "^TRIQUEL$", {"--records-server", server.Url()});
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not up";
+
+    // Bloquerama, then the processors in their order: → → is 80386.
+    OpenBoard(server, "bloquerama");
+    Shell("xdotool key Right");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/boards/mabo-2?") == 1; }));
+    Shell("xdotool key Right");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/boards/mabo-3?") == 1; }));
+    Shell("xdotool key p");
+    ASSERT_TRUE(SaidTimes("Partida para el récord de Mabo", 1)) << Said();
+    // The question on the text screen, its first line at row 9.
+    auto asked = [](const Image& i) { return TextShown(i, 9, "2. Procesador 80286.", 23); };
+    ASSERT_TRUE(WaitForPicture(asked)) << "Mabo does not ask for the processor";
+    Shell("xdotool key 3");
+    ASSERT_TRUE(WaitForPicture([&](const Image& i) { return !asked(i); }));
+    Shell("xdotool key x");  // the title's introduction cut short
+    // The title's heading and its "Pulsa J para jugar!!" (the table between them is the issued one).
+    auto titled = [&](const Image& i) { return SameRegion(i, title, 0, 0, 639, 100) && SameRegion(i, title, 0, 400, 639, 479); };
+    ASSERT_TRUE(WaitForPicture(titled)) << "Mabo's title is not up";
+    Shell("xdotool key j");
+    ASSERT_TRUE(WaitForPicture([&](const Image& i) { return !titled(i); }));
+    Shell("xdotool key --delay 80 j j l k space space space");
+    Shell("xdotool key Escape");  // out of the game, back at the menu
+    ASSERT_TRUE(SaidTimes("Récord aceptado: puesto 1", 1)) << Said();
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not back";
+
+    // On 80386's board, all time and the day's alike, and on no other processor's.
+    std::string error;
+    std::optional<records::Board> board = records::ReadBoard(Get(server.Url() + "/api/boards/mabo-3?period=all"), error);
+    ASSERT_TRUE(board) << error;
+    ASSERT_EQ(board->entries.size(), 1u);
+    EXPECT_EQ(board->entries[0].handle, "Ana_mabo");
+    EXPECT_EQ(board->entries[0].place, 1);
+    for (const char* other : {"mabo-2", "mabo-4"}) {
+        const std::optional<records::Board> none =
+            records::ReadBoard(Get(server.Url() + "/api/boards/" + other + "?period=all"), error);
+        ASSERT_TRUE(none) << error;
+        EXPECT_TRUE(none->entries.empty()) << other;
+    }
+    const json entry = json::parse(Get(server.Url() + "/api/boards/mabo-3?period=all").body).at("entries").at(0);
+
+    // The window's board of 80386 all time, as the server gives it, the entry chosen.
+    const std::optional<std::vector<records::GameCategories>> games = records::ReadGames(Get(server.Url() + "/api/games"), error);
+    ASSERT_TRUE(games) << error;
+    RecordsBoard expected(server.Url(), "Ana_mabo");
+    expected.SetGames(*games);
+    expected.Key(keys::Named::Right);
+    expected.Key(keys::Named::Right);
+    expected.Key(keys::Named::Space);
+    expected.SetBoard(*board);
+    const frame::Picture want = expected.Picture();
+    OpenBoard(server, "bloquerama");
+    Shell("xdotool key Right Right space");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/boards/mabo-3?period=all&limit=100") == 1; }));
+    ASSERT_TRUE(WaitForPicture([&](const Image& i) { return SameRows(i, want, 48, ScreenHeight - 61); }))
+        << "the window's board is not the server's";
+    KeepPicture(Shot(), ScratchDir("records-window-mabo-shots") + "/board.png");
+
+    // Watched from it, the game ends on the board's result.
+    Shell("xdotool key Return");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/replays/") == 1; }));
+    const frame::Picture told = ViewerEnd(ResultOf(entry.at("result"), machine::Game::Mabo));
+    EXPECT_TRUE(WaitForPicture([&](const Image& i) { return SameRows(i, told, ViewerEndTop, ViewerEndBottom); },
+                               std::chrono::seconds(180)))
+        << "the watched game does not end on the board's result: " << WindowName();
+    Shell("xdotool key Escape");
+    ASSERT_TRUE(WaitForPicture([&](const Image& i) { return SameRows(i, want, 48, 92); })) << "the board is not back";
+    Shell("xdotool key Escape");
+    ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the game is not back";
+    CloseWindow();
 }
 
 TEST_F(RecordsWindow, ASubmissionMeetingABadServerWaitsAndArrivesOnceWhileTheGameGoesOn)
