@@ -6,26 +6,14 @@
 
 #include <string>
 
-#include "real_window.h"
-#include "records_servers.h"
+#include "records_window.h"
 #include "script_run.h"
 
 namespace {
 
-int Count(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-class RecordsOtra : public RealWindow {
+class RecordsOtra : public RecordsWindow {
 protected:
-    std::string Said() const { return ReadText(dir + "/stderr.txt"); }
-    bool Says(const std::string& part) const
-    {
-        return WaitFor([&] { return Count(Said(), part) >= 1; }, std::chrono::seconds(120));
-    }
+    bool Says(const std::string& part) { return SaidTimes(part, 1); }
     // The record table after Game Over: the white "N" of its "Nombre" heading.
     static bool TableShown(const Image& i)
     {
@@ -43,14 +31,12 @@ TEST_F(RecordsOtra, TheRankedGameIsSentAloneAndTheNextIsPractice)
     ASSERT_TRUE(WaitForPicture([](const Image& i) { return MenuShown(i); })) << "the menu is not up";
 
     // The day's challenge from the board, agreed to; a name, then drops until the table.
-    Shell("xdotool key F7");
-    Shell("sleep 1");
-    Shell("xdotool key Tab");
-    ASSERT_TRUE(WaitFor([&] { return server.Lines("GET /api/boards/bloquerama?") >= 1; })) << "the board is not read";
-    Shell("sleep 0.5");
+    OpenBoard(server, "bloquerama");
     Shell("xdotool key r");
     Shell("sleep 0.5");
     Shell("xdotool key s");
+    Shell("sleep 0.5");
+    Shell("xdotool key Return");  // the handle offered
     ASSERT_TRUE(Says("empieza en el menú")) << Said();
     Shell("sleep 1.5");
     Shell("xdotool type Ana");
