@@ -472,7 +472,7 @@ class KeysThatAppear(TouchPage, unittest.TestCase):
     BOARD = "{left: 10, top: 10, size: 20, columns: 23, rows: 22}"
     # From here on the keys on screen reach a stand-in, not the program: the tests
     # press keys of screens that the program is not showing.
-    STAND_IN = "window.pressed = []; TriquelPage.pressKey = (key) => pressed.push(key)"
+    STAND_IN = "window.pressed = []; TriquelPage.pressKey = (key) => pressed.push(key); null"
 
     def screen(self, kind, codes, cells="null"):
         return self.WANTED % (cells, kind, codes)
@@ -541,7 +541,7 @@ class KeysThatAppear(TouchPage, unittest.TestCase):
         N tapped twice, the second tap on both once the menu is there, presses N alone, however
         long the page's next frames take; once they have come, B takes its tap."""
         self.browser.evaluate("window.heldFrames = []; window.givenFrames = requestAnimationFrame;"
-                              " window.requestAnimationFrame = (f) => heldFrames.push(f)")
+                              " window.requestAnimationFrame = (f) => heldFrames.push(f); null")
         self.browser.evaluate(answer)
         n = self.browser.evaluate(KEY_BOX % json.dumps("n"))
         self.tap_box(n)
