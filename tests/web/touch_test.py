@@ -88,11 +88,16 @@ class TouchPage(PageTest):
                              const e = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
                              return e !== null && b.contains(e); }).map((b) => b.dataset.key)""")
 
+    def wait_until_it_takes_touches(self, key):
+        """A key that came where the last key pressed was takes no touch for its first frames."""
+        self.browser.wait_for("!TriquelKeys.guarded().includes(%s)" % json.dumps(key), "the key %s to take touches" % key)
+
     def tap_key(self, key):
         # A driver may return before the page has the tap: the press is counted first,
         # then taken by the program. WebKit's driver, which sends a finger as the mouse,
         # now and then loses a tap altogether (while Chromium and Firefox, on the same
         # page, never do): one not there after a while is sent again.
+        self.wait_until_it_takes_touches(key)
         presses = self.browser.evaluate("TriquelKeys.log.presses")
         counted = "TriquelKeys.log.presses > %d" % presses
         self.browser.tap(*self.key_centre(key))
@@ -162,6 +167,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.assertEqual(self.keys_under_a_finger(), BLOQUERAMA_KEYS)
         playing = self.canvas()
         # Espacio held down repeats: the pieces fall and the counters change.
+        self.wait_until_it_takes_touches(" ")
         self.browser.touch_start(*self.key_centre(" "))
         self.browser.wait_for("TriquelKeys.log.repeats >= 60", "the held key to repeat")
         self.browser.touch_end()
