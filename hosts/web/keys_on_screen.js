@@ -197,24 +197,26 @@ var TriquelKeys = (function () {
     // first GuardFrames frames on screen. Counted in the page's frames, not in time: a
     // tap that waited while a slow phone drew the new keys still finds them guarded.
     const GuardFrames = 20;
-    let pressed = null;     // the last key pressed: { key, box: [left, top, right, bottom] }
-    let guardFrames = 0;    // frames left of the guard
-    let guarded = [];       // the keys it holds
+    let pressed = null;   // the last key pressed: { key, box: [left, top, right, bottom] }
+    let fresh = [];       // the keys shown fewer than GuardFrames frames ago
+    let framesShown = 0;
     const boxOf = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
     const overlap = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
-    function countGuardFrame() {
-        if (--guardFrames > 0) requestAnimationFrame(countGuardFrame);
-        else guarded = [];
+    function countFrame() {
+        if (++framesShown < GuardFrames) requestAnimationFrame(countFrame);
+        else fresh = [];
     }
-    function guardAppearing(buttons) {
-        const running = guardFrames > 0;
-        guarded = pressed ? buttons.filter((b) => b.dataset.key !== pressed.key && overlap(boxOf(b), pressed.box)) : [];
-        guardFrames = guarded.length ? GuardFrames : 0;
-        if (guardFrames && !running) requestAnimationFrame(countGuardFrame);
+    function appeared(buttons) {
+        const counting = fresh.length > 0;
+        fresh = pressed ? buttons : [];
+        framesShown = 0;
+        if (fresh.length && !counting) requestAnimationFrame(countFrame);
     }
+    const guarded = (button) => fresh.includes(button) && button.dataset.key !== pressed.key &&
+        overlap(boxOf(button), pressed.box);
     // True when the touch is taken; a guarded key's is not (the log counts it).
     function takesTouch(button) {
-        if (guarded.includes(button)) {
+        if (guarded(button)) {
             ++log.guarded;
             return false;
         }
@@ -237,7 +239,7 @@ var TriquelKeys = (function () {
             groups[side].classList.toggle("top", screen.top === side);
             groups[side].classList.toggle("answer", !!screen.answer);
         }
-        guardAppearing(buttons);
+        appeared(buttons);
         typingWanted = screen.typing || null;
         if (typingWanted) {
             typing.inputMode = typingWanted;
@@ -265,6 +267,6 @@ var TriquelKeys = (function () {
         log,
         want,
         // For the tests: the keys that take no touch now, as their data-key or id.
-        guarded: () => guarded.filter((b) => b.isConnected).map((b) => b.dataset.key || b.id),
+        guarded: () => fresh.filter((b) => b.isConnected && guarded(b)).map((b) => b.dataset.key || b.id),
     };
 })();
