@@ -133,7 +133,7 @@ var TriquelBoard = (function () {
         const ratio = loupe.width / (shown.across * LoupeCellPx);
         const cell = LoupeCellPx * ratio;
         loupeContext.imageSmoothingEnabled = false;
-        loupeContext.drawImage(canvas, grid.left + shown.column * grid.size, grid.top + shown.row * grid.size,
+        loupeContext.drawImage(TriquelPage.exactCanvas(), grid.left + shown.column * grid.size, grid.top + shown.row * grid.size,
                                shown.across * grid.size, shown.down * grid.size, 0, 0, loupe.width, loupe.height);
         const under = finger && !finger.cancelled && finger.on === "loupe" ? loupeCell(finger.x, finger.y) : null;
         if (under) {

@@ -81,6 +81,10 @@ var TriquelKeys = (function () {
         }
         const reads = new Set(codes);
         const screen = { left: [], right: [] };
+        // A yes-or-no question ("¿Otra?", "¿Estás seguro?") has its keys at the top, the left
+        // one beside Seguir's place rather than on it: the menu's keys and a game's, which
+        // may come under the finger a moment after the answer, gather at the bottom.
+        if (kind === Kind.Answer && reads.has(code("s")) && reads.has(code("n"))) screen.answer = true;
         const placed = new Set();
         for (const [k, side, button, when] of PLACES[kind] || []) {
             const c = code(k);
@@ -96,7 +100,7 @@ var TriquelKeys = (function () {
     }
     let shown = null;
     let held = null;  // { button, timer }
-    const log = { presses: 0, repeats: 0, reading: "" };
+    const log = { presses: 0, repeats: 0, guarded: 0, reading: "" };
 
     function letGo() {
         if (!held) return;
@@ -119,6 +123,7 @@ var TriquelKeys = (function () {
         }
         button.addEventListener("pointerdown", (e) => {
             e.preventDefault();  // the focus (and the device's keyboard) stays where it is
+            if (!takesTouch(button)) return;
             letGo();
             button.setPointerCapture(e.pointerId);
             button.classList.add("held");
@@ -153,7 +158,7 @@ var TriquelKeys = (function () {
         small.textContent = "teclado";
         button.append(small);
         button.addEventListener("pointerdown", (e) => e.preventDefault());
-        button.addEventListener("click", () => openKeyboard());
+        button.addEventListener("click", () => { if (takesTouch(button)) openKeyboard(); });
         return button;
     }
 
@@ -187,6 +192,38 @@ var TriquelKeys = (function () {
         }
     });
 
+    // A key that appears where the finger just pressed a key of the screen before (a
+    // doubled tap, the second landing after the screen changed) takes no touch for its
+    // first GuardFrames frames on screen. Counted in the page's frames, not in time: a
+    // tap that waited while a slow phone drew the new keys still finds them guarded.
+    const GuardFrames = 20;
+    let pressed = null;   // the last key pressed: { key, box: [left, top, right, bottom] }
+    let fresh = [];       // the keys shown fewer than GuardFrames frames ago
+    let framesShown = 0;
+    const boxOf = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+    const overlap = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+    function countFrame() {
+        if (++framesShown < GuardFrames) requestAnimationFrame(countFrame);
+        else fresh = [];
+    }
+    function appeared(buttons) {
+        const counting = fresh.length > 0;
+        fresh = pressed ? buttons : [];
+        framesShown = 0;
+        if (fresh.length && !counting) requestAnimationFrame(countFrame);
+    }
+    const guarded = (button) => fresh.includes(button) && button.dataset.key !== pressed.key &&
+        overlap(boxOf(button), pressed.box);
+    // True when the touch is taken; a guarded key's is not (the log counts it).
+    function takesTouch(button) {
+        if (guarded(button)) {
+            ++log.guarded;
+            return false;
+        }
+        pressed = { key: button.dataset.key, box: boxOf(button) };
+        return true;
+    }
+
     let pending = 0;
     let typingWanted = null;
     function show(screen) {
@@ -194,10 +231,15 @@ var TriquelKeys = (function () {
         if (name === shown) return;
         shown = name;
         letGo();
+        const buttons = [];
         for (const side of ["left", "right"]) {
-            groups[side].replaceChildren(...screen[side].map((k) => (k === "keyboard" ? keyboardButton() : keyButton(k))));
+            const made = screen[side].map((k) => (k === "keyboard" ? keyboardButton() : keyButton(k)));
+            buttons.push(...made);
+            groups[side].replaceChildren(...made);
             groups[side].classList.toggle("top", screen.top === side);
+            groups[side].classList.toggle("answer", !!screen.answer);
         }
+        appeared(buttons);
         typingWanted = screen.typing || null;
         if (typingWanted) {
             typing.inputMode = typingWanted;
@@ -221,5 +263,10 @@ var TriquelKeys = (function () {
     });
     show({ left: [], right: [] });
 
-    return { log, want };
+    return {
+        log,
+        want,
+        // For the tests: the keys that take no touch now, as their data-key or id.
+        guarded: () => fresh.filter((b) => b.isConnected && guarded(b)).map((b) => b.dataset.key || b.id),
+    };
 })();

@@ -21,7 +21,18 @@ var TriquelPage = (function () {
     const logging = new URLSearchParams(location.search).has("log");
     const log = { firstPictureAt: 0, emulatedMicros: 0, ended: null, pausedTurns: 0, padPresses: 0 };
     if (logging) Object.assign(log, { speaker: [], scheduled: [], printed: [], errors: [], presents: 0 });
+    // The picture's exact pixels: the canvas, unseen, is brought up to date only when it is
+    // read. Each update of a canvas is a frame the browser composites, and the view the
+    // player sees already takes one each time the picture changes.
     let image = null;
+    let stale = null;  // [left, top, right, bottom] of what the canvas lacks, or null
+    function exactCanvas() {
+        if (stale) {
+            context.putImageData(image, 0, 0, stale[0], stale[1], stale[2] - stale[0], stale[3] - stale[1]);
+            stale = null;
+        }
+        return canvas;
+    }
     let audio = null;
     let audioNext = 0;
     let resting = false;  // suspended by audioQuiet, to be resumed by the next tone
@@ -195,21 +206,27 @@ var TriquelPage = (function () {
         // pixels: the whole picture as RGBA, of which the rectangle of rows first to
         // first + count - 1 and columns left to left + span - 1 changed.
         present(pixels, width, height, first, count, left, span) {
-            if (!image || image.width !== width || image.height !== height) {
+            const resized = !image || image.width !== width || image.height !== height;
+            if (resized) {
                 canvas.width = width;
                 canvas.height = height;
                 image = context.createImageData(width, height);
+                stale = null;
                 first = 0;
                 count = height;
                 left = 0;
                 span = width;
-                fit();
             }
             const from = first * width * 4, to = (first + count) * width * 4;
             image.data.set(pixels.subarray(from, to), from);
-            context.putImageData(image, 0, 0, left, first, span, count);
+            stale = stale ? [Math.min(stale[0], left), Math.min(stale[1], first), Math.max(stale[2], left + span),
+                             Math.max(stale[3], first + count)] : [left, first, left + span, first + count];
+            if (resized) fit();
             if (logging) ++log.presents;
         },
+        // The canvas of exact pixels, up to date: for the view drawn afresh, the loupe,
+        // the screenshot and the tests.
+        exactCanvas,
         firstPicture() { log.firstPictureAt = performance.now(); },
         // 0 before the player's first key or click, -1 while the sound starts (or, when
         // there is sound to play, starts again after a quiet spell).

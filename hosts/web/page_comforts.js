@@ -40,6 +40,8 @@ var TriquelComforts = (function () {
     // not scale it again, gets the picture the program scaled for it (the same scaling as the
     // window's). With whole multiples only, the box is one of them.
     let viewImage = null;
+    // The canvas of exact pixels up to date (page.js, loaded after this, keeps it).
+    const exact = () => (window.TriquelPage ? TriquelPage.exactCanvas() : canvas);
 
     function fit(screen) {
         const ratio = window.devicePixelRatio || 1;
@@ -61,7 +63,7 @@ var TriquelComforts = (function () {
             view.height = height;
             // Until the program's next frame (or for good, once it has ended): the canvas as it is.
             viewContext.imageSmoothingEnabled = false;
-            viewContext.drawImage(canvas, 0, 0, width, height);
+            viewContext.drawImage(exact(), 0, 0, width, height);
         }
     }
 
@@ -115,7 +117,7 @@ var TriquelComforts = (function () {
     // The screen's exact pixels as a PNG download.
     function screenshot() {
         const name = "TRIQUEL-" + stamp(new Date()) + ".png";
-        canvas.toBlob((blob) => {
+        exact().toBlob((blob) => {
             if (!blob) return;
             const link = document.createElement("a");
             link.href = URL.createObjectURL(blob);

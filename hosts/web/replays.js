@@ -331,7 +331,7 @@ var TriquelReplays = (function () {
         // the tests (?log) keep that picture, to hold the replay's last screen against.
         gameEnded() {
             if (!logging) return;
-            const c = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+            const c = TriquelPage.exactCanvas().getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
             let s = "";
             for (let i = 0; i < c.length; i += 8192) s += String.fromCharCode.apply(null, c.subarray(i, i + 8192));
             log.endPictures.push(btoa(s));

@@ -17,6 +17,7 @@ WATCH = """(() => {
     const present = TriquelPage.present;
     TriquelPage.present = function (...args) {
         present.apply(this, args);
+        TriquelPage.exactCanvas();
         const d = new Uint32Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
         let h = 0;
         for (let y = 0; y < canvas.height; ++y) {

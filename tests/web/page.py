@@ -16,7 +16,7 @@ from shots import Picture
 MENU_BUTTONS = [(117, 17, 273, 43), (364, 17, 520, 43), (117, 77, 273, 103), (364, 77, 520, 103),
                 (275, 257, 365, 328)]
 CANVAS = """(() => {
-    const c = document.getElementById("canvas");
+    const c = TriquelPage.exactCanvas();
     const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
     let s = "";
     for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));

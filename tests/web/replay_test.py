@@ -30,7 +30,7 @@ ABOVE_BAR = 452 * 640 * 4  # the bytes of the canvas's RGBA above the viewer's b
 
 # The canvas of the frame a replay plays in, as page.CANVAS reads the page's.
 FRAME_CANVAS = """(() => {
-    const c = document.getElementById("replay-frame").contentDocument.getElementById("canvas");
+    const c = document.getElementById("replay-frame").contentWindow.TriquelPage.exactCanvas();
     const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
     let s = "";
     for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));

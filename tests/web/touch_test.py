@@ -88,11 +88,16 @@ class TouchPage(PageTest):
                              const e = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
                              return e !== null && b.contains(e); }).map((b) => b.dataset.key)""")
 
+    def wait_until_it_takes_touches(self, key):
+        """A key that came where the last key pressed was takes no touch for its first frames."""
+        self.browser.wait_for("!TriquelKeys.guarded().includes(%s)" % json.dumps(key), "the key %s to take touches" % key)
+
     def tap_key(self, key):
         # A driver may return before the page has the tap: the press is counted first,
         # then taken by the program. WebKit's driver, which sends a finger as the mouse,
         # now and then loses a tap altogether (while Chromium and Firefox, on the same
         # page, never do): one not there after a while is sent again.
+        self.wait_until_it_takes_touches(key)
         presses = self.browser.evaluate("TriquelKeys.log.presses")
         counted = "TriquelKeys.log.presses > %d" % presses
         self.browser.tap(*self.key_centre(key))
@@ -162,6 +167,7 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
         self.assertEqual(self.keys_under_a_finger(), BLOQUERAMA_KEYS)
         playing = self.canvas()
         # Espacio held down repeats: the pieces fall and the counters change.
+        self.wait_until_it_takes_touches(" ")
         self.browser.touch_start(*self.key_centre(" "))
         self.browser.wait_for("TriquelKeys.log.repeats >= 60", "the held key to repeat")
         self.browser.touch_end()
@@ -421,10 +427,6 @@ class EveryStateFits(TouchPage, unittest.TestCase):
             for _ in range(10):
                 if self.keys_shown() == MENU_KEYS:
                     self.tap_key("e")
-                elif self.keys_shown() == ["q"]:
-                    # The tap that left "¿Otra?" was taken twice, the second by the menu's D
-                    # standing where N stood: out of Dinamitorio again.
-                    self.tap_picture(560, 440)  # SALIDA
                 try:
                     self.wait_for_keys(["s"], "the farewell's question", 20)
                     break
@@ -463,13 +465,26 @@ class KeysThatAppear(TouchPage, unittest.TestCase):
     """A key that appears as the screen changes takes no touch meant for the key before it:
     the menu's D held until the board is there, then tapped again where it was, leaves flag
     mode off; flag mode shows round the picture; and at every size, upright and sideways,
-    neither the flag key stands where D was nor an answer's key where Seguir was."""
+    no key stands where the key just pressed was (the flag key where D was, an answer's key
+    where Seguir was, the menu's or the name entry's where "¿Otra?"'s N or S was) but, only
+    sideways where there is no room, one that takes no touch for its first frames on screen."""
 
     # Screens one after the other: the key pressed on the first, and the keys of the
     # second that must stand elsewhere, with what the page is told to show them.
     WANTED = "TriquelBoard.cells(%s); TriquelKeys.want(%d, %s)"
     MENU = [ord(c) for c in "bmdse"] + [27]
+    ANSWER = [ord("s"), ord("n")]
+    NAME = [27, 8, 13]  # the name entry: Esc, Borrar and Intro, and the device's keyboard
     BOARD = "{left: 10, top: 10, size: 20, columns: 23, rows: 22}"
+    # From here on the keys on screen reach a stand-in, not the program: the tests
+    # press keys of screens that the program is not showing.
+    STAND_IN = "window.pressed = []; TriquelPage.pressKey = (key) => pressed.push(key); null"
+
+    def screen(self, kind, codes, cells="null"):
+        return self.WANTED % (cells, kind, codes)
+
+    def tap_box(self, box):
+        self.browser.tap((box[0] + box[2]) / 2, (box[1] + box[3]) / 2)
 
     def test_keys_appearing_under_a_finger(self):
         self.shots = SCRIPT_SHOTS
@@ -487,32 +502,72 @@ class KeysThatAppear(TouchPage, unittest.TestCase):
             self.assertFalse(self.browser.evaluate("TriquelBoard.flagging()"), "flag mode turned on by D")
 
             flag = self.browser.evaluate(KEY_BOX % json.dumps("#flag-mode"))
-            self.browser.tap((flag[0] + flag[2]) / 2, (flag[1] + flag[3]) / 2)
+            self.tap_box(flag)
             self.browser.wait_for("TriquelBoard.flagging()", "flag mode")
             self.assertEqual(self.browser.evaluate("getComputedStyle(document.getElementById('view')).outlineStyle"),
                              "solid", "flag mode not shown round the picture")
             self.browser.screenshot(os.path.join(TMP, "flag-mode.png"))
 
+            self.browser.evaluate(self.STAND_IN)
             kind = self.browser.evaluate("TriquelCodes.kind")
+            menu, answer = self.screen(kind["Mouse"], self.MENU), self.screen(kind["Answer"], self.ANSWER)
+            pairs = [((menu, "d"), (self.screen(kind["Mouse"], [ord("q")], self.BOARD), ["#flag-mode"])),
+                     ((self.screen(kind["AnyKey"], []), "Enter"), (answer, ["s", "n"])),
+                     ((answer, "n"), (menu, ["b", "m", "d", "s", "e"])),
+                     ((answer, "s"), (self.screen(kind["Text"], self.NAME),
+                                      ["#device-keyboard", "Escape", "Backspace", "Enter"]))]
             for width, height in DEVICES + [(320, 568)]:
                 for w, h in ((width, height), (height, width)):
                     with self.subTest(size="%dx%d" % (w, h)):
                         self.browser.emulate_touch_device(w, h)
                         self.browser.wait_for("innerWidth === %d && innerHeight === %d" % (w, h), "the new size")
-                        pairs = [((self.WANTED % ("null", kind["Mouse"], self.MENU), "d"),
-                                  (self.WANTED % (self.BOARD, kind["Mouse"], [ord("q")]), ["#flag-mode"])),
-                                 ((self.WANTED % ("null", kind["AnyKey"], []), "Enter"),
-                                  (self.WANTED % ("null", kind["Answer"], [ord("s"), ord("n")]), ["s", "n"]))]
                         for (first, pressed), (second, others) in pairs:
                             self.browser.evaluate(first)
+                            self.browser.wait_for("TriquelKeys.guarded().length === 0", "the keys to take touches")
                             before = self.browser.evaluate(KEY_BOX % json.dumps(pressed))
-                            self.browser.evaluate(second)
+                            count = self.browser.evaluate("pressed.length")
+                            self.tap_box(before)
+                            self.browser.wait_for("pressed.length > %d" % count, "the tap on %s" % pressed)
+                            # Read in the same turn as the screen changes: no frame has passed yet.
+                            guarded = self.browser.evaluate("%s; TriquelKeys.guarded()" % second)
                             for key in others:
-                                self.assertFalse(overlap(before, self.browser.evaluate(KEY_BOX % json.dumps(key))),
-                                                 "%s where %s was" % (key, pressed))
+                                if not overlap(before, self.browser.evaluate(KEY_BOX % json.dumps(key))):
+                                    continue
+                                self.assertTrue(w > h, "%s where %s was" % (key, pressed))
+                                self.assertIn(key.lstrip("#"), guarded, "%s where %s was, taking touches" % (key, pressed))
+                        self.browser.screenshot(os.path.join(TMP, "otra-%dx%d.png" % (w, h)))
+                        if (w, h) == (568, 320):
+                            self.check_guard(answer, menu)
         finally:
             self.browser.close()
             server.close()
+
+    def check_guard(self, answer, menu):
+        """The narrowest phone sideways, where the menu's B comes partly where "¿Otra?"'s N was:
+        N tapped twice, the second tap on both once the menu is there, presses N alone, however
+        long the page's next frames take; once they have come, B takes its tap."""
+        self.browser.evaluate("window.heldFrames = []; window.givenFrames = requestAnimationFrame;"
+                              " window.requestAnimationFrame = (f) => heldFrames.push(f); null")
+        self.browser.evaluate(answer)
+        n = self.browser.evaluate(KEY_BOX % json.dumps("n"))
+        self.tap_box(n)
+        self.browser.wait_for("pressed.length > 0 && pressed[pressed.length - 1] === 'n'", "the tap on N")
+        count = self.browser.evaluate("pressed.length")
+        self.browser.evaluate(menu)
+        b = self.browser.evaluate(KEY_BOX % json.dumps("b"))
+        both = [max(n[0], b[0]), max(n[1], b[1]), min(n[2], b[2]), min(n[3], b[3])]
+        self.assertTrue(both[0] < both[2] and both[1] < both[3], (n, b))
+        for _ in range(2):
+            guarded = self.browser.evaluate("TriquelKeys.log.guarded")
+            self.tap_box(both)
+            self.browser.wait_for("TriquelKeys.log.guarded > %d" % guarded, "the tap refused")
+            self.frames_later(30)  # half a second of the program's time, and no frame of the page's
+        self.assertEqual(self.browser.evaluate("pressed.length"), count, "B pressed by the second tap on N")
+        self.browser.evaluate("window.requestAnimationFrame = givenFrames; heldFrames.splice(0).forEach((f) => f(0))")
+        self.browser.wait_for("TriquelKeys.guarded().length === 0", "the keys to take touches")
+        self.tap_box(both)
+        self.browser.wait_for("pressed.length > %d" % count, "the tap on B")
+        self.assertEqual(self.browser.evaluate("pressed[pressed.length - 1]"), "b")
 
 
 @unittest.skipIf("touch input" in engine_lacks(), "aiming needs touch input, which this engine's driver lacks")
