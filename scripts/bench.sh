@@ -74,7 +74,8 @@ PAUSED_CPU=$(in_background)
 echo attach >>"$WORK/pad"; sleep 1
 STILL_PAD_CPU=$(cpu_over $PROGRAM_PID 10)
 PAUSED_PAD_CPU=$(in_background)
-echo detach >>"$WORK/pad"; sleep 0.5
+# Pulled out mid-game, the controller pauses the board: a key goes on (and only that).
+echo detach >>"$WORK/pad"; sleep 0.5; xdotool key shift; sleep 0.5
 xdotool key q; sleep 1
 "$BUILD/tools/key_latency" "$WINDOW" 0 92 1440 22 x 25 > "$WORK/latency"
 xdotool key Return; sleep 0.5; xdotool type exit; xdotool key Return; sleep 2
@@ -88,7 +89,7 @@ xdotool key Return; sleep 0.5; xdotool type exit; xdotool key Return; sleep 2
 echo attach >>"$WORK/pad"; sleep 1
 xdotool mousemove --window "$WINDOW" 1260 259; sleep 0.5
 "$BUILD/tools/key_latency" --pad "$WORK/pad" --settle "$WINDOW" 1140 218 240 82 a 25 > "$WORK/pad_latency"
-echo detach >>"$WORK/pad"; sleep 0.5
+echo detach >>"$WORK/pad"; sleep 0.5; xdotool key shift; sleep 0.5
 xdotool mousemove --window "$WINDOW" 1261 991 click 1; sleep 1  # SALIDA
 # A press whose picture never changed (−1) is counted apart, not as the fastest.
 median_worst() {
