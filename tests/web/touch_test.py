@@ -97,6 +97,9 @@ class TouchPage(PageTest):
         # then taken by the program. WebKit's driver, which sends a finger as the mouse,
         # now and then loses a tap altogether (while Chromium and Firefox, on the same
         # page, never do): one not there after a while is sent again.
+        # The keys read a moment ago may be those of a screen just going: the key waited for.
+        self.browser.wait_for("document.querySelector('.keys button[data-key=%s]') !== null" % json.dumps(key),
+                              "the key %s" % key)
         self.wait_until_it_takes_touches(key)
         presses = self.browser.evaluate("TriquelKeys.log.presses")
         counted = "TriquelKeys.log.presses > %d" % presses
@@ -406,6 +409,9 @@ class EveryStateFits(TouchPage, unittest.TestCase):
             self.fits_at_every_size("question")
             self.browser.emulate_touch_device(412, 915)
             self.tap_key("s")
+            # The question's keys gone first: "¿Otra?" shows the same two.
+            self.browser.wait_for("JSON.stringify(%s) !== %s" % (KEYS_SHOWN, json.dumps(json.dumps(["n", "s"], separators=(",", ":")))),
+                                  "the question to go", 120)
             # Back to the menu through what the game shows on the way: Seguir, ¿Otra?
             deadline = time.monotonic() + 120
             while self.keys_shown() != MENU_KEYS:
