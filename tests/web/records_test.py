@@ -250,6 +250,7 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
         self.keys("E", "v", "a", "Enter")
         for _ in range(30):
             self.keys(" ")
+        self.wait_for_keys_read()  # the Escape after them is not lost in a full buffer
         self.keys("Escape", "s")
         self.wait_menu()
         verdict = self.wait_verdicts(1)
