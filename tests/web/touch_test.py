@@ -151,7 +151,14 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
 
         self.assertEqual(self.browser.evaluate("TriquelPage.audioRate()"), 0)
         self.tap_key("b")
-        self.assertNotEqual(self.browser.evaluate("TriquelPage.audioRate()"), 0, "no sound after the first touch")
+        # The sound is asked for by the touch's own handlers; the answer is waited for, not
+        # read at once (-1 while it starts, the rate once it runs).
+        try:
+            self.browser.wait_for("TriquelPage.audioRate() !== 0", "the sound after the first touch", 30)
+        except AssertionError as e:
+            context = self.browser.evaluate("(() => { const a = TriquelPage.audioContext();"
+                                            " return a ? [a.state, a.sampleRate] : null; })()")
+            raise AssertionError("%s (no sound after the first touch; its context: %s)" % (e, context))
         self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
         left = (0, 0, 400, 479)  # the record table at the right holds the seeded names
         self.wait_for_region("bloquerama_name", left, "Bloquerama asking for the name")
