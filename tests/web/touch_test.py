@@ -413,6 +413,9 @@ class EveryStateFits(TouchPage, unittest.TestCase):
             self.fits_at_every_size("question")
             self.browser.emulate_touch_device(412, 915)
             self.tap_key("s")
+            # The question's own keys stay a moment after the answer: a tap on them then
+            # lands on nothing once they go.
+            self.browser.wait_for("JSON.stringify(%s) !== '[\"n\",\"s\"]'" % KEYS_SHOWN, "the question to go", 120)
             # Back to the menu through what the game shows on the way: Seguir, ¿Otra?
             deadline = time.monotonic() + 120
             while self.keys_shown() != MENU_KEYS:
