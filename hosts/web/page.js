@@ -19,8 +19,8 @@ var TriquelPage = (function () {
     // gets the speaker's changes, the sound played, the lines printed and a count of
     // the canvas updates.
     const logging = new URLSearchParams(location.search).has("log");
-    const log = { firstPictureAt: 0, emulatedMicros: 0, ended: null, pausedTurns: 0, padPresses: 0 };
-    if (logging) Object.assign(log, { speaker: [], scheduled: [], printed: [], errors: [], presents: 0 });
+    const log = { firstPictureAt: 0, emulatedMicros: 0, keysWaiting: 0, ended: null, pausedTurns: 0, padPresses: 0 };
+    if (logging) Object.assign(log, { speaker: [], scheduled: [], printed: [], errors: [], presents: 0, presentedAt: null });
     // The picture's exact pixels: the canvas, unseen, is brought up to date only when it is
     // read. Each update of a canvas is a frame the browser composites, and the view the
     // player sees already takes one each time the picture changes.
@@ -222,7 +222,11 @@ var TriquelPage = (function () {
             stale = stale ? [Math.min(stale[0], left), Math.min(stale[1], first), Math.max(stale[2], left + span),
                              Math.max(stale[3], first + count)] : [left, first, left + span, first + count];
             if (resized) fit();
-            if (logging) ++log.presents;
+            if (logging) {
+                ++log.presents;
+                // A test that sets presentedAt to a list gets the emulated moment of each update.
+                if (log.presentedAt) log.presentedAt.push(log.emulatedMicros);
+            }
         },
         // The canvas of exact pixels, up to date: for the view drawn afresh, the loupe,
         // the screenshot and the tests.

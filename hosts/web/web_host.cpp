@@ -8,6 +8,7 @@
 
 #include "graphics.h"
 #include "machine.h"
+#include "machine_parts.h"
 #include "page_events.h"
 #include "page_keys.h"
 #include "web_ranked.h"
@@ -37,6 +38,8 @@ EM_JS(void, web_present_view, (const uint32_t* rgba, int width, int height, cons
                              HEAP32.subarray(rects >> 2, (rects >> 2) + count * 4));
 });
 EM_JS(void, web_frame, (double emulatedMicros), { TriquelPage.log.emulatedMicros = emulatedMicros; });
+// How many keys wait in the machine's buffer for the program, counted as the page's input is taken.
+EM_JS(void, web_keys_waiting, (int count), { TriquelPage.log.keysWaiting = count; });
 // The page's sample rate: 0 before the player's first key or click, -1 while the sound (re)starts.
 EM_JS(int, web_audio_rate, (), { return TriquelPage.audioRate(true); });
 EM_JS(void, web_audio_quiet, (), { TriquelPage.audioQuiet(); });
@@ -149,6 +152,8 @@ void WebHost::TakePageEvents()
             break;
         }
     }
+    int scan = 0;
+    web_keys_waiting(int(machine::KeyBufferPairs(scan).size() / 2));
 }
 
 void WebHost::TakePad(const int* data)

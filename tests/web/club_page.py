@@ -40,6 +40,7 @@ class ClubPlayer(RecordsPage, TouchPage):
         self.wait_for_keys(BLOQUERAMA_KEYS, "Bloquerama in play")
         for _ in range(30):  # a piece or two land
             self.tap_key(" ")
+        self.wait_for_keys_read()  # the Escape after them is not lost in a full buffer
         self.tap_key("Escape")
         self.browser.wait_for("%s.includes('s')" % KEYS_SHOWN, "the question whether to leave")
         self.tap_key("s")

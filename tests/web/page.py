@@ -103,6 +103,12 @@ class PageTest:
     def wait_for_input_taken(self):
         self.browser.wait_for("TriquelPage.events.length === 0", "the program to take the input")
 
+    def wait_for_keys_read(self):
+        """Waits until the game has read every key given to it: keys typed faster than it
+        reads them (on a busy machine, say) wait in its buffer, and those past its 15 are lost."""
+        self.browser.wait_for("TriquelPage.events.length === 0 && TriquelPage.log.keysWaiting === 0",
+                              "the game to read its keys")
+
     def tap_picture(self, x, y):
         self.browser.tap(*self.picture_point(x, y))
         self.wait_for_input_taken()

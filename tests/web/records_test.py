@@ -242,6 +242,8 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
     def test_1_bloquerama_daily_and_dinamitorio_ranked_accepted_shown_and_watched(self):
         self.wait_menu()
         self.set_player("Eva_pagina")
+        # The day's board is the board of the server's day (UTC) when it is read.
+        challenge_day = time.strftime("%Y-%m-%d", time.gmtime())
         self.ask_ranked("bloquerama", True)
         self.browser.wait_for("_triquel_ranked_state() === 2", "the ranked Bloquerama to start", 120)
         left = (0, 0, 400, 479)
@@ -250,6 +252,7 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
         self.keys("E", "v", "a", "Enter")
         for _ in range(30):
             self.keys(" ")
+        self.wait_for_keys_read()  # the Escape after them is not lost in a full buffer
         self.keys("Escape", "s")
         self.wait_menu()
         verdict = self.wait_verdicts(1)
@@ -265,7 +268,11 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
         self.assertEqual(self.browser.evaluate("TriquelRecords.pending()"), [])
 
         # Both on their boards, the player's own marked; the Bloquerama entry watched plays to its result.
-        for category, period in (("dinamitorio-9x9-0", "all"), ("bloquerama", "day")):
+        day_period = "day"
+        if time.strftime("%Y-%m-%d", time.gmtime()) != challenge_day:
+            self.browser.note("midnight came during the games: the daily game is looked for on the whole board")
+            day_period = "all"
+        for category, period in (("dinamitorio-9x9-0", "all"), ("bloquerama", day_period)):
             self.browser.evaluate("""(() => {
                 TriquelRecordsBoard.show();
                 document.getElementById("records-category").value = %s;
@@ -273,7 +280,11 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
                 TriquelRecordsBoard.log.entries = [];
                 TriquelRecordsBoard.loadBoard();
             })()""" % (json.dumps(category), json.dumps(period)))
-            self.browser.wait_for("TriquelRecordsBoard.log.entries.length === 1", "the board of " + category)
+            try:
+                self.browser.wait_for("TriquelRecordsBoard.log.entries.length === 1", "the board of " + category)
+            except AssertionError as e:
+                told = self.browser.evaluate("[TriquelRecordsBoard.log.status, TriquelRecordsBoard.log.entries.length]")
+                raise AssertionError("%s; the page said %r with %d entries" % (e, told[0], told[1]))
             self.assertEqual(self.browser.evaluate("document.querySelectorAll('#records-list li.records-mine').length"), 1)
         entry = self.browser.evaluate("TriquelRecordsBoard.log.entries[0]")
         self.assertEqual((entry["handle"], entry["name"], entry["place"]), ("Eva_pagina", "Eva", 1))

@@ -63,6 +63,7 @@ class Saves(PageTest):
         self.keys(*name, "Enter")
         for _ in range(30):  # enough drops to land the first piece, which scores
             self.keys(" ")
+        self.wait_for_keys_read()  # the Escape after them is not lost in a full buffer
         if before_the_end:
             before_the_end()
         kind = self.browser.evaluate("TriquelCodes.kind")

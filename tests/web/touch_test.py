@@ -154,7 +154,14 @@ class PlayedByTouch(TouchPage, unittest.TestCase):
 
         self.assertEqual(self.browser.evaluate("TriquelPage.audioRate()"), 0)
         self.tap_key("b")
-        self.assertNotEqual(self.browser.evaluate("TriquelPage.audioRate()"), 0, "no sound after the first touch")
+        # The sound is asked for by the touch's own handlers; the answer is waited for, not
+        # read at once (-1 while it starts, the rate once it runs).
+        try:
+            self.browser.wait_for("TriquelPage.audioRate() !== 0", "the sound after the first touch", 30)
+        except AssertionError as e:
+            context = self.browser.evaluate("(() => { const a = TriquelPage.audioContext();"
+                                            " return a ? [a.state, a.sampleRate] : null; })()")
+            raise AssertionError("%s (no sound after the first touch; its context: %s)" % (e, context))
         self.wait_for_keys(["Escape", "Backspace", "Enter"], "the name entry")
         left = (0, 0, 400, 479)  # the record table at the right holds the seeded names
         self.wait_for_region("bloquerama_name", left, "Bloquerama asking for the name")
@@ -409,9 +416,9 @@ class EveryStateFits(TouchPage, unittest.TestCase):
             self.fits_at_every_size("question")
             self.browser.emulate_touch_device(412, 915)
             self.tap_key("s")
-            # The question's keys gone first: "¿Otra?" shows the same two.
-            self.browser.wait_for("JSON.stringify(%s) !== %s" % (KEYS_SHOWN, json.dumps(json.dumps(["n", "s"], separators=(",", ":")))),
-                                  "the question to go", 120)
+            # The question's own keys stay a moment after the answer: a tap on them then
+            # lands on nothing once they go.
+            self.browser.wait_for("JSON.stringify(%s) !== '[\"n\",\"s\"]'" % KEYS_SHOWN, "the question to go", 120)
             # Back to the menu through what the game shows on the way: Seguir, ¿Otra?
             deadline = time.monotonic() + 120
             while self.keys_shown() != MENU_KEYS:

@@ -449,10 +449,13 @@ class BrowserVersion(PageTest, unittest.TestCase):
         self.wait_for_input_taken()
         start = self.browser.evaluate("TriquelPage.log.emulatedMicros")
         self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % (start + 300000), "a few frames")
-        presents, start = self.browser.evaluate("[TriquelPage.log.presents, TriquelPage.log.emulatedMicros]")
+        # The updates are counted by their emulated moments: the wait itself ends a while
+        # after the second (much later on a busy machine), and its frames are not counted.
+        start = self.browser.evaluate("TriquelPage.log.presentedAt = [], TriquelPage.log.emulatedMicros")
         self.browser.wait_for("TriquelPage.log.emulatedMicros > %d" % (start + 1000000), "a second of frames")
-        self.assertLessEqual(self.browser.evaluate("TriquelPage.log.presents") - presents, 2,
-                             "the canvas was updated while nothing changed")
+        presented = self.browser.evaluate("[TriquelPage.log.presentedAt, TriquelPage.log.presentedAt = null][0]")
+        updates = [at for at in presented if at <= start + 1000000]
+        self.assertLessEqual(len(updates), 2, "the canvas was updated while nothing changed: %s" % updates)
         self.click(110, 110)  # a step on cell (5, 5)
         stepped = self.wait_for_picture(lambda p: p.region(100, 100, 119, 119) != board.region(100, 100, 119, 119),
                                         "the stepped cell to open")
@@ -502,6 +505,7 @@ class BrowserVersion(PageTest, unittest.TestCase):
             self.keys(key)
         for _ in range(30):  # enough drops to land the first piece, which scores
             self.keys(" ")
+        self.wait_for_keys_read()  # the Escape after them is not lost in a full buffer
         saves = self.browser.evaluate("Module.triquelSaves || 0")
         self.keys("Escape")
         self.keys("s")
