@@ -186,7 +186,9 @@ def forged_table():
         table.append(("mutated %d" % n, "bloquerama", None, mutate, True))
 
     # Submitted the moment it is recorded: sooner than its own length after the issue.
-    hasty = Game(ana, "bloquerama", bloquerama_script(150))
+    # Its length is spent at the name's prompt, where no piece falls: drops enough to
+    # fill that time could stack up to Game Over on some starts.
+    hasty = Game(ana, "bloquerama", bloquerama_script(30).replace("wait 400\n", "wait 9000\n", 1))
     submitted = [("faster than real time", hasty.submit(wait=False))]
     games = [(name, Game(ana, category, script or bloquerama_script(30)), forge, wait)
              for name, category, script, forge, wait in table]
