@@ -24,7 +24,9 @@ struct PlayReport {
     std::string parted;           // that point in words (Spanish)
     int games = 0;                // games begun in the visit (boards dealt, for Dinamitorio)
     int processor = 0;            // Mabo's processor answer in the play (2, 3, 4), else 0
-    // What the play used: the child's own count, or the caller's of the child when larger.
+    // What the play used: the child's own count, or the caller's of the child when larger
+    // (CPU); the child's own peak when it answered (the caller's counts the child's
+    // guardian, a copy of the caller).
     uint64_t cpuMicros = 0;
     uint64_t peakKilobytes = 0;
     bool operator==(const PlayReport&) const = default;

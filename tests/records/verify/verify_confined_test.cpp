@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +265,69 @@ TEST(RecordConfinement, AVerifierDiesWithTheServerThatStartedIt)
         waitpid(server, nullptr, 0);
         EXPECT_TRUE(GoneWithin(verifier, std::chrono::seconds(10)));
     }
+}
+
+// A server killed while its sandbox is still being set up: nothing of the sandbox may
+// be left. The moment that matters lasts a few milliseconds, so the kill comes at random
+// moments of many starts. A harness of the test's own adopts whatever the killed server
+// leaves (a subreaper), so that what is left is counted and ended here.
+TEST(RecordConfinement, NoSandboxOutlivesAServerKilledAsItStarts)
+{
+    if (!BubblewrapWorks()) GTEST_SKIP() << "bubblewrap cannot confine here";
+    const std::string& idle = IdleReplay(Sanitized ? 1 : 4);
+    const replay::Replay decoded = DecodeOrThrow(idle);
+    constexpr int Tries = Sanitized ? 100 : 200;
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t harness = fork();
+    if (harness == 0) {
+        close(report[0]);
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        std::mt19937 random(1994);
+        int left = 0;
+        for (int i = 0; i < Tries; ++i) {
+            const pid_t server = fork();
+            if (server == 0) {
+                PlayConfined(idle, decoded.durationMicros, TestConfinement(), IdleLimits());
+                _exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(random)));
+            kill(server, SIGKILL);
+            // Every process the server started ends on its own, or is counted and ended.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            bool stayed = false;
+            for (;;) {
+                const pid_t ended = waitpid(-1, nullptr, WNOHANG);
+                if (ended < 0) break;
+                if (ended > 0) continue;
+                if (!stayed && std::chrono::steady_clock::now() > until) {
+                    stayed = true;
+                    ++left;
+                    std::error_code ec;
+                    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+                        if (!IsProcess(entry)) continue;
+                        std::istringstream status(ProcFile(entry.path() / "status"));
+                        for (std::string line; std::getline(status, line);)
+                            if (line.rfind("PPid:", 0) == 0 && std::stoi(line.substr(5)) == getpid())
+                                kill(pid_t(std::stoi(entry.path().filename().string())), SIGKILL);
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        const ssize_t written = write(report[1], &left, sizeof left);
+        _exit(written == sizeof left ? 0 : 1);
+    }
+    close(report[1]);
+    ASSERT_GT(harness, 0);
+    int left = -1;
+    const ssize_t got = read(report[0], &left, sizeof left);
+    close(report[0]);
+    int status = 0;
+    waitpid(harness, &status, 0);
+    ASSERT_EQ(got, ssize_t(sizeof left));
+    std::printf("  %d of %d kills left a sandbox behind\n", left, Tries);
+    EXPECT_EQ(left, 0);
 }
 
 // The fuzz corpus: the suite's replays with bytes flipped and cut (most stop at the
