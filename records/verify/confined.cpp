@@ -386,6 +386,10 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
         std::optional<PlayReport> read = ReportFromJson(std::string_view(output).substr(0, end));
         if (!read) {
             report.error = "El programa que comprueba las repeticiones dio una respuesta que no se entiende.";
+        } else if (read->outOfMemory) {
+            // The child's own word: it ran out of its memory limit, as it would again.
+            report.error = OutOfMemoryError;
+            report.pastLimit = true;
         } else {
             read->cpuMicros = std::max(read->cpuMicros, report.cpuMicros);
             return *read;

@@ -421,7 +421,8 @@ TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
         {"is killed from outside", "kill -KILL $$\n", "falló", false},
         {"fails", "exit 3\n", "falló", false},
         {"spins", "while :; do :; done\n", "más cálculo", true},
-        // 100 MB into a variable, then a good answer: past the 64 MB it may have.
+        // 100 MB into a variable, then a good answer: past the 64 MB it may have. Dying of
+        // it without a word looks like any crash, and may be played again.
         {"grows", "x=$(head -c 100000000 /dev/zero | tr '\\0' a)\necho '" + ReportLine("") + "'\n", "falló", false},
     };
     Limits limits;
@@ -455,6 +456,29 @@ TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
                 EXPECT_TRUE(GoneWithin(verifier, std::chrono::seconds(10)));
             }
         }
+    }
+}
+
+// The verifier itself out of the memory it is given: it says so, and the play is past
+// its limit (another would run out again). With room enough, the same child plays on.
+TEST(RecordConfinement, AVerifierOutOfItsMemorySaysSo)
+{
+    if (Sanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
+    Limits limits;
+    // About 7 MB to start; reading 4 MB of input needs twice that.
+    limits.memoryBytes = 12 << 20;
+    const std::string input(4 << 20, 'T');
+    for (bool bubblewrap : {true, false}) {
+        if (bubblewrap && !BubblewrapWorks()) continue;
+        SCOPED_TRACE(bubblewrap ? "in bubblewrap" : "with limits alone");
+        Confinement c = TestConfinement();
+        c.useBubblewrap = bubblewrap;
+        const PlayReport out = PlayConfined(input, 0, c, limits);
+        EXPECT_EQ(out.error, OutOfMemoryError);
+        EXPECT_TRUE(out.pastLimit);
+        const PlayReport room = PlayConfined(input.substr(0, 16), 0, c, limits);
+        EXPECT_EQ(room.error, "No es un archivo de repetición de TRIQUEL.");
+        EXPECT_FALSE(room.pastLimit);
     }
 }
 
