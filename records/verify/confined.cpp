@@ -134,7 +134,9 @@ void EndGroup(int)
     if (getppid() != parent) _exit(127);
     SetLimit(RLIMIT_CORE, 0, 0);
     const pid_t guardian = getpid();
-    const pid_t play = fork();
+    // _Fork: none of the caller's fork handlers, which could wait for a lock held by one
+    // of the caller's threads (not in this copy).
+    const pid_t play = _Fork();
     if (play < 0) _exit(127);
     if (play > 0) {
         // The guardian holds none of the play's descriptors (its ends are the play's alone)

@@ -268,15 +268,16 @@ TEST(RecordConfinement, AVerifierDiesWithTheServerThatStartedIt)
 }
 
 // A server killed while its sandbox is still being set up: nothing of the sandbox may
-// be left. The moment that matters lasts a few milliseconds, so the kill comes at random
-// moments of many starts. A harness of the test's own adopts whatever the killed server
-// leaves (a subreaper), so that what is left is counted and ended here.
+// outlive it. The moment that matters lasts a few milliseconds, so the kill comes at
+// random moments of many starts of a verifier that would sleep for ten minutes. A
+// harness of the test's own adopts whatever the killed server leaves (a subreaper), so
+// that what is left is counted and ended here.
 TEST(RecordConfinement, NoSandboxOutlivesAServerKilledAsItStarts)
 {
     if (!BubblewrapWorks()) GTEST_SKIP() << "bubblewrap cannot confine here";
-    const std::string& idle = IdleReplay(Sanitized ? 1 : 4);
-    const replay::Replay decoded = DecodeOrThrow(idle);
-    constexpr int Tries = Sanitized ? 100 : 200;
+    Confinement sleeper = TestConfinement();
+    sleeper.program = StandIn(ScratchDir(OwnName("sleeper")), "sleeper", "exec sleep 600\n");
+    constexpr int Tries = 200;
     int report[2];
     ASSERT_EQ(pipe(report), 0);
     const pid_t harness = fork();
@@ -288,7 +289,7 @@ TEST(RecordConfinement, NoSandboxOutlivesAServerKilledAsItStarts)
         for (int i = 0; i < Tries; ++i) {
             const pid_t server = fork();
             if (server == 0) {
-                PlayConfined(idle, decoded.durationMicros, TestConfinement(), IdleLimits());
+                PlayConfined("", 0, sleeper);
                 _exit(0);
             }
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(random)));
