@@ -107,21 +107,52 @@ void SetLimit(int resource, rlim_t soft, rlim_t hard)
     setrlimit(resource, &limit);
 }
 
+// The guardian's answer to its caller's death: its whole process group goes, the
+// sandbox's processes with it, even those still being set up (bubblewrap binds its
+// inner process to its parent's death only part of the way through its start).
+void EndGroup(int)
+{
+    kill(0, SIGKILL);
+}
+
 // In the forked child: only calls that are safe between fork and exec.
 [[noreturn]] void BecomeVerifier(pid_t parent, int in, int out, int err, const char* dir, const Limits& limits,
                                  rlim_t cpuSeconds, bool confinedByBubblewrap, char* const* argv, char* const* envp)
 {
     setsid();  // a process group of its own, which the caller kills whole
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
+    // This process stays as the group's guardian: none of the caller's handlers, and the
+    // caller's death ends the whole group.
+    for (int s = 1; s < NSIG; ++s)
+        if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+    struct sigaction end{};
+    end.sa_handler = EndGroup;
+    sigaction(SIGTERM, &end, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    signal(SIGPIPE, SIG_DFL);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    SetLimit(RLIMIT_CORE, 0, 0);
+    const pid_t guardian = getpid();
+    // _Fork: none of the caller's fork handlers, which could wait for a lock held by one
+    // of the caller's threads (not in this copy).
+    const pid_t play = _Fork();
+    if (play < 0) _exit(127);
+    if (play > 0) {
+        // The guardian holds none of the play's descriptors (its ends are the play's alone)
+        // and ends as the play did: its status, its CPU time among its waited-for children.
+        close_range(0, ~0U, 0);
+        int status = 0;
+        while (waitpid(play, &status, 0) < 0)
+            if (errno != EINTR) _exit(127);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    signal(SIGTERM, SIG_DFL);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != guardian) _exit(127);
     dup2(in, 0), dup2(out, 1), dup2(err, 2);
     close_range(3, ~0U, 0);
     SetLimit(RLIMIT_CPU, cpuSeconds, cpuSeconds + 1);
-    SetLimit(RLIMIT_CORE, 0, 0);
     SetLimit(RLIMIT_FSIZE, 16 << 20, 16 << 20);
 #if !defined(__SANITIZE_ADDRESS__)
     SetLimit(RLIMIT_AS, limits.memoryBytes, limits.memoryBytes);
@@ -357,9 +388,12 @@ PlayReport PlayConfined(std::string_view replayBytes, uint64_t lengthMicros, con
         std::optional<PlayReport> read = ReportFromJson(std::string_view(output).substr(0, end));
         if (!read) {
             report.error = "El programa que comprueba las repeticiones dio una respuesta que no se entiende.";
+        } else if (read->outOfMemory) {
+            // The child's own word: it ran out of its memory limit, as it would again.
+            report.error = OutOfMemoryError;
+            report.pastLimit = true;
         } else {
             read->cpuMicros = std::max(read->cpuMicros, report.cpuMicros);
-            read->peakKilobytes = std::max(read->peakKilobytes, report.peakKilobytes);
             return *read;
         }
     }

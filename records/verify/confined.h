@@ -4,7 +4,8 @@
 // a read-only view of itself and the installed set (bubblewrap where installed;
 // resource limits, a private temporary directory and, started by root, the user
 // nobody where not). Its whole session is killed and waited for on every path, and
-// it dies with its caller.
+// it dies with its caller: a guardian process at the head of its group ends the whole
+// group when the caller dies.
 #pragma once
 
 #include <cstdint>

@@ -84,6 +84,7 @@ std::string ReportToJson(const PlayReport& p)
     const replay::Result& r = p.result;
     const json j = {
         {"error", p.error},
+        {"outOfMemory", p.outOfMemory},
         {"result",
          {{"game", int(r.game)}, {"name", Hex(r.name)}, {"points", r.points}, {"lines", r.lines},
           {"pieces", r.pieces}, {"level", r.level}, {"width", r.width}, {"height", r.height}, {"mines", r.mines},
@@ -107,6 +108,7 @@ std::optional<PlayReport> ReportFromJson(std::string_view text)
         const json j = json::parse(text);
         PlayReport p;
         j.at("error").get_to(p.error);
+        j.at("outOfMemory").get_to(p.outOfMemory);
         const json& r = j.at("result");
         const int game = r.at("game").get<int>();
         const int outcome = r.at("outcome").get<int>();

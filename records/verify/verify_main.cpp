@@ -5,13 +5,40 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "play_report.h"
 #include "replay_file.h"
 
+namespace {
+
+// The report of a play that ran out of memory, made while there is memory to make it.
+std::string outOfMemoryLine;
+
+// Out of the memory it is given: the caller is told so (another play would run out
+// again), with no further allocation.
+void ReportOutOfMemory()
+{
+    for (std::size_t at = 0; at < outOfMemoryLine.size();) {
+        const ssize_t n = write(1, outOfMemoryLine.data() + at, outOfMemoryLine.size() - at);
+        if (n <= 0) _exit(2);
+        at += std::size_t(n);
+    }
+    _exit(0);
+}
+
+}  // namespace
+
 int main()
 {
+    {
+        records::verify::PlayReport full;
+        full.error = records::verify::OutOfMemoryError;
+        full.outOfMemory = true;
+        outOfMemoryLine = records::verify::ReportToJson(full) + "\n";
+        std::set_new_handler(ReportOutOfMemory);
+    }
     std::string bytes;
     char buffer[65536];
     for (;;) {

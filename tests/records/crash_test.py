@@ -4,11 +4,12 @@ server while it verifies, then a restart on the same database. Every acknowledge
 submission is there with one verdict, the work leased at the kill is played again, no
 verifier process outlives its server, and the database passes its integrity check.
 On PostgreSQL, also two servers sharing one database: no submission verified twice and
-none lost. A play stopped by its own limit is refused at its first play, while one killed
-from outside is played again. crash_test.py BUILD-DIR [--postgresql]"""
+none lost. A play stopped by its own limit (CPU, or memory by its own word) is refused at
+its first play, while one killed from outside is played again. crash_test.py BUILD-DIR [--postgresql]"""
 import concurrent.futures
 import ctypes
 import http.client
+import json
 import os
 import random
 import signal
@@ -225,12 +226,23 @@ def stand_in_verifier(name, body):
     return path
 
 
+def out_of_memory_report():
+    """What a verifier out of its memory writes before it ends."""
+    result = {k: 0 for k in ("game", "height", "level", "lines", "mines", "minutes", "outcome", "pieces", "points",
+                             "seconds", "width")}
+    result["name"] = ""
+    return json.dumps({"cpuMicros": 0, "ended": False, "error": "La repetición pidió más memoria de la que se le da y se detuvo.",
+                       "gameOver": False, "games": 0, "outOfMemory": True, "parted": "", "partedAtMicros": -1,
+                       "peakKilobytes": 0, "playedMicros": 0, "processor": 0, "result": result}, ensure_ascii=False)
+
+
 def a_play_past_its_limit_is_refused_at_once():
-    """A verifier that spins past its CPU limit is the replay's own doing: refused at the
-    first play. One killed by a signal its server did not send is played again, up to three
-    times, before the refusal."""
+    """A verifier that spins past its CPU limit, or says it ran out of its memory, is the
+    replay's own doing: refused at the first play. One killed by a signal its server did
+    not send is played again, up to three times, before the refusal."""
     for name, body, plays, says in [
             ("spins", "while :; do :; done", 1, "más cálculo"),
+            ("outgrows", "echo '%s'" % out_of_memory_report(), 1, "más memoria"),
             ("killed", "kill -KILL $$", 3, "falló")]:
         database = databases.new()
         server = Server(paths, database, "--verifiers", "1", "--verifier", stand_in_verifier(name, body))

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,6 +267,70 @@ TEST(RecordConfinement, AVerifierDiesWithTheServerThatStartedIt)
     }
 }
 
+// A server killed while its sandbox is still being set up: nothing of the sandbox may
+// outlive it. The moment that matters lasts a few milliseconds, so the kill comes at
+// random moments of many starts of a verifier that would sleep for ten minutes. A
+// harness of the test's own adopts whatever the killed server leaves (a subreaper), so
+// that what is left is counted and ended here.
+TEST(RecordConfinement, NoSandboxOutlivesAServerKilledAsItStarts)
+{
+    if (!BubblewrapWorks()) GTEST_SKIP() << "bubblewrap cannot confine here";
+    Confinement sleeper = TestConfinement();
+    sleeper.program = StandIn(ScratchDir(OwnName("sleeper")), "sleeper", "exec sleep 600\n");
+    constexpr int Tries = 200;
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t harness = fork();
+    if (harness == 0) {
+        close(report[0]);
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        std::mt19937 random(1994);
+        int left = 0;
+        for (int i = 0; i < Tries; ++i) {
+            const pid_t server = fork();
+            if (server == 0) {
+                PlayConfined("", 0, sleeper);
+                _exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 15000)(random)));
+            kill(server, SIGKILL);
+            // Every process the server started ends on its own, or is counted and ended.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            bool stayed = false;
+            for (;;) {
+                const pid_t ended = waitpid(-1, nullptr, WNOHANG);
+                if (ended < 0) break;
+                if (ended > 0) continue;
+                if (!stayed && std::chrono::steady_clock::now() > until) {
+                    stayed = true;
+                    ++left;
+                    std::error_code ec;
+                    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+                        if (!IsProcess(entry)) continue;
+                        std::istringstream status(ProcFile(entry.path() / "status"));
+                        for (std::string line; std::getline(status, line);)
+                            if (line.rfind("PPid:", 0) == 0 && std::stoi(line.substr(5)) == getpid())
+                                kill(pid_t(std::stoi(entry.path().filename().string())), SIGKILL);
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        const ssize_t written = write(report[1], &left, sizeof left);
+        _exit(written == sizeof left ? 0 : 1);
+    }
+    close(report[1]);
+    ASSERT_GT(harness, 0);
+    int left = -1;
+    const ssize_t got = read(report[0], &left, sizeof left);
+    close(report[0]);
+    int status = 0;
+    waitpid(harness, &status, 0);
+    ASSERT_EQ(got, ssize_t(sizeof left));
+    std::printf("  %d of %d kills left a sandbox behind\n", left, Tries);
+    EXPECT_EQ(left, 0);
+}
+
 // The fuzz corpus: the suite's replays with bytes flipped and cut (most stop at the
 // reader), and decoded ones with their fields set at random and encoded again, so that
 // the child plays them (input, start, kept files and carried state no game ever had).
@@ -357,7 +422,8 @@ TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
         {"is killed from outside", "kill -KILL $$\n", "falló", false},
         {"fails", "exit 3\n", "falló", false},
         {"spins", "while :; do :; done\n", "más cálculo", true},
-        // 100 MB into a variable, then a good answer: past the 64 MB it may have.
+        // 100 MB into a variable, then a good answer: past the 64 MB it may have. Dying of
+        // it without a word looks like any crash, and may be played again.
         {"grows", "x=$(head -c 100000000 /dev/zero | tr '\\0' a)\necho '" + ReportLine("") + "'\n", "falló", false},
     };
     Limits limits;
@@ -391,6 +457,29 @@ TEST(RecordConfinement, AVerifierThatMisbehavesIsStoppedAndSaysWhy)
                 EXPECT_TRUE(GoneWithin(verifier, std::chrono::seconds(10)));
             }
         }
+    }
+}
+
+// The verifier itself out of the memory it is given: it says so, and the play is past
+// its limit (another would run out again). With room enough, the same child plays on.
+TEST(RecordConfinement, AVerifierOutOfItsMemorySaysSo)
+{
+    if (Sanitized) GTEST_SKIP() << "the sanitizers reserve more address space than any limit would leave";
+    Limits limits;
+    // About 7 MB to start; reading 4 MB of input needs twice that.
+    limits.memoryBytes = 12 << 20;
+    const std::string input(4 << 20, 'T');
+    for (bool bubblewrap : {true, false}) {
+        if (bubblewrap && !BubblewrapWorks()) continue;
+        SCOPED_TRACE(bubblewrap ? "in bubblewrap" : "with limits alone");
+        Confinement c = TestConfinement();
+        c.useBubblewrap = bubblewrap;
+        const PlayReport out = PlayConfined(input, 0, c, limits);
+        EXPECT_EQ(out.error, OutOfMemoryError);
+        EXPECT_TRUE(out.pastLimit);
+        const PlayReport room = PlayConfined(input.substr(0, 16), 0, c, limits);
+        EXPECT_EQ(room.error, "No es un archivo de repetición de TRIQUEL.");
+        EXPECT_FALSE(room.pastLimit);
     }
 }
 
