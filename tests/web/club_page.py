@@ -49,13 +49,7 @@ class ClubPlayer(RecordsPage, TouchPage):
     def board(self, category, period):
         """The board of category and period as the page shows it: its entries, each
         with the text of its row and whether the row is marked as the player's."""
-        self.browser.evaluate("""(() => {
-            TriquelRecordsBoard.show();
-            document.getElementById("records-category").value = %s;
-            document.getElementById("records-period").value = %s;
-            TriquelRecordsBoard.log.entries = [];
-            TriquelRecordsBoard.loadBoard();
-        })()""" % (json.dumps(category), json.dumps(period)))
+        self.load_board(category, period)
         self.browser.wait_for("TriquelRecordsBoard.log.entries.length > 0 &&"
                               " document.querySelectorAll('#records-list li').length ==="
                               " TriquelRecordsBoard.log.entries.length", "the board of " + category)

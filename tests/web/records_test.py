@@ -132,6 +132,16 @@ def ok(body, status=200):
 class RecordsPage(PageTest):
     scratch = TMP
 
+    def load_board(self, category, period):
+        """The board opened on category and period, read afresh (its log emptied first)."""
+        self.browser.evaluate("""(() => {
+            TriquelRecordsBoard.show();
+            document.getElementById("records-category").value = %s;
+            document.getElementById("records-period").value = %s;
+            TriquelRecordsBoard.log.entries = [];
+            TriquelRecordsBoard.loadBoard();
+        })()""" % (json.dumps(category), json.dumps(period)))
+
     def keys(self, *keys):
         for key in keys:
             self.browser.key(key)
@@ -273,13 +283,7 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
             self.browser.note("midnight came during the games: the daily game is looked for on the whole board")
             day_period = "all"
         for category, period in (("dinamitorio-9x9-0", "all"), ("bloquerama", day_period)):
-            self.browser.evaluate("""(() => {
-                TriquelRecordsBoard.show();
-                document.getElementById("records-category").value = %s;
-                document.getElementById("records-period").value = %s;
-                TriquelRecordsBoard.log.entries = [];
-                TriquelRecordsBoard.loadBoard();
-            })()""" % (json.dumps(category), json.dumps(period)))
+            self.load_board(category, period)
             try:
                 self.browser.wait_for("TriquelRecordsBoard.log.entries.length === 1", "the board of " + category)
             except AssertionError as e:
@@ -374,13 +378,7 @@ class RankedGamesOnTheBoard(RecordsPage, unittest.TestCase):
             board = json.load(urllib.request.urlopen(self.server.url + "api/boards/%s?period=all" % other))
             self.assertEqual(board["entries"], [], other)
 
-        self.browser.evaluate("""(() => {
-            TriquelRecordsBoard.show();
-            document.getElementById("records-category").value = "mabo-2";
-            document.getElementById("records-period").value = "all";
-            TriquelRecordsBoard.log.entries = [];
-            TriquelRecordsBoard.loadBoard();
-        })()""")
+        self.load_board("mabo-2", "all")
         self.browser.wait_for("TriquelRecordsBoard.log.entries.length === 1", "the board of mabo-2")
         self.assertEqual(self.browser.evaluate("document.querySelectorAll('#records-list li.records-mine').length"), 1)
         entry = self.browser.evaluate("TriquelRecordsBoard.log.entries[0]")

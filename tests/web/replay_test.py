@@ -25,6 +25,20 @@ from shots import Picture, script_shots  # noqa: E402
 WEB_DIR, DRIVER, INSTALLED_SET, TMP = sys.argv[1:5] if len(sys.argv) >= 5 else (None,) * 4
 SUITE_REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "replays")
 PHONE, DESKTOP = (412, 915), (1024, 868)
+# Counts the page's frames from now on: window.longest, the longest gap between two,
+# until window.counting is set false.
+COUNT_FRAME_GAPS = """window.longest = 0;
+            window.counting = true;
+            {
+                let last = performance.now();
+                const count = (t) => {
+                    if (!counting) return;
+                    longest = Math.max(longest, t - last);
+                    last = t;
+                    requestAnimationFrame(count);
+                };
+                requestAnimationFrame(count);
+            }"""
 BOARD = (0, 0, 499, 449)  # Dinamitorio's board, without the clock beside it or the viewer's bar below
 ABOVE_BAR = 452 * 640 * 4  # the bytes of the canvas's RGBA above the viewer's bar
 
@@ -418,16 +432,7 @@ class FilesAndLinks(ReplayPage, unittest.TestCase):
         self.browser.wait_for("TriquelWatch.active() && TriquelWatch.log.at > 0", "the long replay to play")
         self.browser.evaluate("""(() => {
             window.ends = TriquelWatch.log.ended;
-            window.longest = 0;
-            window.counting = true;
-            let last = performance.now();
-            const count = (t) => {
-                if (!counting) return;
-                longest = Math.max(longest, t - last);
-                last = t;
-                requestAnimationFrame(count);
-            };
-            requestAnimationFrame(count);
+            """ + COUNT_FRAME_GAPS + """
             document.querySelector("#replay-controls [data-speed='0']").click();
             setTimeout(() => document.querySelector("#replay-controls [data-do=pause]").click(), 300);
         })()""")
@@ -617,17 +622,8 @@ class ClaimsCheckedUpFront(ReplayPage, unittest.TestCase):
         saved = self.browser.evaluate(SAVED)
         # The page's frames counted while the list's checks run.
         self.browser.evaluate("""(() => {
-            window.longest = 0;
-            window.counting = true;
-            let last = performance.now();
-            const count = (t) => {
-                if (!counting) return;
-                longest = Math.max(longest, t - last);
-                last = t;
-                requestAnimationFrame(count);
-            };
-            requestAnimationFrame(count);
-            window.checking = last;
+            window.checking = performance.now();
+            """ + COUNT_FRAME_GAPS + """
             TriquelCheck.listen(() => { window.checked = performance.now(); });
         })()""")
         # Shown, every line is the file's claim, not checked yet; nothing was played before.
